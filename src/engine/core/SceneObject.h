@@ -1,0 +1,120 @@
+#pragma once
+// A scene object: name, tag, active flag, place in the hierarchy, transform and components.
+// Objects are owned by their parent (or their scene when at the root); everything else holds Refs.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace ew {
+
+class Scene;
+class Engine;
+
+class SceneObject {
+ public:
+  SceneObject(Scene& scene, std::string name);
+  ~SceneObject();
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+
+  uint64_t id() const { return id_; }
+  const std::string& name() const { return name_; }
+  void setName(const std::string& name);
+  const std::string& tag() const { return tag_; }
+  void setTag(const std::string& tag);
+  bool compareTag(const std::string& tag) const { return tag_ == tag; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const { return activeInHierarchy_ && !destroyed(); }
+  void setActive(bool on);
+  bool destroyed() const { return !token_->alive; }
+  std::shared_ptr<const LifeToken> lifeToken() const { return token_; }
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  SceneObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+  SceneObject* child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  // A direct child by name, or null.
+  SceneObject* findChild(const std::string& name) const;
+  // Moves this object under `parent` (null: to the scene's root), keeping its world transform.
+  void setParent(SceneObject* parent, bool keepWorld = true);
+  // Creates a child object.
+  SceneObject& addChild(const std::string& name);
+
+  Scene& scene() const { return *scene_; }
+  Engine& engine() const;
+
+  template <class T, class... Args>
+  T& add(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    attach(std::move(c));
+    return ref;
+  }
+  // The first live-or-not (but not destroyed) component of type T on this object, or null.
+  template <class T>
+  T* get() const {
+    for (auto& c : components_)
+      if (!c->destroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getInParent() const {  // this object, then its ancestors
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (auto* t = o->get<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getInChildren() const {  // this object, then its descendants depth first
+    if (auto* t = get<T>()) return t;
+    for (auto& ch : children_)
+      if (auto* t = ch->getInChildren<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  void getAllInChildren(std::vector<T*>& out) const {
+    for (auto& c : components_)
+      if (!c->destroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (auto& ch : children_) ch->getAllInChildren(out);
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Calls the operation `name` on each component of this object that has one; none is required.
+  void sendMessage(const std::string& name, const MessageArg& arg = {});
+  // The same for this object and all its descendants.
+  void broadcastMessage(const std::string& name, const MessageArg& arg = {});
+
+ private:
+  friend class Scene;
+  friend class Engine;
+  friend class Component;
+  friend class Transform;
+
+  void attach(std::unique_ptr<Component> c);
+  void refreshActive(bool parentActive);
+  void markDestroyed();
+  std::unique_ptr<SceneObject> detach(SceneObject* child);
+
+  Scene* scene_;
+  uint64_t id_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool active_ = true;
+  bool activeInHierarchy_ = true;
+  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+  SceneObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Transform transform_{*this};
+};
+
+}  // namespace ew

@@ -1,0 +1,93 @@
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/SceneObject.h"
+
+namespace ew {
+
+void Transform::markDirty() {
+  ++version_;
+  if (dirty_) return;  // everything below is dirty already
+  dirty_ = true;
+  for (auto& c : owner_->children()) c->transform().markDirty();
+}
+
+void Transform::refresh() const {
+  if (!dirty_) return;
+  Mat4 local = glm::translate(Mat4(1.f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.f), localScale_);
+  if (const SceneObject* p = owner_->parent()) {
+    world_ = p->transform().localToWorld() * local;
+    worldRot_ = glm::normalize(p->transform().rotation() * localRot_);
+  } else {
+    world_ = local;
+    worldRot_ = localRot_;
+  }
+  dirty_ = false;
+}
+
+void Transform::setLocalPosition(const Vec3& p) {
+  localPos_ = p;
+  markDirty();
+}
+void Transform::setLocalRotation(const Quat& q) {
+  localRot_ = glm::normalize(q);
+  markDirty();
+}
+void Transform::setLocalScale(const Vec3& s) {
+  localScale_ = s;
+  markDirty();
+}
+
+const Mat4& Transform::localToWorld() const {
+  refresh();
+  return world_;
+}
+Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Quat Transform::rotation() const {
+  refresh();
+  return worldRot_;
+}
+
+Vec3 Transform::lossyScale() const {
+  const Mat4& m = localToWorld();
+  return {glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))};
+}
+
+void Transform::setPosition(const Vec3& p) {
+  if (const SceneObject* parent = owner_->parent())
+    setLocalPosition(parent->transform().inverseTransformPoint(p));
+  else
+    setLocalPosition(p);
+}
+
+void Transform::setRotation(const Quat& q) {
+  if (const SceneObject* parent = owner_->parent())
+    setLocalRotation(glm::inverse(parent->transform().rotation()) * q);
+  else
+    setLocalRotation(q);
+}
+
+void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
+  setPosition(p);
+  setRotation(q);
+}
+
+void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
+  const Vec3 dir = target - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  setRotation(lookRotation(dir, worldUp));
+}
+
+void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+  const Quat q = angleAxis(degrees, axis);
+  setPosition(point + q * (position() - point));
+  setRotation(q * rotation());
+}
+
+Vec3 Transform::transformPoint(const Vec3& p) const { return Vec3(localToWorld() * Vec4(p, 1.f)); }
+Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocal() * Vec4(p, 1.f)); }
+
+}  // namespace ew

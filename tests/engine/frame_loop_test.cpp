@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+
+using namespace ew;
+using namespace ew::test;
+
+namespace {
+
+class Invoker : public Component {
+ public:
+  std::vector<std::string>* journal = nullptr;
+  void start() override { invoke(&Invoker::fire, 0.1f); }
+  void update() override {
+    if (!scheduled) {
+      scheduled = true;
+      startRoutine(routine());
+    }
+  }
+  void fire() { journal->push_back("fired"); }
+  Routine routine() {
+    journal->push_back("routine-begin");
+    co_await nextFrame();
+    journal->push_back("routine-next");
+  }
+  bool scheduled = false;
+};
+
+}  // namespace
+
+TEST(FrameLoop, HooksRunInTheDocumentedOrder) {
+  Engine engine;
+  std::vector<std::string> j;
+  engine.phaseObserver = [&](const char* p) { j.push_back(std::string("[") + p + "]"); };
+  engine.create("a").add<Recorder>(&j, "a");
+  EXPECT_EQ(j, (std::vector<std::string>{"a:create", "a:enable"}));
+  j.clear();
+  engine.runFrame();  // 1/60 s: no fixed step is due yet
+  engine.runFrame();  // 2/60 s: one fixed step
+  const std::vector<std::string> expected = {
+      "[begin]", "a:start", "[fixed]", "[update]", "a:update", "[delayed]", "[routines]", "[late]", "a:late", "[gui]", "a:gui", "[end]",
+      "[begin]", "[fixed]", "a:fixed", "[update]", "a:update", "[delayed]", "[routines]", "[late]", "a:late", "[gui]", "a:gui", "[end]"};
+  EXPECT_EQ(j, expected);
+}
+
+TEST(FrameLoop, DelayedCallsAndRoutinesRunInTheirPhases) {
+  Engine engine;
+  std::vector<std::string> j;
+  engine.phaseObserver = [&](const char* p) { j.push_back(p); };
+  engine.create("a").add<Invoker>().journal = &j;
+  engine.runFrames(7);  // 7/60 s > 0.1 s
+  auto at = [&](const std::string& s) { return std::find(j.begin(), j.end(), s) - j.begin(); };
+  // The routine starts in update, runs to its first wait at once, resumes in the next frame's routine phase.
+  EXPECT_LT(at("routine-begin"), at("routines"));
+  const auto nextBegin = std::find(j.begin() + at("routine-begin"), j.end(), "begin");
+  const auto nextRoutines = std::find(nextBegin, j.end(), "routines") - j.begin();
+  EXPECT_EQ(at("routine-next"), nextRoutines + 1);
+  ASSERT_EQ(count(j, "fired"), 1);
+  EXPECT_EQ(j[size_t(at("fired")) - 1], "delayed");  // inside the delayed-call phase
+}
+
+TEST(FrameLoop, FixedStepsFollowScaledTime) {
+  struct Case {
+    float scale;
+    int frames;
+    int expectedSteps;
+  };
+  // 60 frames of 1/60 s = 1 s of real time; fixed step 0.02 s.
+  for (const Case c : {Case{1.f, 60, 50}, Case{0.f, 60, 0}, Case{1.5f, 60, 75}, Case{0.5f, 60, 25}}) {
+    Engine engine;
+    auto& counter = engine.create("c").add<Counter>();
+    engine.setTimeScale(c.scale);
+    engine.runFrames(c.frames);
+    EXPECT_EQ(counter.fixeds, c.expectedSteps) << "scale " << c.scale;
+    EXPECT_EQ(counter.updates, c.frames);
+    EXPECT_NEAR(engine.time().time, c.scale * 1.0, 1e-4);
+    EXPECT_NEAR(engine.time().unscaledTime, 1.0, 1e-6);
+  }
+}
+
+TEST(FrameLoop, AStallCannotSpiral) {
+  Engine engine(std::make_unique<FixedClock>(5.0));  // a 5 s hitch
+  auto& counter = engine.create("c").add<Counter>();
+  engine.runFrame();
+  EXPECT_EQ(counter.fixeds, engine.limits().maxFixedStepsPerFrame);
+  EXPECT_NEAR(engine.time().unscaledDeltaTime, engine.limits().maxFrameTime, 1e-6);
+}
+
+TEST(FrameLoop, FrameTimeInsideFixedStepIsTheStepLength) {
+  struct Probe : Component {
+    float inFixed = -1, inUpdate = -1;
+    void fixedUpdate() override { inFixed = time().deltaTime; }
+    void update() override { inUpdate = time().deltaTime; }
+  };
+  Engine engine;
+  auto& p = engine.create("p").add<Probe>();
+  engine.setTimeScale(2.f);
+  engine.runFrames(3);
+  EXPECT_FLOAT_EQ(p.inFixed, 0.02f);
+  EXPECT_NEAR(p.inUpdate, 2.f / 60.f, 1e-6);
+}
+
+TEST(FrameLoop, SwitchedOffComponentsAndInactiveObjectsGetNoSteps) {
+  Engine engine;
+  auto& a = engine.create("a").add<Counter>();
+  auto& parent = engine.create("parent");
+  auto& b = parent.addChild("b").add<Counter>();
+  engine.runFrames(3);
+  a.setEnabled(false);
+  parent.setActive(false);
+  engine.runFrames(10);
+  EXPECT_EQ(a.updates, 3);
+  EXPECT_EQ(b.updates, 3);
+  EXPECT_EQ(a.fixeds, b.fixeds);
+  parent.setActive(true);
+  engine.runFrame();
+  EXPECT_EQ(b.updates, 4);
+  EXPECT_FALSE(b.object().activeSelf() == false);
+}
+
+TEST(FrameLoop, StartRunsOnceInTheFirstLiveFrame) {
+  Engine engine;
+  std::vector<std::string> j;
+  auto& obj = engine.create("a");
+  obj.setActive(false);
+  obj.add<Recorder>(&j, "a");
+  engine.runFrames(2);
+  EXPECT_EQ(count(j, "a:start"), 0);
+  EXPECT_EQ(count(j, "a:create"), 1);
+  obj.setActive(true);
+  engine.runFrames(2);
+  obj.setActive(false);
+  obj.setActive(true);
+  engine.runFrames(2);
+  EXPECT_EQ(count(j, "a:start"), 1);
+  EXPECT_EQ(count(j, "a:enable"), 2);
+  EXPECT_EQ(count(j, "a:disable"), 1);
+}
+
+TEST(FrameLoop, ComponentsAddedDuringAPassStartBeforeTheirFirstStep) {
+  struct Adder : Component {
+    std::vector<std::string>* j;
+    bool done = false;
+    void update() override {
+      if (done) return;
+      done = true;
+      object().add<Recorder>(j, "late-comer");
+    }
+  };
+  Engine engine;
+  std::vector<std::string> j;
+  engine.create("a").add<Adder>().j = &j;
+  engine.runFrames(3);
+  ASSERT_FALSE(j.empty());
+  const auto firstStep = std::find_if(j.begin(), j.end(), [](auto& e) { return e == "late-comer:update" || e == "late-comer:fixed"; });
+  const auto start = std::find(j.begin(), j.end(), "late-comer:start");
+  EXPECT_LT(start, firstStep);
+  EXPECT_EQ(j[0], "late-comer:create");
+}
