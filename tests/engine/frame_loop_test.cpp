@@ -29,8 +29,8 @@ class Invoker : public Component {
 }  // namespace
 
 TEST(FrameLoop, HooksRunInTheDocumentedOrder) {
+  std::vector<std::string> j;  // declared first: the engine reports to it while shutting down
   Engine engine;
-  std::vector<std::string> j;
   engine.phaseObserver = [&](const char* p) { j.push_back(std::string("[") + p + "]"); };
   engine.create("a").add<Recorder>(&j, "a");
   EXPECT_EQ(j, (std::vector<std::string>{"a:create", "a:enable"}));
@@ -44,8 +44,8 @@ TEST(FrameLoop, HooksRunInTheDocumentedOrder) {
 }
 
 TEST(FrameLoop, DelayedCallsAndRoutinesRunInTheirPhases) {
+  std::vector<std::string> j;  // declared first: the engine reports to it while shutting down
   Engine engine;
-  std::vector<std::string> j;
   engine.phaseObserver = [&](const char* p) { j.push_back(p); };
   engine.create("a").add<Invoker>().journal = &j;
   engine.runFrames(7);  // 7/60 s > 0.1 s
@@ -119,8 +119,8 @@ TEST(FrameLoop, SwitchedOffComponentsAndInactiveObjectsGetNoSteps) {
 }
 
 TEST(FrameLoop, StartRunsOnceInTheFirstLiveFrame) {
+  std::vector<std::string> j;  // declared first: the engine reports to it while shutting down
   Engine engine;
-  std::vector<std::string> j;
   auto& obj = engine.create("a");
   obj.setActive(false);
   obj.add<Recorder>(&j, "a");
@@ -147,8 +147,8 @@ TEST(FrameLoop, ComponentsAddedDuringAPassStartBeforeTheirFirstStep) {
       object().add<Recorder>(j, "late-comer");
     }
   };
+  std::vector<std::string> j;  // declared first: the engine reports to it while shutting down
   Engine engine;
-  std::vector<std::string> j;
   engine.create("a").add<Adder>().j = &j;
   engine.runFrames(3);
   ASSERT_FALSE(j.empty());

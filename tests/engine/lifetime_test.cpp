@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "TestComponents.h"
+
+using namespace ew;
+using namespace ew::test;
+
+TEST(Lifetime, DestroyedObjectsAreMissingAtOnceAndFreedAtTheFrameEnd) {
+  std::vector<std::string> j;  // declared first: the engine reports to it while shutting down
+  Engine engine;
+  auto& obj = engine.create("player");
+  obj.setTag("Bullet");
+  auto& rec = obj.add<Recorder>(&j, "p");
+  Ref<SceneObject> r = ref(obj);
+  Ref<Recorder> rc = ref(rec);
+  engine.runFrame();
+  engine.destroy(obj);
+  EXPECT_FALSE(r);
+  EXPECT_FALSE(rc);
+  EXPECT_EQ(engine.findWithTag("Bullet"), nullptr);
+  EXPECT_EQ(engine.findByName("player"), nullptr);
+  EXPECT_EQ(count(j, "p:destroy"), 0);  // deferred
+  engine.runFrame();
+  EXPECT_EQ(count(j, "p:destroy"), 1);
+  EXPECT_EQ(count(j, "p:update"), 1);
+}
+
+TEST(Lifetime, DestroyDuringAPassSkipsTheRestOfThePassForThatObject) {
+  struct Killer : Component {
+    SceneObject* victim = nullptr;
+    void update() override {
+      if (victim) engine().destroy(*victim), victim = nullptr;
+    }
+  };
+  Engine engine;
+  auto& killer = engine.create("killer").add<Killer>();
+  auto& victim = engine.create("victim").add<Counter>();
+  killer.victim = &victim.object();
+  engine.runFrame();
+  EXPECT_EQ(victim.updates, 0);  // destroyed before its turn in the same pass
+  EXPECT_EQ(victim.lates, 0);
+}
+
+TEST(Lifetime, ARoutineMayDestroyItsOwnObject) {
+  struct SelfDestruct : Component {
+    bool* after;
+    void start() override { startRoutine(run()); }
+    Routine run() {
+      co_await nextFrame();
+      engine().destroy(object());
+      *after = true;  // still safe: destruction waits for the frame's end
+      co_await nextFrame();
+      *after = false;  // never reached
+    }
+  };
+  Engine engine;
+  bool after = false;
+  engine.create("s").add<SelfDestruct>().after = &after;
+  engine.runFrames(5);
+  EXPECT_TRUE(after);
+  EXPECT_EQ(engine.objectCount(), 0u);
+}
+
+TEST(Lifetime, DelayedDestructionCountsGameTime) {
+  Engine engine;
+  Ref<SceneObject> r = ref(engine.create("shot"));
+  engine.destroy(*r, 1.f);
+  engine.setTimeScale(0.f);
+  engine.runFrames(120);
+  EXPECT_TRUE(r);
+  engine.setTimeScale(1.f);
+  engine.runFrames(59);
+  EXPECT_TRUE(r);
+  engine.runFrames(2);
+  EXPECT_FALSE(r);
+}
+
+TEST(Lifetime, DestroyingAParentTakesItsChildrenAndOrderDoesNotMatter) {
+  std::vector<std::string> j;  // declared first: the engine reports to it while shutting down
+  Engine engine;
+  auto& parent = engine.create("parent");
+  auto& child = parent.addChild("child");
+  child.add<Recorder>(&j, "child");
+  engine.destroy(child);
+  engine.destroy(parent);
+  engine.runFrame();
+  EXPECT_EQ(count(j, "child:destroy"), 1);
+  EXPECT_EQ(engine.objectCount(), 0u);
+}
+
+TEST(Lifetime, TimeScaleZeroStopsFixedStepsAndDelayedCallsButNotRoutines) {
+  struct Mixed : Component {
+    int fired = 0, frames = 0, timed = 0;
+    void start() override {
+      invoke(&Mixed::fire, 0.f);
+      startRoutine(countFrames());
+      startRoutine(timedWait());
+    }
+    void fire() { ++fired; }
+    Routine countFrames() {
+      for (;;) {
+        co_await waitSeconds(0.f);
+        ++frames;
+      }
+    }
+    Routine timedWait() {
+      co_await waitSeconds(0.5f);
+      ++timed;
+    }
+  };
+  Engine engine;
+  engine.setTimeScale(0.f);
+  auto& m = engine.create("m").add<Mixed>();
+  auto& c = m.object().add<Counter>();
+  engine.runFrames(100);
+  EXPECT_EQ(c.fixeds, 0);
+  EXPECT_EQ(m.fired, 0);
+  EXPECT_EQ(m.timed, 0);
+  EXPECT_EQ(m.frames, 99);  // resumed every frame after the one it started in
+  engine.setTimeScale(1.f);
+  engine.runFrames(31);
+  EXPECT_EQ(m.fired, 1);
+  EXPECT_EQ(m.timed, 1);
+}
+
+TEST(Lifetime, SwitchingAnObjectOffEndsItsRoutines) {
+  struct Looper : Component {
+    int n = 0;
+    void start() override { startRoutine(run()); }
+    Routine run() {
+      for (;;) {
+        co_await nextFrame();
+        ++n;
+      }
+    }
+  };
+  Engine engine;
+  auto& l = engine.create("l").add<Looper>();
+  engine.runFrames(3);
+  const int before = l.n;
+  l.object().setActive(false);
+  l.object().setActive(true);
+  engine.runFrames(3);
+  EXPECT_EQ(l.n, before);
+}
+
+TEST(Lifetime, TagLookupFindsOnlyActiveObjects) {
+  Engine engine;
+  auto& a = engine.create("a");
+  auto& b = engine.create("b");
+  a.setTag("oppo");
+  b.setTag("oppo");
+  EXPECT_EQ(engine.findWithTag("oppo"), &a);
+  a.setActive(false);
+  EXPECT_EQ(engine.findWithTag("oppo"), &b);
+  b.setTag("dragon1");
+  EXPECT_EQ(engine.findWithTag("oppo"), nullptr);
+  EXPECT_EQ(engine.findWithTag("dragon1"), &b);
+}
+
+TEST(Lifetime, MessagesReachEveryComponentThatHasTheOperation) {
+  struct Listener : Component {
+    std::vector<std::string>* j;
+    std::string label;
+    void onCreate() override { onMessage("OnDead", &Listener::dead); }
+    void dead(const MessageArg& killer) { j->push_back(label + ":" + std::any_cast<std::string>(killer)); }
+  };
+  std::vector<std::string> j;  // declared first: the engine reports to it while shutting down
+  Engine engine;
+  auto& root = engine.create("root");
+  auto& l1 = root.add<Listener>();
+  l1.j = &j, l1.label = "root";
+  root.add<Counter>();  // has no handler: skipped silently
+  auto& l2 = root.addChild("wing").add<Listener>();
+  l2.j = &j, l2.label = "wing";
+  root.sendMessage("OnDead", std::string("turret"));
+  EXPECT_EQ(j, (std::vector<std::string>{"root:turret"}));
+  root.broadcastMessage("OnDead", std::string("oppo"));
+  EXPECT_EQ(j, (std::vector<std::string>{"root:turret", "root:oppo", "wing:oppo"}));
+  root.broadcastMessage("nobody-listens");
+}
+
+TEST(Lifetime, TypedLookupsOnParentsChildrenAndScenes) {
+  Engine engine;
+  auto& root = engine.create("root");
+  auto& mid = root.addChild("mid");
+  auto& leaf = mid.addChild("leaf");
+  auto& m = root.add<Counter>();
+  EXPECT_EQ(leaf.getInParent<Counter>(), &m);
+  EXPECT_EQ(root.getInChildren<Counter>(), &m);
+  EXPECT_EQ(leaf.get<Counter>(), nullptr);
+  EXPECT_EQ(engine.findFirst<Counter>(), &m);
+  root.setActive(false);
+  EXPECT_EQ(engine.findFirst<Counter>(), nullptr);
+}
