@@ -1,0 +1,69 @@
+#pragma once
+// The audio system: starts one-shot voices, holds the global audio pause and keeps a short
+// history of what was started. Headless it uses a null back end that plays nothing but keeps
+// the same voices, so tests see what would be heard.
+//
+// Construct it after the Engine and destroy it before (it registers itself as a System):
+//   ew::Audio audio(engine, !headless);
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
+
+namespace ew {
+
+class Audio : public System {
+ public:
+  // withDevice = false: the null back end. true: SDL_mixer on the default device; if that cannot
+  // be opened, one line is logged and the null back end is used instead.
+  explicit Audio(Engine& engine, bool withDevice);
+  ~Audio() override;
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  static Audio* of(Engine& engine) { return engine.system<Audio>(); }
+
+  // Starts `clip` on a voice of its own at `volume` (clamped to 0..1); it overlaps every other
+  // voice and cuts none off. Returns 0 (and starts nothing) for a null clip or while paused: a
+  // sound asked for during the pause is never heard, not even after it.
+  VoiceId playOneShot(const ClipPtr& clip, float volume = 1.f);
+  void stop(VoiceId voice);
+  bool isPlaying(VoiceId voice) const;
+
+  // The global audio pause: while on, nothing new is heard and the sounding voices hold where
+  // they are, resuming when it goes off. Not stored: the game sets it again from its settings.
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
+
+  struct Played {
+    std::string clip;
+    float volume;
+    int64_t frame;  // engine frame in which it started
+  };
+  static constexpr size_t kHistoryLength = 256;
+  // The last kHistoryLength voices started, oldest first.
+  const std::vector<Played>& history() const { return history_; }
+  int64_t startedCount() const { return started_; }           // all voices ever started
+  int64_t blockedWhilePaused() const { return blocked_; }      // one-shots refused by the pause
+  int voicesPlaying() const { return backend_->voices(); }
+  bool hasDevice() const { return backend_->hasDevice(); }
+
+  void beginFrame() override;
+
+ private:
+  void remember(const AudioClip& clip, float volume);
+
+  Engine& engine_;
+  std::unique_ptr<AudioBackend> backend_;
+  bool paused_ = false;
+  VoiceId lastVoice_ = 0;
+  std::vector<Played> history_;
+  int64_t started_ = 0;
+  int64_t blocked_ = 0;
+};
+
+}  // namespace ew
