@@ -1,0 +1,122 @@
+#pragma once
+// The facts that carry the game from screen to screen: preference keys, the class-wide values of
+// the game's components, the scenes and the tags the game tests.
+//
+// Class-wide values live for the whole run and survive scene loads. Each sits in a thin struct
+// named after the component that owns it, in namespace `emberwing::state`, so that every screen
+// reads and writes them as `state::GameBehaviour::playerhealth`, `state::GuiManager::dragon`.
+// Owner components may re-export their values as static references of the same name (see
+// FlightSystem, GameBehaviour, racebtnSpeedup), so `GameBehaviour::Lcom` names the same value.
+// They are plain variables: main thread only, no accessor between reader and writer.
+#include <nlohmann/json.hpp>
+
+namespace emberwing {
+
+// Integer keys of the preference store. Keys are case-sensitive ("sound" and "Sound" differ);
+// every read passes 0 as the default, and 0 is a valid state of every key.
+namespace prefkey {
+inline constexpr char totalscore[] = "totalscore";          // coin balance
+inline constexpr char levels0[] = "levels0";                // highest level completed, 0 = none
+inline constexpr char Completedscore[] = "Completedscore";  // completion points, +5 per new level
+inline constexpr char boost[] = "boost";                    // boosts the player can fire
+inline constexpr char unlock2[] = "unlock2";                // dragon 2 unlocked when >= 2
+inline constexpr char unlock3[] = "unlock3";                // dragon 3 unlocked when >= 3
+inline constexpr char unlock4[] = "unlock4";                // dragon 4 unlocked when >= 4
+inline constexpr char soundMenu[] = "sound";                // dragon screens: 0 on, 2 muted, 3 on
+inline constexpr char soundGrid[] = "Sound";                // level grid and vehicle screens, same codes
+inline constexpr char rewardd[] = "rewardd";                // 100 = a rewarded video may pay
+inline constexpr char enemyactivez[] = "enemyactivez";      // view toggle: 0 view 0, 1 view 1, 10 handled
+inline constexpr char carselectednow[] = "carselectednow";  // always 0
+inline constexpr char carselected[] = "carselected";        // never written
+inline constexpr char totalCash[] = "totalCash";            // never written
+}  // namespace prefkey
+
+// Scenes by name, and the build list. Build index 0 (start-up: splash and ad bootstrap) and 1
+// (what the splash opens) are fixed places; the order of the others is ours.
+namespace scene {
+inline constexpr char Startup[] = "Startup";
+inline constexpr char Loading[] = "Loading";
+inline constexpr char MainMenu[] = "MainMenu";
+inline constexpr char GamePlay[] = "GamePlay";
+inline constexpr char CarSelection[] = "CarSelection";
+inline constexpr char Levels[] = "Levels";
+// The combat HUD's "Main menu" target; differs from MainMenu in one letter. Register it as an
+// alias of MainMenu when the build list is assembled.
+inline constexpr char Mainmenu[] = "Mainmenu";
+
+inline constexpr int StartupIndex = 0;
+inline constexpr int AfterSplashIndex = 1;  // the loading screen, which reaches MainMenu
+inline constexpr int MainMenuIndex = 2;
+inline constexpr int GamePlayIndex = 3;
+inline constexpr int CarSelectionIndex = 4;
+inline constexpr int LevelsIndex = 5;
+
+struct BuildEntry {
+  const char* name;
+  int buildIndex;
+};
+inline constexpr BuildEntry buildList[] = {
+    {Startup, StartupIndex},     {Loading, AfterSplashIndex},         {MainMenu, MainMenuIndex},
+    {GamePlay, GamePlayIndex},   {CarSelection, CarSelectionIndex},   {Levels, LevelsIndex},
+};
+}  // namespace scene
+
+// Tags of scene objects that the game compares or looks up.
+namespace tag {
+inline constexpr char Lcom[] = "Lcom";              // the finish trigger
+inline constexpr char Hurdles[] = "Hurdles";        // obstacles, solid or trigger
+inline constexpr char Cam[] = "Cam";                // slow-motion camera zones
+inline constexpr char oppo[] = "oppo";              // opponent dragons
+inline constexpr char dragon1[] = "dragon1";        // opponent 1, homing target
+inline constexpr char dragon2[] = "dragon2";        // opponent 2
+inline constexpr char dragon3[] = "dragon3";        // opponent 3
+inline constexpr char players[] = "players";        // player dragon as the opponents' target
+inline constexpr char Bullet[] = "Bullet";          // player dragon as the turrets' target
+inline constexpr char firebullet[] = "firebullet";  // fireballs
+inline constexpr char carPos[] = "carPos";          // vehicle screens' start marker
+}  // namespace tag
+
+// Class-wide values, by owner. Initial values are those of a fresh run.
+namespace state {
+
+struct GuiManager {
+  static inline int dragon = 1;       // dragon on show / in play, 1..4; 0 after "home"/"next"
+  static inline int dragonlevel = 0;  // level to play, from 1
+};
+
+struct LevelManager {
+  static inline bool next = false;  // "next" left the level: the menu opens on its level panel
+};
+
+struct GameBehaviour {
+  static inline int playerhealth = 100;
+  static inline bool Lcom = false;  // finish reached, not yet handled
+  static inline bool Lfail = false;  // level failed, not yet handled
+  static inline bool hit = false;   // obstacle struck, flight model not yet reacted
+};
+
+struct FlightSystem {
+  static inline int boost = 0;  // copy of "boost" taken when the dragon starts
+};
+
+struct DistanceMeasuring {
+  static inline float distance = 0.f;  // last measured distance to the finish
+};
+
+struct racebtnSpeedup {
+  static inline bool is_Touched = false;  // the speed-up control is held
+};
+
+struct adInitialize {
+  static inline bool initializeOnce = true;  // the ad bootstrap has not run yet
+};
+
+}  // namespace state
+
+// Puts every class-wide value back to its initial value (tests; a fresh run).
+void resetGameState();
+
+// Every class-wide value keyed "Owner.name", e.g. "GameBehaviour.playerhealth".
+nlohmann::json dumpGameState();
+
+}  // namespace emberwing

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/prefs/PrefStore.h"
+#include "state/GameState.h"
+
+using namespace emberwing;
+
+namespace {
+
+// Initial values of a fresh run, as the shared-state table gives them.
+const nlohmann::json kInitial = {
+    {"GuiManager.dragon", 1},
+    {"GuiManager.dragonlevel", 0},
+    {"LevelManager.next", false},
+    {"GameBehaviour.playerhealth", 100},
+    {"GameBehaviour.Lcom", false},
+    {"GameBehaviour.Lfail", false},
+    {"GameBehaviour.hit", false},
+    {"FlightSystem.boost", 0},
+    {"DistanceMeasuring.distance", 0.0},
+    {"racebtnSpeedup.is_Touched", false},
+    {"adInitialize.initializeOnce", true},
+};
+
+}  // namespace
+
+TEST(GameState, ResetGivesTheInitialValuesOfAFreshRun) {
+  resetGameState();
+  EXPECT_EQ(dumpGameState(), kInitial);
+}
+
+TEST(GameState, ResetUndoesEveryWrite) {
+  state::GuiManager::dragon = 0;
+  state::GuiManager::dragonlevel = 7;
+  state::LevelManager::next = true;
+  state::GameBehaviour::playerhealth = -12;
+  state::GameBehaviour::Lcom = true;
+  state::GameBehaviour::Lfail = true;
+  state::GameBehaviour::hit = true;
+  state::FlightSystem::boost = 3;
+  state::DistanceMeasuring::distance = 55.5f;
+  state::racebtnSpeedup::is_Touched = true;
+  state::adInitialize::initializeOnce = false;
+  const nlohmann::json changed = dumpGameState();
+  for (auto& [key, value] : kInitial.items()) EXPECT_NE(changed.at(key), value) << key;
+  resetGameState();
+  EXPECT_EQ(dumpGameState(), kInitial);
+}
+
+TEST(GameState, DumpReflectsTheLiveValues) {
+  resetGameState();
+  state::GameBehaviour::playerhealth = 94;
+  state::GuiManager::dragonlevel = 16;
+  const nlohmann::json d = dumpGameState();
+  EXPECT_EQ(d.at("GameBehaviour.playerhealth"), 94);
+  EXPECT_EQ(d.at("GuiManager.dragonlevel"), 16);
+  resetGameState();
+}
+
+TEST(GameState, PreferenceKeysAreDistinctCaseSensitiveStoreKeys) {
+  const std::string keys[] = {prefkey::totalscore, prefkey::levels0,   prefkey::Completedscore, prefkey::boost,
+                              prefkey::unlock2,    prefkey::unlock3,   prefkey::unlock4,        prefkey::soundMenu,
+                              prefkey::soundGrid,  prefkey::rewardd,   prefkey::enemyactivez,   prefkey::carselectednow,
+                              prefkey::carselected, prefkey::totalCash};
+  ew::PrefStore store;
+  for (size_t i = 0; i < std::size(keys); ++i) store.setInt(keys[i], int(i) + 1);
+  for (size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(store.getInt(keys[i]), int(i) + 1) << keys[i];
+  EXPECT_EQ(std::string(prefkey::soundMenu), "sound");
+  EXPECT_EQ(std::string(prefkey::soundGrid), "Sound");
+}
+
+TEST(GameState, BuildListHasTheStartUpSceneFirstAndUniqueIndices) {
+  ASSERT_GE(std::size(scene::buildList), 2u);
+  EXPECT_EQ(scene::buildList[0].buildIndex, 0);
+  EXPECT_EQ(scene::buildList[1].buildIndex, 1);
+  for (size_t i = 0; i < std::size(scene::buildList); ++i) EXPECT_EQ(scene::buildList[i].buildIndex, int(i));
+  EXPECT_EQ(std::string(scene::MainMenu), "MainMenu");
+  EXPECT_EQ(std::string(scene::Mainmenu), "Mainmenu");
+  EXPECT_EQ(std::string(scene::GamePlay), "GamePlay");
+}
