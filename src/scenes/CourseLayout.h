@@ -1,0 +1,88 @@
+#pragma once
+// A course layout as read from a JSON file in assets/courses/: the obstacles, trigger volumes,
+// start points, finish and racing line of one course. The scene builder turns it into objects;
+// the autopilot reads the racing line. All tuning of a course lives in its file.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace emberwing {
+
+// An axis-aligned box: centre and full size.
+struct CourseBox {
+  ew::Vec3 center{0.f};
+  ew::Vec3 size{0.f};
+};
+
+// A rectangular opening in a wall (x, y of its centre; full width and height).
+struct WallGap {
+  float x = 0.f, y = 0.f, width = 0.f, height = 0.f;
+};
+
+enum class ObstacleShape { Pillar, Arch, Rock, Wall };
+
+// One solid obstacle. Which fields matter depends on the shape:
+//   pillar: x, z, radius, height (stands on the floor)
+//   arch:   x, z, width and height of the opening, thickness of posts and lintel (stands on the floor)
+//   rock:   position (centre), radius (floats)
+//   wall:   z, thickness, height (spans the course from side to side), gaps
+struct ObstacleDef {
+  ObstacleShape shape = ObstacleShape::Pillar;
+  ew::Vec3 position{0.f};
+  float radius = 0.f;
+  float width = 0.f;
+  float height = 0.f;
+  float thickness = 0.f;
+  std::vector<WallGap> gaps;
+};
+
+struct StartPoint {
+  ew::Vec3 position{0.f};
+  float yaw = 0.f;  // degrees about y; 0 faces +z
+};
+
+struct CourseBounds {
+  float xMin = 0.f, xMax = 0.f;  // the canyon walls
+  float floor = 0.f;             // height of the ground
+  float top = 0.f;               // height of the canyon walls
+};
+
+struct CourseEnvironment {
+  int sky = 0;                          // sky preset index
+  ew::Vec3 fogColor{0.7f, 0.75f, 0.8f};
+  float fogStart = 2000.f, fogEnd = 9000.f;
+};
+
+struct CourseLayout {
+  std::string name;
+  CourseBounds bounds;
+  CourseEnvironment environment;
+  std::vector<StartPoint> starts;        // 0: the player's dragon; the others for the opponents
+  std::vector<ObstacleDef> obstacles;    // solid, tagged "Hurdles"
+  std::vector<CourseBox> curtains;       // trigger volumes tagged "Hurdles": touching one fails
+  std::vector<CourseBox> camZones;       // trigger volumes tagged "Cam": slow motion, extra camera
+  CourseBox finish;                      // trigger volume tagged "Lcom"
+  std::vector<ew::Vec3> racingLine;      // points a dragon can fly through, z increasing
+};
+
+// Either a layout or a one-line message naming the source and the problem.
+struct CourseLoadResult {
+  std::optional<CourseLayout> course;
+  std::string error;
+  explicit operator bool() const { return course.has_value(); }
+};
+
+// Parses and validates a layout; `sourceName` names the input in error messages.
+CourseLoadResult parseCourse(std::string_view text, const std::string& sourceName);
+// Reads and parses a layout file. Never throws; a missing or bad file gives an error.
+CourseLoadResult loadCourseFile(const std::filesystem::path& file);
+// assets/courses/<name>.json of the game's asset folder.
+std::filesystem::path courseAssetPath(const std::string& name);
+
+const char* shapeName(ObstacleShape s);
+
+}  // namespace emberwing
