@@ -1,0 +1,96 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace emberwing {
+
+namespace {
+
+bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
+  long long v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+  const auto x = s.find('x');
+  if (x == std::string::npos) return false;
+  long long a = 0, b = 0;
+  if (!parseInt(s.substr(0, x), 64, 8192, a) || !parseInt(s.substr(x + 1), 64, 8192, b)) return false;
+  w = int(a), h = int(b);
+  return true;
+}
+
+}  // namespace
+
+const char* usageText() {
+  return "Usage: emberwing [options]\n"
+         "  --headless             no window and no sound; a fixed frame time\n"
+         "  --fps N                frame rate (1-1000, default 60)\n"
+         "  --frames N             quit after N frames\n"
+         "  --prefs PATH           the preference store to use (default: the user's data directory)\n"
+         "  --scene NAME           start in this scene instead of the start-up scene\n"
+         "  --dump-state           print the game's state as one JSON object on stdout at exit\n"
+         "  --autopilot            fly the race by itself, through the player's controls\n"
+         "  --input FILE           replay timed input from FILE\n"
+         "  --record FILE          record this run's input to FILE\n"
+         "  --screenshot PATH      write a PNG of the last frame\n"
+         "  --screenshot-every N DIR  write a PNG every N frames into DIR\n"
+         "  --size WxH             window size (default 1280x720)\n"
+         "  --help                 show this text\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  auto fail = [&](const std::string& msg) {
+    r.error = msg;
+    return r;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--dump-state") o.dumpState = true;
+    else if (a == "--autopilot") o.autopilot = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--fps") {
+      long long n = 0;
+      if (!value(v) || !parseInt(v, 1, 1000, n)) return fail("--fps needs a whole number from 1 to 1000");
+      o.fps = int(n);
+    } else if (a == "--frames") {
+      long long n = 0;
+      if (!value(v) || !parseInt(v, 0, 1'000'000'000LL, n)) return fail("--frames needs a whole number of frames, 0 or more");
+      o.frames = n;
+    } else if (a == "--prefs") {
+      if (!value(o.prefsPath) || o.prefsPath.empty()) return fail("--prefs needs the path of a preference file");
+    } else if (a == "--scene") {
+      if (!value(o.scene) || o.scene.empty()) return fail("--scene needs a scene name");
+    } else if (a == "--input") {
+      if (!value(o.inputScript)) return fail("--input needs the path of an input script");
+    } else if (a == "--record") {
+      if (!value(o.recordPath)) return fail("--record needs the path of the file to write");
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshotPath)) return fail("--screenshot needs the path of a PNG file");
+    } else if (a == "--screenshot-every") {
+      long long n = 0;
+      if (!value(v) || !parseInt(v, 1, 1'000'000, n)) return fail("--screenshot-every needs a whole number of frames, then a directory");
+      o.screenshotEvery = int(n);
+      if (!value(o.screenshotDir)) return fail("--screenshot-every needs a directory after the number of frames");
+    } else if (a == "--size") {
+      if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, each from 64 to 8192, e.g. 1280x720");
+    } else {
+      return fail("unknown option '" + a + "' (try --help)");
+    }
+  }
+  return r;
+}
+
+}  // namespace emberwing

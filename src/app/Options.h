@@ -1,0 +1,35 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace emberwing {
+
+// The command line of the `emberwing` executable.
+struct Options {
+  bool headless = false;
+  int fps = 60;
+  std::optional<long long> frames;  // quit after this many frames
+  std::string prefsPath;            // empty: the user's data directory
+  std::string scene;                // empty: build index 0
+  bool dumpState = false;
+  bool autopilot = false;
+  std::string inputScript;
+  std::string recordPath;
+  std::string screenshotPath;
+  int screenshotEvery = 0;
+  std::string screenshotDir;
+  int width = 1280, height = 720;
+  bool help = false;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // one line naming the option; empty when the command line is good
+  bool ok() const { return error.empty(); }
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+const char* usageText();
+
+}  // namespace emberwing

@@ -1,0 +1,20 @@
+#include "app/StateDump.h"
+
+#include "engine/core/Engine.h"
+#include "engine/prefs/PrefStore.h"
+
+namespace emberwing {
+
+nlohmann::json dumpState(ew::Engine& engine) {
+  nlohmann::json out;
+  out["scene"] = engine.activeScene() ? engine.activeScene()->name() : "";
+  out["frame"] = engine.time().frameCount;
+  out["timeScale"] = engine.time().timeScale;
+  nlohmann::json prefs = nlohmann::json::object();
+  if (engine.prefs())
+    for (auto& [key, value] : engine.prefs()->all()) prefs[key] = value;
+  out["prefs"] = prefs;
+  return out;
+}
+
+}  // namespace emberwing

@@ -1,0 +1,13 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+namespace ew {
+class Engine;
+}
+
+namespace emberwing {
+
+// The --dump-state object: scene, frame, time scale, every stored preference and the game's values.
+nlohmann::json dumpState(ew::Engine& engine);
+
+}  // namespace emberwing

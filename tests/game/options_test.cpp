@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "app/Options.h"
+
+using namespace emberwing;
+
+TEST(Options, GoodCommandLines) {
+  auto r = parseOptions({"--headless", "--fps", "30", "--frames", "120", "--prefs", "/tmp/p.json", "--scene", "GamePlay",
+                         "--dump-state", "--size", "800x600", "--screenshot-every", "10", "/tmp/shots"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.fps, 30);
+  EXPECT_EQ(r.options.frames, 120);
+  EXPECT_EQ(r.options.prefsPath, "/tmp/p.json");
+  EXPECT_EQ(r.options.scene, "GamePlay");
+  EXPECT_TRUE(r.options.dumpState);
+  EXPECT_EQ(r.options.width, 800);
+  EXPECT_EQ(r.options.height, 600);
+  EXPECT_EQ(r.options.screenshotEvery, 10);
+  EXPECT_EQ(r.options.screenshotDir, "/tmp/shots");
+  EXPECT_EQ(parseOptions({}).options.fps, 60);
+}
+
+TEST(Options, BadValuesNameTheOption) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--fps"}, "--fps"},           {{"--fps", "0"}, "--fps"},           {{"--fps", "sixty"}, "--fps"},
+      {{"--fps", "60x"}, "--fps"},    {{"--frames", "-1"}, "--frames"},    {{"--frames", "1e3"}, "--frames"},
+      {{"--size", "800"}, "--size"},  {{"--size", "10x10"}, "--size"},     {{"--scene"}, "--scene"},
+      {{"--prefs", "--headless"}, "--prefs"}, {{"--screenshot-every", "5"}, "--screenshot-every"},
+      {{"--bogus"}, "--bogus"},
+  };
+  for (auto& [args, name] : cases) {
+    auto r = parseOptions(args);
+    EXPECT_FALSE(r.ok()) << args[0];
+    EXPECT_NE(r.error.find(name), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos);
+  }
+}
