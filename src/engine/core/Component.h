@@ -21,6 +21,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/math/Math.h"
 
 namespace ew {
 
