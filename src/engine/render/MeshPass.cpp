@@ -1,0 +1,70 @@
+#include "engine/render/MeshPass.h"
+
+#include <cstddef>
+
+#include "engine/render/FrameView.h"
+#include "engine/render/GpuCache.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/Shaders.h"
+
+namespace ew {
+
+bool MeshPass::init() {
+  glGenBuffers(1, &instanceBuffer_);
+  return program_.build(shaders::kMeshVertex, shaders::kMeshFragment);
+}
+
+MeshPass::~MeshPass() { glDeleteBuffers(1, &instanceBuffer_); }
+
+int MeshPass::draw(const RenderQueue& queue, const FrameView& view, GpuCache& cache) {
+  const auto& instances = queue.instances();
+  if (!program_.ok() || instances.empty()) return 0;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const GLsizeiptr bytes = GLsizeiptr(instances.size() * sizeof(InstanceData));
+  if (instances.size() > capacity_) capacity_ = instances.size() * 2;
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_ * sizeof(InstanceData)), nullptr, GL_STREAM_DRAW);  // a fresh buffer each frame
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+
+  program_.use();
+  view.apply(program_);
+  program_.set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);  // see the winding rule in Mesh.h
+  int calls = 0;
+  int unlit = -1;
+  for (const Batch& b : queue.batches()) {
+    if (b.transparent) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    if (int(b.unlit) != unlit) program_.set("uUnlit", unlit = int(b.unlit));
+    glBindTexture(GL_TEXTURE_2D, cache.texture(b.texture));
+    const GpuMesh& mesh = cache.mesh(b.mesh);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t base = size_t(b.first) * sizeof(InstanceData);
+    const GLsizei stride = sizeof(InstanceData);
+    const GLuint at = GpuCache::kFirstInstanceAttribute;
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(at + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(InstanceData, model) + c * sizeof(Vec4)));
+    glVertexAttribPointer(at + 4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(at + 5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(InstanceData, emission)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
+    ++calls;
+  }
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  return calls;
+}
+
+}  // namespace ew

@@ -1,0 +1,73 @@
+#include "engine/render/ParticleEmitter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+namespace ew {
+
+float ParticleEmitter::random01() {
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 17;
+  rng_ ^= rng_ << 5;
+  return float(rng_ >> 8) / float(1u << 24);
+}
+
+void ParticleEmitter::emitOne() {
+  if (particles_.size() >= maxParticles) return;
+  // A random direction within the cone around `direction`.
+  const Vec3 axis = glm::dot(direction, direction) > 0.f ? glm::normalize(direction) : kUp;
+  const float cosMax = std::cos(glm::radians(std::clamp(spreadAngle, 0.f, 180.f)));
+  const float cosT = 1.f - random01() * (1.f - cosMax);
+  const float sinT = std::sqrt(std::max(0.f, 1.f - cosT * cosT));
+  const float phi = random01() * 6.2831853f;
+  const Vec3 side = std::abs(axis.y) < 0.99f ? glm::normalize(glm::cross(axis, kUp)) : kRight;
+  const Vec3 side2 = glm::cross(axis, side);
+  Vec3 dir = axis * cosT + (side * std::cos(phi) + side2 * std::sin(phi)) * sinT;
+  Vec3 offset(0.f);
+  if (shapeRadius > 0.f) offset = Vec3(random01() - 0.5f, random01() - 0.5f, random01() - 0.5f) * (2.f * shapeRadius);
+
+  Particle p;
+  p.lifetime = std::max(lifetime * (0.8f + 0.4f * random01()), 1e-3f);
+  p.spin = random01();
+  if (worldSpace) {
+    const Transform& t = object().transform();
+    p.position = t.position() + t.rotation() * offset;
+    dir = t.rotation() * dir;
+  } else {
+    p.position = offset;
+  }
+  p.velocity = dir * speed * (0.85f + 0.3f * random01());
+  particles_.push_back(p);
+}
+
+void ParticleEmitter::burst(int n) {
+  for (int i = 0; i < n && particles_.size() < maxParticles; ++i) emitOne();
+}
+
+void ParticleEmitter::simulate(float dt) {
+  if (dt <= 0.f) return;
+  const float keep = std::max(0.f, 1.f - drag * dt);
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity = (p.velocity + acceleration * dt) * keep;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (!emitting || rate <= 0.f) {
+    pending_ = 0.f;
+    return;
+  }
+  pending_ += rate * dt;
+  const int due = int(pending_);
+  pending_ -= float(due);
+  burst(due);
+}
+
+void ParticleEmitter::onCreate() { rng_ ^= uint32_t(object().id() * 2654435761u) | 1u; }  // each emitter its own stream
+
+void ParticleEmitter::update() { simulate(time().deltaTime); }
+
+}  // namespace ew

@@ -1,0 +1,68 @@
+#pragma once
+// The CPU side of drawing meshes: collects what a camera sees, groups opaque objects that share a
+// mesh, texture and shading into instanced batches, and orders transparent ones back to front.
+// No GL here, so batching and culling are tested headless.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace ew {
+
+class MeshRenderer;
+
+// The six planes of a view-projection matrix, pointing inward.
+struct Frustum {
+  Vec4 planes[6];
+  static Frustum fromMatrix(const Mat4& viewProjection);
+  bool intersectsSphere(const Vec3& center, float radius) const;
+};
+
+// What the GPU gets for each drawn object.
+struct InstanceData {
+  Mat4 model;
+  Vec4 color;
+  Vec4 emission;  // rgb emission, w: 1 when fog applies
+};
+
+struct Batch {
+  MeshPtr mesh;
+  std::shared_ptr<const Texture> texture;  // null: plain white
+  bool unlit = false;
+  bool transparent = false;
+  uint32_t first = 0, count = 0;  // range in instances()
+};
+
+class RenderQueue {
+ public:
+  void clear();
+  // Adds one object unless it lies outside `frustum`. `eye` orders transparent objects.
+  // The mesh and material must stay alive until build().
+  void add(const MeshPtr& mesh, const Material& material, const Mat4& model, const Frustum& frustum, const Vec3& eye);
+  void addAll(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vec3& eye);
+  // Groups what was added: opaque batches first (each mesh/texture/shading once), then the
+  // transparent objects one by one, farthest first.
+  void build();
+
+  const std::vector<Batch>& batches() const { return batches_; }
+  const std::vector<InstanceData>& instances() const { return instances_; }
+  size_t culled() const { return culled_; }
+
+ private:
+  struct Item {
+    const MeshPtr* mesh;
+    const std::shared_ptr<const Texture>* texture;
+    bool unlit, transparent;
+    float distanceSq;
+    InstanceData data;
+  };
+  std::vector<Item> items_;
+  std::vector<uint32_t> order_;
+  std::vector<Batch> batches_;
+  std::vector<InstanceData> instances_;
+  size_t culled_ = 0;
+};
+
+}  // namespace ew

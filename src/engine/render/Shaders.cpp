@@ -1,0 +1,172 @@
+#include "engine/render/Shaders.h"
+
+namespace ew::shaders {
+
+// The sky's colour in a direction, without the sun disc. Distance fog fades toward this same
+// colour, so far objects melt into the sky behind them.
+#define ATMOSPHERE                                                                             \
+  "uniform vec3 uSkyTop, uSkyHorizon, uSkyBottom, uFogColor, uSunDir, uSunColor, uSunGlow;\n" \
+  "vec3 atmosphere(vec3 dir) {\n"                                                            \
+  "  float y = dir.y;\n"                                                                     \
+  "  vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(y, 0.0, 1.0), 0.6))\n"          \
+  "                    : mix(uSkyHorizon, uSkyBottom, pow(clamp(-y, 0.0, 1.0), 0.4));\n"     \
+  "  c = mix(c, uFogColor, exp(-abs(y) * 10.0) * 0.85);\n"                                   \
+  "  float s = max(dot(dir, uSunDir), 0.0);\n"                                               \
+  "  c += uSunGlow * (pow(s, 6.0) * 0.22 + pow(s, 48.0) * 0.3);\n"                           \
+  "  return c;\n"                                                                            \
+  "}\n"
+
+const char* const kSkyVertex = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz / far.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = "#version 330 core\n" ATMOSPHERE R"(
+uniform float uSunCos;
+in vec3 vDir;
+out vec4 fragColor;
+void main() {
+  vec3 dir = normalize(vDir);
+  vec3 c = atmosphere(dir);
+  float d = dot(dir, uSunDir);
+  float disc = smoothstep(uSunCos - 0.0008, uSunCos + 0.0004, d) * smoothstep(-0.02, 0.02, dir.y);
+  c = mix(c, uSunGlow * 1.15 + 0.15, disc);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmission;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vEmission;
+void main() {
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  mat3 m = mat3(iModel);
+  // The inverse transpose of rotation times scale, without inverting: divide by scale squared.
+  vec3 invScale2 = vec3(1.0 / max(dot(m[0], m[0]), 1e-12), 1.0 / max(dot(m[1], m[1]), 1e-12), 1.0 / max(dot(m[2], m[2]), 1e-12));
+  vNormal = m * (aNormal * invScale2);
+  vWorld = world.xyz;
+  vUv = aUv;
+  vColor = aColor * iColor;
+  vEmission = iEmission;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragment = "#version 330 core\n" ATMOSPHERE R"(
+uniform sampler2D uTexture;
+uniform int uUnlit;
+uniform vec3 uEye, uAmbient;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vEmission;
+out vec4 fragColor;
+void main() {
+  vec4 base = texture(uTexture, vUv) * vColor;
+  vec3 toEye = uEye - vWorld;
+  float dist = length(toEye);
+  vec3 v = toEye / max(dist, 1e-5);
+  vec3 c = base.rgb;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    float ndl = dot(n, uSunDir);
+    float wrap = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);  // soft terminator
+    vec3 hemi = mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y) + hemi * 0.12;
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.25;
+    float spec = pow(max(dot(n, normalize(uSunDir + v)), 0.0), 40.0) * 0.18 * step(0.0, ndl);
+    c = base.rgb * (ambient + uSunColor * wrap * wrap) + uSunColor * spec + uFogColor * rim;
+  }
+  c += vEmission.rgb;
+  float fog = uFogOn * vEmission.w * smoothstep(uFogRange.x, uFogRange.y, dist);
+  c = mix(c, atmosphere(-v), fog);
+  fragColor = vec4(c, base.a);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight, uUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec3 world = aCenter + (uRight * aCorner.x + uUp * aCorner.y) * (aSize * 0.5);
+  vCorner = aCorner;
+  vColor = aColor;
+  vWorld = world;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = "#version 330 core\n" ATMOSPHERE R"(
+uniform vec3 uEye;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+uniform int uAdditive;
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 fragColor;
+void main() {
+  float r = length(vCorner);
+  float a = 1.0 - smoothstep(0.2, 1.0, r);
+  float fog = uFogOn * smoothstep(uFogRange.x, uFogRange.y, length(uEye - vWorld));
+  if (uAdditive == 1) {
+    fragColor = vec4(vColor.rgb * (vColor.a * a * a * (1.0 - fog)), 1.0);
+  } else {
+    vec3 c = mix(vColor.rgb, atmosphere(normalize(vWorld - uEye)), fog);
+    fragColor = vec4(c, vColor.a * a);
+  }
+}
+)";
+
+const char* const kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kOverlayFragment = R"(#version 330 core
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+#undef ATMOSPHERE
+
+}  // namespace ew::shaders

@@ -1,0 +1,36 @@
+#include "engine/render/SkyPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/FrameView.h"
+#include "engine/render/Shaders.h"
+
+namespace ew {
+
+bool SkyPass::init() {
+  glGenVertexArrays(1, &vao_);
+  return program_.build(shaders::kSkyVertex, shaders::kSkyFragment);
+}
+
+SkyPass::~SkyPass() { glDeleteVertexArrays(1, &vao_); }
+
+void SkyPass::draw(const FrameView& view) {
+  if (!program_.ok()) return;
+  Mat4 rotationOnly = view.view;
+  rotationOnly[3] = Vec4(0.f, 0.f, 0.f, 1.f);  // directions only: the sky is infinitely far
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  program_.use();
+  view.apply(program_);
+  program_.set("uInvViewProj", glm::inverse(view.projection * rotationOnly));
+  program_.set("uSunCos", std::cos(glm::radians(std::max(view.sky.sunSize, 0.01f))));
+  glBindVertexArray(vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace ew

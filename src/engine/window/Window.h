@@ -1,0 +1,53 @@
+#pragma once
+// The game window with its OpenGL 3.3 core context: resizable, high-DPI aware, vsync.
+// Runs on a desktop, under Xvfb, or with no display at all through SDL's offscreen video driver
+// (SDL_VIDEODRIVER=offscreen, EGL with Mesa's software rasteriser).
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace ew {
+
+class Window {
+ public:
+  struct Options {
+    bool vsync = true;
+    bool fullscreen = false;  // desktop fullscreen
+    bool resizable = true;
+  };
+
+  // Opens a window; null when no window or no GL 3.3 core context can be had, with the reason in
+  // `error` (when given) and in the developer log.
+  static std::unique_ptr<Window> open(const std::string& title, int w, int h, std::string* error);
+  static std::unique_ptr<Window> open(const std::string& title, int w, int h, const Options& options, std::string* error);
+  // What to tell a person whose machine could not open the window.
+  static const char* headlessHelp();
+
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void swap();
+  int width() const;   // drawable pixels
+  int height() const;  // drawable pixels
+  float pixelScale() const;  // drawable pixels per window point (2 on a typical high-DPI screen)
+  void toggleFullscreen();
+  bool fullscreen() const { return fullscreen_; }
+  void setVsync(bool on);
+  // Window events: F11 and Alt+Enter toggle fullscreen. True when the event was used.
+  bool handleEvent(const SDL_Event& e);
+  SDL_Window* sdl() const { return window_; }
+  const std::string& glRenderer() const { return glRenderer_; }  // e.g. "llvmpipe (LLVM 15...)"
+
+ private:
+  Window() = default;
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
+  bool fullscreen_ = false;
+  std::string glRenderer_;
+};
+
+}  // namespace ew
