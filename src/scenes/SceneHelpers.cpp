@@ -1,0 +1,23 @@
+#include "scenes/SceneHelpers.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/ParticleEmitter.h"
+#include "platform/kit/PlayerManager.h"
+
+namespace emberwing {
+
+void HitSpark::start() {
+  if (auto* e = object().get<ew::ParticleEmitter>()) e->burst(sparks);
+  engine().destroy(object(), lifetime);
+}
+
+void ZoneCamera::lateUpdate() {
+  const auto* player = engine().findFirst<platform::PlayerManager>();
+  if (!player) return;
+  const ew::Transform& d = player->object().transform();
+  const ew::Vec3 at = d.position() + d.right() * offset.x + ew::kUp * offset.y + d.forward() * offset.z;
+  object().transform().setPosition(at);
+  object().transform().lookAt(d.position());
+}
+
+}  // namespace emberwing
