@@ -32,13 +32,19 @@ TEST(Lifetime, DestroyDuringAPassSkipsTheRestOfThePassForThatObject) {
       if (victim) engine().destroy(*victim), victim = nullptr;
     }
   };
+  struct Victim : Component {
+    int* steps;
+    void update() override { ++*steps; }
+    void lateUpdate() override { ++*steps; }
+  };
   Engine engine;
+  int victimSteps = 0;
   auto& killer = engine.create("killer").add<Killer>();
-  auto& victim = engine.create("victim").add<Counter>();
+  auto& victim = engine.create("victim").add<Victim>();
+  victim.steps = &victimSteps;
   killer.victim = &victim.object();
   engine.runFrame();
-  EXPECT_EQ(victim.updates, 0);  // destroyed before its turn in the same pass
-  EXPECT_EQ(victim.lates, 0);
+  EXPECT_EQ(victimSteps, 0);  // destroyed before its turn in the same pass
 }
 
 TEST(Lifetime, ARoutineMayDestroyItsOwnObject) {

@@ -1,0 +1,65 @@
+// Runs the real executable, as a player or a script would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+struct Run {
+  int code = -1;
+  std::string out;
+};
+
+Run run(const std::string& args) {
+  Run r;
+  const std::string cmd = std::string(EMBERWING_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string tempPrefs(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("emberwing-cli-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  return (dir / "prefs.json").string();
+}
+
+}  // namespace
+
+TEST(CommandLine, BadValuesExitWithCode2AndNameTheOption) {
+  for (const std::string args : {"--fps 0", "--frames many", "--size 12", "--nonsense", "--headless --scene Nowhere"}) {
+    const Run r = run(args + " --prefs " + tempPrefs("bad"));
+    EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
+    const std::string option = args.substr(args.rfind("--"), args.find(' ', args.rfind("--")) - args.rfind("--"));
+    EXPECT_NE(r.out.find(option), std::string::npos) << r.out;
+  }
+}
+
+TEST(CommandLine, HeadlessRunDumpsItsStateAsJson) {
+  const Run r = run("--headless --frames 12 --dump-state --prefs " + tempPrefs("dump"));
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto line = r.out.substr(r.out.rfind('{', r.out.find("\"frame\"")));
+  const auto state = nlohmann::json::parse(line.substr(0, line.find('\n')), nullptr, false);
+  ASSERT_FALSE(state.is_discarded()) << r.out;
+  EXPECT_EQ(state["frame"], 12);
+  EXPECT_TRUE(state["scene"].is_string());
+  EXPECT_TRUE(state["timeScale"].is_number());
+  EXPECT_TRUE(state["prefs"].is_object());
+}
+
+TEST(CommandLine, HelpListsTheOptions) {
+  const Run r = run("--help");
+  EXPECT_EQ(r.code, 0);
+  for (const char* opt : {"--headless", "--fps", "--frames", "--prefs", "--scene", "--dump-state"})
+    EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
