@@ -27,7 +27,7 @@ class Animator : public Component {
   void play(const std::string& clip);
   // Blends from the pose the parts have now to the clip (played from its start) over `seconds`.
   // Cross-fading to the clip already playing changes nothing; an unknown name is logged.
-  void crossFade(const std::string& clip, float seconds);
+  void crossFade(const std::string& clip, float seconds = 0.3f);
 
   void setFloat(const std::string& name, float v) { floats_[name] = v; }
   float getFloat(const std::string& name) const;  // unknown → 0
