@@ -178,7 +178,7 @@ std::shared_ptr<const Texture> TextRenderer::layout(const std::string& text, flo
       prev = cp;
       stbtt_aligned_quad q;
       stbtt_GetPackedQuad(atlas->glyphs.data(), atlas->texture->width, atlas->texture->height, index, &penX, &penY, &q, 0);
-      if (q.x1 <= q.x0 || q.y1 <= q.y0) continue;  // a space
+      if (stbtt_IsGlyphEmpty(&impl_->info, stbtt_FindGlyphIndex(&impl_->info, cp))) continue;  // a space
       const float x = left + q.x0 * toScreen, y = std::round(top + baseline) + q.y0 * toScreen;
       out.push_back({{x, y, (q.x1 - q.x0) * toScreen, (q.y1 - q.y0) * toScreen}, {q.s0, q.t0}, {q.s1, q.t1}});
     }

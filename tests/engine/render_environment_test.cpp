@@ -1,0 +1,56 @@
+// Sky presets, the Environment's derived lighting, and the procedural textures.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Environment.h"
+#include "engine/render/Texture.h"
+
+using namespace ew;
+
+TEST(Skies, PresetsAreNamedDistinctAndWrapAround) {
+  ASSERT_GE(skies::presetCount(), 6);
+  std::set<std::string> names;
+  for (int i = 0; i < skies::presetCount(); ++i) {
+    const SkyMaterial a = skies::preset(i);
+    names.insert(a.name);
+    for (int j = 0; j < i; ++j) EXPECT_GT(glm::distance(a.horizon, skies::preset(j).horizon) + glm::distance(a.top, skies::preset(j).top), 0.1f);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"day", "dusk", "night", "storm", "dawn", "ember"}));
+  EXPECT_EQ(skies::preset(-1).name, skies::preset(skies::presetCount() - 1).name);
+  EXPECT_EQ(skies::preset(skies::presetCount()).name, "day");
+}
+
+TEST(Skies, EnvironmentTakesItsLightAndFogFromTheSky) {
+  Engine engine;
+  Environment& env = engine.create("Environment").add<Environment>();
+  EXPECT_EQ(env.sky.name, "day");
+  env.applySky(skies::preset(5));
+  EXPECT_EQ(env.fogColor, env.sky.horizon) << "fog melts into the horizon";
+  EXPECT_NEAR(glm::length(env.sunDirection), 1.f, 1e-5f);
+  EXPECT_GT(env.sunColor.x, env.sunColor.z) << "ember light is warm";
+}
+
+TEST(Textures, GeneratorsMakeValidImagesOfTheAskedColours) {
+  const auto solid = makeSolidTexture({1.f, 0.5f, 0.f, 1.f});
+  ASSERT_TRUE(solid->valid());
+  EXPECT_NEAR(solid->pixel(0, 0).y, 0.5f, 0.01f);
+  const auto checker = makeCheckerTexture(8, 2, Vec4(1.f), Vec4(0.f, 0.f, 0.f, 1.f));
+  EXPECT_EQ(checker->pixel(0, 0), Vec4(1.f));
+  EXPECT_EQ(checker->pixel(4, 0), Vec4(0.f, 0.f, 0.f, 1.f));
+  EXPECT_EQ(checker->pixel(4, 4), Vec4(1.f));
+  const auto gradient = makeGradientTexture(16, {0, 0, 1, 1}, {1, 0, 0, 1});
+  EXPECT_EQ(gradient->pixel(0, 0), Vec4(0, 0, 1, 1));
+  EXPECT_EQ(gradient->pixel(0, 15), Vec4(1, 0, 0, 1));
+  const auto n1 = makeNoiseTexture(32, Vec4(0.f), Vec4(1.f), 7), n2 = makeNoiseTexture(32, Vec4(0.f), Vec4(1.f), 7);
+  EXPECT_EQ(n1->rgba, n2->rgba);
+  EXPECT_NE(n1->rgba, makeNoiseTexture(32, Vec4(0.f), Vec4(1.f), 8)->rgba);
+  EXPECT_EQ(checker->pixel(-1, 0), Vec4(0.f)) << "outside the image";
+}
+
+TEST(Textures, UnreadableImageFileGivesAClearError) {
+  std::string error;
+  EXPECT_EQ(loadTexture("/nonexistent/dragon.png", &error), nullptr);
+  EXPECT_NE(error.find("/nonexistent/dragon.png"), std::string::npos);
+}
