@@ -55,8 +55,10 @@ void chain(meshes::Builder& b, const std::vector<Vec3>& pts, const std::vector<f
     const float len = glm::length(d);
     const float r = (radii[i] + radii[i + 1]) * 0.5f;
     const Quat q = ew::lookRotation(d, ew::kUp);
-    b.add(unitSphere(), (pts[i] + pts[i + 1]) * 0.5f, q, Vec3(r, r * flatten, len * 0.62f + r * 0.3f), rgba(color));
+    b.add(unitSphere(), (pts[i] + pts[i + 1]) * 0.5f, q, Vec3(r, r * flatten, len * 0.75f + r * 0.2f), rgba(color));
   }
+  // Joints filled so the trunk reads as one smooth body, not a string of beads.
+  for (size_t i = 1; i + 1 < pts.size(); ++i) b.add(unitSphere(), pts[i], Quat(1, 0, 0, 0), Vec3(radii[i], radii[i] * flatten, radii[i]), rgba(color));
 }
 
 void bone(meshes::Builder& b, const Vec3& from, const Vec3& to, float radius, const Vec3& color) {

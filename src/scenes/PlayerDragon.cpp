@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "flight/FlightSystem.h"
+#include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
 #include "platform/kit/DamageManager.h"
 #include "platform/kit/PlayerManager.h"
@@ -20,11 +21,6 @@
 #include "scenes/DragonModel.h"
 #include "scenes/SceneHelpers.h"
 #include "state/GameState.h"
-
-#if __has_include("flight/GameBehaviour.h")
-#include "flight/GameBehaviour.h"
-#define EMBERWING_HAS_HULL 1
-#endif
 
 namespace emberwing {
 
@@ -72,9 +68,7 @@ ew::SceneObject& addHeadCamera(ew::SceneObject& d) {
   return head;
 }
 
-void configureHull([[maybe_unused]] ew::SceneObject& d, [[maybe_unused]] ew::SceneObject& model, [[maybe_unused]] const GameplayUi& ui,
-                   [[maybe_unused]] const DragonRefs& refs, [[maybe_unused]] ew::SceneObject& headCam) {
-#ifdef EMBERWING_HAS_HULL
+void configureHull(ew::SceneObject& d, ew::SceneObject& model, const GameplayUi& ui, const DragonRefs& refs, ew::SceneObject& headCam) {
   auto& hull = d.add<GameBehaviour>();
   hull.Health = ew::ref(ui.health);
   hull.spawnlocation = ew::ref(d.findChild(kDragonMouth));
@@ -82,8 +76,7 @@ void configureHull([[maybe_unused]] ew::SceneObject& d, [[maybe_unused]] ew::Sce
   hull.DragoMesh = ew::ref(model);
   hull.Camera = ew::ref(refs.zoneCamera);
   hull.Btn = ew::clips::explosion();
-  hull.camerbtn = {ew::ref(refs.views[0]), ew::ref(&headCam)};
-#endif
+  hull.camerbtn = {ew::ref(refs.views[0]), ew::ref(headCam)};
 }
 
 }  // namespace
