@@ -1,5 +1,6 @@
 #include "flight/FlightView.h"
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
@@ -17,7 +18,7 @@ void FlightView::start() { findTarget(); }
 void FlightView::update() {
   findTarget();
   if (auto* cam = object().get<ew::Camera>()) cam->setEnabled(true);
-  // The engine has no audio-listener component: sound is heard the same from any camera.
+  if (auto* listener = object().get<ew::AudioListener>()) listener->setEnabled(true);
 }
 
 void FlightView::fixedUpdate() {

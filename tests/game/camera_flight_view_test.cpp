@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "flight/FlightView.h"
@@ -97,9 +98,12 @@ TEST(CameraFollow, TurningDragonSweepsTheTrailingDirectionAtTurnSpeed) {
 
 TEST(CameraFollow, SwitchingCamerasChangesNothingAndTheCameraIsKeptOn) {
   ChaseScene s;
+  auto& listener = s.cameraObject.add<ew::AudioListener>();
   s.camera.setEnabled(false);
+  listener.setEnabled(false);
   s.engine.runFrame();
   EXPECT_TRUE(s.camera.enabled());
+  EXPECT_TRUE(listener.enabled());
   const ew::Vec3 before = s.cam();
   const ew::Vec3 trail = s.view.positionTargetUp;
   s.view.SwitchCameras();
