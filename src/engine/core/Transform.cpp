@@ -8,6 +8,7 @@ namespace ew {
 
 void Transform::markDirty() {
   ++version_;
+  if (watcher_) watcher_->transformChanged(*this);
   if (dirty_) return;  // everything below is dirty already
   dirty_ = true;
   for (auto& c : owner_->children()) c->transform().markDirty();

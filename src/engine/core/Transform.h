@@ -8,6 +8,17 @@
 namespace ew {
 
 class SceneObject;
+class Transform;
+
+// Hears when a watched transform's world placement changes (physics uses it to find the few
+// static colliders that code moves without polling them all).
+class TransformWatcher {
+ public:
+  virtual void transformChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 class Transform {
  public:
@@ -52,6 +63,10 @@ class Transform {
   // Increases whenever the world transform changes (this one or one above it): physics uses it to
   // find objects that code has moved.
   uint64_t version() const { return version_; }
+  // One watcher per transform, or null. Told on every change of this transform or one above it
+  // (a descendant is told at least once between two reads of its world values).
+  void setWatcher(TransformWatcher* w) { watcher_ = w; }
+  TransformWatcher* watcher() const { return watcher_; }
 
  private:
   friend class SceneObject;
@@ -63,6 +78,7 @@ class Transform {
   Quat localRot_{1.f, 0.f, 0.f, 0.f};
   Vec3 localScale_{1.f};
   uint64_t version_ = 1;
+  TransformWatcher* watcher_ = nullptr;
   mutable bool dirty_ = true;
   mutable Mat4 world_{1.f};
   mutable Quat worldRot_{1.f, 0.f, 0.f, 0.f};

@@ -1,0 +1,58 @@
+#pragma once
+// Collision shapes. A collider belongs to the nearest RigidBody on its object or above it (several
+// colliders on a dragon's parts make one compound body); with no body above it, it is static.
+// Sizes are in the object's local units and follow its scale; `center` is an offset in local space.
+// Shape values and isTrigger are read when the collider enters the world (and again when its scale
+// changes): to change them later, disable and enable the collider.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+
+namespace ew {
+
+namespace physics {
+struct ColliderState;
+struct Access;
+}  // namespace physics
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  Vec3 center{0.f};
+
+  void onEnable() final;
+  void onDisable() final;
+
+ private:
+  friend struct physics::Access;
+  physics::ColliderState* state_ = nullptr;  // set while the collider is in a physics world
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size{1.f};  // full extents
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;  // scaled by the largest axis of the object's scale
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;
+  float height = 2.f;  // total length, caps included, along `direction`
+  int direction = 1;   // 0 = x, 1 = y, 2 = z
+};
+
+// A static triangle mesh (terrain, course pieces): three indices per triangle. On a dynamic body it is
+// left out (logged); on a kinematic body it moves with the body.
+class MeshCollider : public Collider {
+ public:
+  std::vector<Vec3> vertices;
+  std::vector<uint32_t> indices;
+};
+
+}  // namespace ew

@@ -1,0 +1,104 @@
+#pragma once
+// What the physics world keeps for each collider, body and watched object.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+
+namespace ew {
+class SceneObject;
+}
+
+namespace ew::physics {
+
+// What a collision object stands for in the broadphase. Groups and masks decide which pairs exist.
+enum class Role : uint8_t {
+  DynamicSolid,    // a dynamic body's compound of solid parts
+  KinematicSolid,  // a kinematic body's compound
+  StaticSolid,     // a solid without a body, never moved by code
+  MovedSolid,      // a solid without a body that code has moved
+  StaticTrigger,   // a trigger without a body, never moved by code
+  MovingTrigger,   // a trigger on a body, or one without a body that code has moved
+};
+int groupOf(Role r);
+int maskOf(Role r);
+bool isStaticRole(Role r);
+
+// btCollisionObject::getUserIndex() tells which of these its user pointer is.
+enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
+
+struct BodyState;
+struct ObjectNode;
+
+struct ColliderState {
+  Collider* collider = nullptr;
+  SceneObject* object = nullptr;
+  uint64_t objectId = 0;
+  uint64_t serial = 0;             // unique for the world's lifetime: pairs are keyed by it
+  BodyState* body = nullptr;       // owner, for a body's part or trigger
+  ObjectNode* node = nullptr;      // watch node, for colliders without a body
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> own;  // own collision object: no body, or a trigger
+  Role role = Role::StaticSolid;
+  Vec3 builtScale{1.f};
+  uint64_t seenVersion = 0;        // transform version when last placed
+  btTransform partPose;            // a solid part's pose relative to its body
+  int pairs = 0;                   // tracked pairs that involve it
+  size_t index = 0;                // place in the world's list
+  bool isTrigger() const { return collider->isTrigger; }
+};
+
+// The properties last handed to Bullet, to apply only what code changed.
+struct BodyProps {
+  float mass = -1.f;
+  bool useGravity = true, isKinematic = false, freezeRotation = false;
+  float drag = -1.f, angularDrag = -1.f;
+  bool operator==(const BodyProps&) const = default;
+};
+
+struct BodyState {
+  RigidBody* body = nullptr;
+  SceneObject* object = nullptr;
+  uint64_t serial = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> rb;
+  std::vector<ColliderState*> solids;    // compound child i is solids[i]
+  std::vector<ColliderState*> triggers;  // own collision objects that follow the body
+  BodyProps applied;
+  uint64_t syncedVersion = 0;  // object's transform version after physics last placed it
+  bool rebuild = true;         // parts changed: rebuild the compound before the next step
+  bool inWorld = false;
+};
+
+// An object holding colliders without a body: it watches the transform to catch moves by code.
+struct ObjectNode final : TransformWatcher {
+  SceneObject* object = nullptr;
+  std::vector<ColliderState*> colliders;
+  std::vector<ObjectNode*>* movedList = nullptr;
+  bool queued = false;
+  bool watching = false;  // false: another watcher holds the transform, so it is polled instead
+  uint64_t polledVersion = 0;
+  void transformChanged(Transform&) override {
+    if (queued) return;
+    queued = true;
+    movedList->push_back(this);
+  }
+};
+
+// Reaches the components' private links.
+struct Access {
+  static ColliderState*& state(Collider& c) { return c.state_; }
+  static BodyState*& state(RigidBody& b) { return b.state_; }
+  static Vec3& storedVelocity(RigidBody& b) { return b.velocity_; }
+  static Vec3& storedAngular(RigidBody& b) { return b.angularVelocity_; }
+};
+
+}  // namespace ew::physics

@@ -1,0 +1,291 @@
+// Colliders and bodies entering and leaving the world, roles, proxies and watch nodes.
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/log/Log.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/ShapeBuilder.h"
+#include "engine/physics/internal/WorldImpl.h"
+
+namespace ew::physics {
+
+namespace {
+
+enum Group : int {
+  kDynamic = 1 << 0,
+  kKinematic = 1 << 1,
+  kStatic = 1 << 2,
+  kMoved = 1 << 3,
+  kStaticTrigger = 1 << 4,
+  kMovingTrigger = 1 << 5,
+};
+
+RigidBody* ownerOf(const Collider& c) { return c.object().getInParent<RigidBody>(); }
+
+}  // namespace
+
+int groupOf(Role r) {
+  switch (r) {
+    case Role::DynamicSolid: return kDynamic;
+    case Role::KinematicSolid: return kKinematic;
+    case Role::StaticSolid: return kStatic;
+    case Role::MovedSolid: return kMoved;
+    case Role::StaticTrigger: return kStaticTrigger;
+    case Role::MovingTrigger: return kMovingTrigger;
+  }
+  return 0;
+}
+
+// Symmetric by construction: each row lists the groups whose row lists it back.
+int maskOf(Role r) {
+  switch (r) {
+    case Role::DynamicSolid: return kDynamic | kKinematic | kStatic | kMoved | kStaticTrigger | kMovingTrigger;
+    case Role::KinematicSolid: return kDynamic | kStaticTrigger | kMovingTrigger;
+    case Role::StaticSolid: return kDynamic | kMovingTrigger;
+    case Role::MovedSolid: return kDynamic | kStaticTrigger | kMovingTrigger;
+    case Role::StaticTrigger: return kDynamic | kKinematic | kMoved | kMovingTrigger;
+    case Role::MovingTrigger: return kDynamic | kKinematic | kStatic | kMoved | kStaticTrigger | kMovingTrigger;
+  }
+  return 0;
+}
+
+bool isStaticRole(Role r) { return r == Role::StaticSolid || r == Role::StaticTrigger; }
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
+  const int owner0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
+  const int owner1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
+  return owner0 == 0 || owner0 != owner1;
+}
+
+}  // namespace ew::physics
+
+namespace ew {
+
+using namespace physics;
+
+PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
+  world.setGravity(toBt(gravity));
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  broadphase.m_fupdates = 0;  // the static tree is not re-optimised in proportion to its size each step
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& cs : colliders) {
+    if (cs->own) removeProxy(*cs->own);
+    Access::state(*cs->collider) = nullptr;
+  }
+  for (auto& bs : bodies) {
+    if (bs->inWorld) world.removeRigidBody(bs->rb.get());
+    Access::storedVelocity(*bs->body) = toEw(bs->rb->getLinearVelocity());
+    Access::state(*bs->body) = nullptr;
+  }
+  for (auto& [obj, node] : nodes)
+    if (node->watching && obj->transform().watcher() == node.get()) obj->transform().setWatcher(nullptr);
+}
+
+// --- proxies ---------------------------------------------------------------------------------
+
+namespace {
+
+void aabbOf(const btCollisionObject& co, btVector3& mn, btVector3& mx) {
+  co.getCollisionShape()->getAabb(co.getWorldTransform(), mn, mx);
+  const btVector3 slack(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  mn -= slack;
+  mx += slack;
+}
+
+void applyRoleFlags(btCollisionObject& co, Role role) {
+  int flags = co.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  const bool trigger = role == Role::StaticTrigger || role == Role::MovingTrigger;
+  if (trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  // Static: never tested unless something active is near. Moved: wakes bodies it touches.
+  flags |= isStaticRole(role) ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+  co.setCollisionFlags(flags);
+  co.forceActivationState(isStaticRole(role) ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::addProxy(btCollisionObject& co, Role role) {
+  applyRoleFlags(co, role);
+  btVector3 mn, mx;
+  aabbOf(co, mn, mx);
+  co.setBroadphaseHandle(broadphase.createProxy(mn, mx, co.getCollisionShape()->getShapeType(), &co, groupOf(role), maskOf(role), &dispatcher));
+}
+
+void PhysicsWorld::Impl::removeProxy(btCollisionObject& co) {
+  btBroadphaseProxy* h = co.getBroadphaseHandle();
+  if (!h) return;
+  broadphase.destroyProxy(h, &dispatcher);  // drops its pairs, their algorithms and manifolds
+  co.setBroadphaseHandle(nullptr);
+}
+
+void PhysicsWorld::Impl::moveProxy(btCollisionObject& co) {
+  btVector3 mn, mx;
+  aabbOf(co, mn, mx);
+  broadphase.setAabb(co.getBroadphaseHandle(), mn, mx, &dispatcher);
+}
+
+void PhysicsWorld::Impl::setRole(ColliderState& cs, Role role) {
+  cs.role = role;
+  removeProxy(*cs.own);
+  addProxy(*cs.own, role);  // a fresh proxy: pairs the old group filtered out are found now
+}
+
+// --- watch nodes -------------------------------------------------------------------------------
+
+ObjectNode* PhysicsWorld::Impl::nodeFor(SceneObject& o) {
+  auto& slot = nodes[&o];
+  if (slot) return slot.get();
+  slot = std::make_unique<ObjectNode>();
+  ObjectNode* n = slot.get();
+  n->object = &o;
+  n->movedList = &moved;
+  n->polledVersion = o.transform().version();
+  if (!o.transform().watcher()) {
+    o.transform().setWatcher(n);
+    n->watching = true;
+  } else {
+    log("Physics: another watcher holds a collider's transform; it is polled every step");
+    polled.push_back(n);
+  }
+  return n;
+}
+
+void PhysicsWorld::Impl::dropFromNode(ColliderState& cs) {
+  ObjectNode* n = cs.node;
+  cs.node = nullptr;
+  std::erase(n->colliders, &cs);
+  if (!n->colliders.empty()) return;
+  if (n->watching && n->object->transform().watcher() == n) n->object->transform().setWatcher(nullptr);
+  if (n->queued) std::erase(moved, n);
+  std::erase(polled, n);
+  nodes.erase(n->object);
+}
+
+// --- colliders -------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::addCollider(Collider& c) {
+  BodyState* body = nullptr;
+  if (RigidBody* owner = ownerOf(c)) {
+    body = Access::state(*owner);
+    if (!body) return;  // its body is off: the collider comes in with it
+  }
+  auto cs = std::make_unique<ColliderState>();
+  cs->collider = &c;
+  cs->object = &c.object();
+  cs->objectId = c.object().id();
+  cs->builtScale = c.object().transform().lossyScale();
+  BuiltShape built = buildShape(c, cs->builtScale);
+  if (!built.shape) return;
+  cs->mesh = std::move(built.mesh);
+  cs->shape = std::move(built.shape);
+  cs->serial = ++lastSerial;
+  cs->seenVersion = c.object().transform().version();
+  cs->body = body;
+  if (!body || c.isTrigger) {
+    cs->own = std::make_unique<btCollisionObject>();
+    cs->own->setCollisionShape(cs->shape.get());
+    cs->own->setUserPointer(cs.get());
+    cs->own->setUserIndex(kColliderObject);
+    cs->own->setUserIndex2(body ? int(body->serial) : 0);
+    const Transform& t = c.object().transform();
+    cs->own->setWorldTransform(toBt(t.transformPoint(c.center), t.rotation()));
+    cs->role = body ? Role::MovingTrigger : (c.isTrigger ? Role::StaticTrigger : Role::StaticSolid);
+    addProxy(*cs->own, cs->role);
+  }
+  if (body) {
+    if (c.isTrigger) {
+      body->triggers.push_back(cs.get());
+    } else {
+      if (dynamic_cast<MeshCollider*>(&c) && !body->body->isKinematic) log("Physics: a mesh collider on a dynamic body collides poorly; use convex shapes");
+      body->solids.push_back(cs.get());
+      body->rebuild = true;
+    }
+  } else {
+    cs->node = nodeFor(c.object());
+    cs->node->colliders.push_back(cs.get());
+  }
+  Access::state(c) = cs.get();
+  cs->index = colliders.size();
+  colliders.push_back(std::move(cs));
+}
+
+void PhysicsWorld::Impl::removeCollider(Collider& c) {
+  ColliderState* cs = Access::state(c);
+  if (!cs) return;
+  tracker.forget(*cs);
+  if (cs->own) removeProxy(*cs->own);
+  if (BodyState* b = cs->body) {
+    std::erase(b->triggers, cs);
+    if (std::find(b->solids.begin(), b->solids.end(), cs) != b->solids.end()) {
+      std::erase(b->solids, cs);
+      // The compound still points at this part's shape: out of the world until it is rebuilt.
+      if (b->inWorld) world.removeRigidBody(b->rb.get());
+      b->inWorld = false;
+      b->rebuild = true;
+    }
+  }
+  if (cs->node) dropFromNode(*cs);
+  Access::state(c) = nullptr;
+  const size_t i = cs->index;
+  std::swap(colliders[i], colliders.back());
+  colliders[i]->index = i;
+  colliders.pop_back();
+}
+
+// --- bodies ----------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::addBody(RigidBody& b) {
+  auto bs = std::make_unique<BodyState>();
+  bs->body = &b;
+  bs->object = &b.object();
+  bs->serial = ++lastSerial;
+  bs->compound = std::make_unique<btCompoundShape>(true, 0);
+  btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, bs->compound.get());
+  bs->rb = std::make_unique<btRigidBody>(info);
+  bs->rb->setUserPointer(bs.get());
+  bs->rb->setUserIndex(kBodyObject);
+  bs->rb->setUserIndex2(int(bs->serial));
+  bs->rb->setLinearVelocity(toBt(Access::storedVelocity(b)));
+  bs->rb->setAngularVelocity(toBt(Access::storedAngular(b)));
+  Access::state(b) = bs.get();
+  bodies.push_back(std::move(bs));
+  // Colliders beneath it that now belong to it (static, or a higher body's, until now).
+  std::vector<Collider*> found;
+  b.object().getAllInChildren(found);
+  for (Collider* c : found) {
+    if (!c->live() || ownerOf(*c) != &b) continue;
+    removeCollider(*c);
+    addCollider(*c);
+  }
+}
+
+void PhysicsWorld::Impl::removeBody(RigidBody& b) {
+  BodyState* bs = Access::state(b);
+  if (!bs) return;
+  std::vector<ColliderState*> parts = bs->solids;
+  parts.insert(parts.end(), bs->triggers.begin(), bs->triggers.end());
+  for (ColliderState* cs : parts) removeCollider(*cs->collider);
+  if (bs->inWorld) world.removeRigidBody(bs->rb.get());
+  Access::storedVelocity(b) = toEw(bs->rb->getLinearVelocity());
+  Access::storedAngular(b) = toEw(bs->rb->getAngularVelocity());
+  Access::state(b) = nullptr;
+  std::erase_if(bodies, [&](const auto& p) { return p.get() == bs; });
+}
+
+void PhysicsWorld::Impl::flushPending() {
+  auto newBodies = std::move(pendingBodies);
+  pendingBodies.clear();
+  for (auto& r : newBodies)
+    if (RigidBody* b = r.get(); b && b->live() && !Access::state(*b)) addBody(*b);
+  auto newColliders = std::move(pendingColliders);
+  pendingColliders.clear();
+  for (auto& r : newColliders)
+    if (Collider* c = r.get(); c && c->live() && !Access::state(*c)) addCollider(*c);
+  for (auto& bs : bodies)
+    if (bs->rebuild) rebuildBody(*bs);
+}
+
+}  // namespace ew
