@@ -26,16 +26,18 @@ struct DrawCommand {
   std::string text;                        // Text
   float fontSize = 16.f;                   // Text, in pixels
   TextAlign align = TextAlign::UpperLeft;  // Text, within rect
+  bool bold = false;                       // Text: the bold face (engine/ui/Font.h)
 };
 
 class DrawList {
  public:
   void rect(const Rect& r, const Vec4& color, std::shared_ptr<const Texture> tex = nullptr) {
-    commands_.push_back({DrawCommand::Kind::Rect, r, color, std::move(tex), {}, 0.f, TextAlign::UpperLeft});
+    commands_.push_back({DrawCommand::Kind::Rect, r, color, std::move(tex), {}, 0.f, TextAlign::UpperLeft, false});
   }
-  void text(const Rect& r, std::string s, float size, const Vec4& color, TextAlign align) {
-    commands_.push_back({DrawCommand::Kind::Text, r, color, nullptr, std::move(s), size, align});
+  void text(const Rect& r, std::string s, float size, const Vec4& color, TextAlign align, bool bold = false) {
+    commands_.push_back({DrawCommand::Kind::Text, r, color, nullptr, std::move(s), size, align, bold});
   }
+  void append(const DrawList& other) { commands_.insert(commands_.end(), other.commands_.begin(), other.commands_.end()); }
   const std::vector<DrawCommand>& commands() const { return commands_; }
   void clear() { commands_.clear(); }
 
