@@ -82,7 +82,7 @@ void FlightSystem::flightPhase() {
   const float dt = time().fixedDeltaTime;
   ew::Vec3 target{0.f};
   if (AutoPilot)
-    autopilotStep(*body, dt, target);
+    autopilotStep(dt, target);
   else
     manualStep(dt, target);
   body->setVelocity(DirectVelocity ? target : ew::lerp(body->velocity(), target, dt * DampingVelocity));
@@ -91,7 +91,7 @@ void FlightSystem::flightPhase() {
   showBoostCount(prefInt(engine(), prefkey::boost));
 }
 
-void FlightSystem::autopilotStep(ew::RigidBody&, float dt, ew::Vec3& targetVelocity) {
+void FlightSystem::autopilotStep(float dt, ew::Vec3& targetVelocity) {
   ew::Transform& t = object().transform();
   if (FollowTarget) {
     positionTarget = ew::lerp(positionTarget, PositionTarget, dt * DampingTarget);

@@ -104,7 +104,7 @@ class FlightSystem : public ew::Component {
  private:
   void speedPhase();
   void flightPhase();
-  void autopilotStep(ew::RigidBody& body, float dt, ew::Vec3& targetVelocity);
+  void autopilotStep(float dt, ew::Vec3& targetVelocity);
   void manualStep(float dt, ew::Vec3& targetVelocity);
   void apply(const SpeedBand& band);
   void setAnimatorSpeed(float s);

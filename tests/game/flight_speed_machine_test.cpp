@@ -98,6 +98,19 @@ TEST(FlightSpeedMachine, ExactBandEdgesChangeNothingPerFrame) {
   }
 }
 
+TEST(FlightStart, LooksUpItsPartsAndTakesTheCurrentAttitude) {
+  FlightScene s;
+  auto& weapons = s.dragon.add<platform::WeaponController>();
+  auto& damage = s.dragon.add<platform::DamageManager>();
+  s.dragon.transform().setRotation(ew::euler(0.f, 45.f, 0.f));
+  s.frames(1);
+  EXPECT_EQ(s.flight.WeaponControl.get(), &weapons);
+  EXPECT_EQ(s.flight.DamageManage.get(), &damage);
+  EXPECT_EQ(s.flight.Drago.get(), &s.animator);
+  EXPECT_EQ(s.body.mass, 30.f);
+  EXPECT_LT(ew::angleBetween(s.flight.mainRot, ew::euler(0.f, 45.f, 0.f)), 0.01f);
+}
+
 TEST(FlightBoost, FirstFrameCopiesTheStoreThenStoresExactlyOne) {
   FlightScene s;
   s.store.setInt("boost", 5);
