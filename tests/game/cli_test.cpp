@@ -10,13 +10,13 @@
 
 namespace {
 
-struct Run {
+struct Outcome {
   int code = -1;
   std::string out;
 };
 
-Run run(const std::string& args) {
-  Run r;
+Outcome run(const std::string& args) {
+  Outcome r;
   const std::string cmd = std::string(EMBERWING_BINARY) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -38,7 +38,7 @@ std::string tempPrefs(const std::string& name) {
 
 TEST(CommandLine, BadValuesExitWithCode2AndNameTheOption) {
   for (const std::string args : {"--fps 0", "--frames many", "--size 12", "--nonsense", "--headless --scene Nowhere"}) {
-    const Run r = run(args + " --prefs " + tempPrefs("bad"));
+    const Outcome r = run(args + " --prefs " + tempPrefs("bad"));
     EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
     const std::string option = args.substr(args.rfind("--"), args.find(' ', args.rfind("--")) - args.rfind("--"));
     EXPECT_NE(r.out.find(option), std::string::npos) << r.out;
@@ -46,7 +46,7 @@ TEST(CommandLine, BadValuesExitWithCode2AndNameTheOption) {
 }
 
 TEST(CommandLine, HeadlessRunDumpsItsStateAsJson) {
-  const Run r = run("--headless --frames 12 --dump-state --prefs " + tempPrefs("dump"));
+  const Outcome r = run("--headless --frames 12 --dump-state --prefs " + tempPrefs("dump"));
   ASSERT_EQ(r.code, 0) << r.out;
   const auto line = r.out.substr(r.out.rfind('{', r.out.find("\"frame\"")));
   const auto state = nlohmann::json::parse(line.substr(0, line.find('\n')), nullptr, false);
@@ -58,7 +58,7 @@ TEST(CommandLine, HeadlessRunDumpsItsStateAsJson) {
 }
 
 TEST(CommandLine, HelpListsTheOptions) {
-  const Run r = run("--help");
+  const Outcome r = run("--help");
   EXPECT_EQ(r.code, 0);
   for (const char* opt : {"--headless", "--fps", "--frames", "--prefs", "--scene", "--dump-state"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
