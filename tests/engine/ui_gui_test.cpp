@@ -128,3 +128,12 @@ TEST(Font, Utf8DecodesAndSurvivesMalformedBytes) {
   for (size_t i = 0; i < s.size();) cps.push_back(nextCodepoint(s, i));
   EXPECT_EQ(cps, (std::vector<uint32_t>{0xE9, 'a', '?', '?', '?'}));
 }
+
+TEST_F(GuiFixture, AfterGuiAppendsTheFrameToTheOutputList) {
+  DrawList overlay;
+  overlay.rect({0, 0, 1, 1}, Vec4(1.f));  // something the renderer drew earlier
+  ui.setOutput(&overlay);
+  engine.runFrame();
+  ASSERT_EQ(overlay.commands().size(), 4u);
+  EXPECT_EQ(overlay.commands()[1].text, "score");
+}

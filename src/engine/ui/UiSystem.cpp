@@ -116,6 +116,10 @@ void UiSystem::touchContinues(const Touch& t, Capture& c) {
 
 // --- drawing ----------------------------------------------------------------------------------
 
+void UiSystem::afterGui() {
+  if (output_) output_->append(drawList());
+}
+
 DrawList& UiSystem::drawList() {
   list_.clear();
   for (Widget* w : widgetsInDrawOrder()) w->draw(list_, w->screenRect(), w->canvasScale());

@@ -33,9 +33,14 @@ class UiSystem : public System {
 
   void beginFrame() override;
 
+  void afterGui() override;  // appends drawList() to the output, when one is set
+
   // This frame's 2D commands: the live widgets, then whatever the immediate-mode GUI drew.
-  // Built when called; the renderer calls it in its afterGui and draws the result.
+  // Built when called, so a renderer may call it at draw time.
   DrawList& drawList();
+  // A list to append this frame's commands to in afterGui (e.g. the renderer's overlay). The
+  // UiSystem must then be added before the system that draws that list.
+  void setOutput(DrawList* out) { output_ = out; }
 
   std::vector<Widget*> widgetsInDrawOrder() const;
   Widget* widgetAt(Vec2 px) const;  // topmost live widget accepting pointers there, or null
@@ -54,6 +59,7 @@ class UiSystem : public System {
 
   Engine* engine_;
   DrawList list_;
+  DrawList* output_ = nullptr;
   std::vector<Capture> captures_;
   Observer observer_;
 };
