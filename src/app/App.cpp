@@ -1,15 +1,21 @@
 #include "app/App.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "app/AppSystems.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/input/Input.h"
+#include "scenes/SceneList.h"
 
 namespace emberwing {
 
@@ -39,6 +45,35 @@ int startScene(ew::Engine& engine, const Options& o) {
   return 0;
 }
 
+// Runs frames until the player quits, the window closes or --frames is reached. Windowed, frames
+// are paced to --fps; screenshots are taken of the frame just drawn.
+void runLoop(ew::Engine& engine, AppSystems& s, const Options& o) {
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const double frameSeconds = 1.0 / o.fps;
+  for (long long frame = 1; !o.frames || frame <= *o.frames; ++frame) {
+    const Uint64 started = SDL_GetPerformanceCounter();
+    engine.runFrame();
+    if (s.input && s.input->quitRequested()) engine.requestQuit();
+    if (s.renderer && o.screenshotEvery > 0 && frame % o.screenshotEvery == 0) {
+      std::filesystem::create_directories(o.screenshotDir);
+      char name[64];
+      std::snprintf(name, sizeof name, "frame-%06lld.png", frame);
+      s.renderer->writeScreenshot((std::filesystem::path(o.screenshotDir) / name).string());
+    }
+    if (engine.quitRequested()) break;
+    if (s.renderer) {
+      const double spent = double(SDL_GetPerformanceCounter() - started) / double(frequency);
+      if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000.0));
+    }
+  }
+  if (!o.screenshotPath.empty()) {
+    if (s.renderer)
+      s.renderer->writeScreenshot(o.screenshotPath);
+    else
+      std::cerr << "emberwing: --screenshot needs a window; run without --headless (SDL_VIDEODRIVER=offscreen works without a display)\n";
+  }
+}
+
 }  // namespace
 
 int runApp(int argc, char** argv) {
@@ -54,12 +89,24 @@ int runApp(int argc, char** argv) {
   }
 
   auto prefs = openPrefs(o);
-  ew::Engine engine(std::make_unique<ew::FixedClock>(1.0 / o.fps));
+  std::unique_ptr<ew::Clock> clock;
+  if (o.headless)
+    clock = std::make_unique<ew::FixedClock>(1.0 / o.fps);
+  else
+    clock = std::make_unique<ew::RealClock>();
+  ew::Engine engine(std::move(clock));
   engine.setPrefs(prefs.get());
+  AppSystems systems;
+  std::string error;
+  int exitCode = 0;
+  if (!installSystems(engine, o, systems, error, exitCode)) {
+    std::cerr << "emberwing: " << error << "\n";
+    return exitCode;
+  }
+  registerScenes(engine);
   if (int rc = startScene(engine, o)) return rc;
 
-  for (long long frame = 0; !engine.quitRequested() && (!o.frames || frame < *o.frames); ++frame) engine.runFrame();
-
+  runLoop(engine, systems, o);
   prefs->save();
   if (o.dumpState) std::cout << dumpState(engine).dump() << std::endl;
   return 0;

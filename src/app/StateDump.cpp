@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
+#include "scenes/GameplayDump.h"
+#include "state/GameState.h"
 
 namespace emberwing {
 
@@ -14,6 +16,8 @@ nlohmann::json dumpState(ew::Engine& engine) {
   if (engine.prefs())
     for (auto& [key, value] : engine.prefs()->all()) prefs[key] = value;
   out["prefs"] = prefs;
+  out["state"] = dumpGameState();
+  if (auto player = dumpGameplay(engine); !player.is_null()) out["player"] = player;
   return out;
 }
 

@@ -8,6 +8,10 @@
 
 namespace ew {
 
+// Frame times add up in floating point; a wait that is due within this much counts as due, so a
+// 15 s wait at 60 frames per second ends in frame 900, not 901.
+constexpr double kTimeTolerance = 1e-4;
+
 Engine::Engine(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
   persistent_ = std::make_unique<Scene>(*this, "Persistent", -1);
   active_ = std::make_unique<Scene>(*this, "Empty", -1);
@@ -114,7 +118,7 @@ void Engine::runStarts() {
 void Engine::runDelayedCalls() {
   if (time_.timeScale <= 0.f || delayed_.empty()) return;
   std::vector<Delayed> due;
-  auto split = std::stable_partition(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return d.due > time_.time + 1e-7; });
+  auto split = std::stable_partition(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return d.due > time_.time + kTimeTolerance; });
   due.assign(std::make_move_iterator(split), std::make_move_iterator(delayed_.end()));
   delayed_.erase(split, delayed_.end());
   std::sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
@@ -141,7 +145,7 @@ void Engine::resumeRoutine(RoutineSlot& slot) {
     case Routine::Wait::NextFrame: ready = true; break;
     case Routine::Wait::Seconds:
       p.secondsLeft -= time_.deltaTime;
-      ready = p.secondsLeft <= 1e-5f;
+      ready = p.secondsLeft <= float(kTimeTolerance);
       break;
     case Routine::Wait::Until: ready = !p.until || p.until(); break;
   }

@@ -1,0 +1,176 @@
+#include "app/autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/HoldButton.h"
+#include "flight/FlightSystem.h"
+#include "platform/touch/TouchControls.h"
+#include "scenes/GamePlayScene.h"
+#include "scenes/GameplayUi.h"
+#include "state/GameState.h"
+#include "state/Prefs.h"
+
+namespace emberwing {
+
+using ew::Vec3;
+
+namespace {
+
+constexpr float kRadToDeg = 57.2957795f;
+constexpr float kStepsPerSecond = 50.f;  // the flight model's rates are degrees per fixed step
+constexpr float kRateGain = 5.f;         // how hard a rate is driven toward the one wanted
+constexpr float kTurnTime = 0.35f;       // seconds to take out a heading error
+constexpr float kMaxTilt = 0.9f;         // g; a hand does not tilt further
+
+// The racing line's point at depth z (clamped to its ends), linear between points.
+Vec3 lineAt(const std::vector<Vec3>& line, float z) {
+  if (z <= line.front().z) return line.front();
+  if (z >= line.back().z) return line.back();
+  auto it = std::lower_bound(line.begin(), line.end(), z, [](const Vec3& p, float v) { return p.z < v; });
+  const Vec3& b = *it;
+  const Vec3& a = *(it - 1);
+  return ew::lerp(a, b, (z - a.z) / std::max(b.z - a.z, 1e-3f));
+}
+
+// The input that moves a rate toward `wanted` when the rate eases toward input x gain.
+float rateInput(float rate, float wanted, float gain) {
+  if (gain <= 0.f) return 0.f;
+  return (rate + kRateGain * (wanted - rate)) / gain;
+}
+
+template <class T>
+T* findIn(ew::Engine& e, const char* name) {
+  ew::SceneObject* o = e.findByName(name);
+  return o ? o->get<T>() : nullptr;
+}
+
+}  // namespace
+
+Autopilot::Autopilot(ew::Engine& engine) : Autopilot(engine, Options{}) {}
+
+Autopilot::Autopilot(ew::Engine& engine, Options options) : engine_(engine), options_(options) {
+  engine_.addSystem(this);
+  if (ew::Input* input = ew::Input::of(engine_)) hook_ = input->addFrameHook([this] { frame(); });
+  else ew::log("Autopilot: no input system, nothing to fly with");
+}
+
+Autopilot::~Autopilot() {
+  if (ew::Input* input = ew::Input::of(engine_); input && hook_ >= 0) input->removeFrameHook(hook_);
+  engine_.removeSystem(this);
+}
+
+void Autopilot::frame() {
+  ew::Scene* scene = engine_.activeScene();
+  if (!scene || scene->name() != scene::GamePlay) {
+    scene_ = nullptr;
+    return;
+  }
+  if (scene_ != scene) {  // a fresh load of the gameplay scene
+    scene_ = scene;
+    sceneFrames_ = 0;
+    calibrated_ = false;
+    speedHeld_ = false;
+  }
+  ++sceneFrames_;
+  if (!calibrated_) {
+    calibrated_ = calibrate();
+    return;
+  }
+  FlightSystem* flight = engine_.findFirst<FlightSystem>();
+  const CourseInfo* course = engine_.findFirst<CourseInfo>();
+  if (!flight || !course || course->layout.racingLine.size() < 2) {
+    releaseAll();
+    return;
+  }
+  fly(*flight, course->layout);
+}
+
+// Holds the device flat and presses the calibration button once the panel has been up a moment.
+bool Autopilot::calibrate() {
+  if (ew::Input* input = ew::Input::of(engine_)) input->setAcceleration({0.f, 0.f, -1.f});
+  if (sceneFrames_ < options_.calibrateAfterFrames) return false;
+  ew::Button* button = findIn<ew::Button>(engine_, kCalibrateButton);
+  if (!button) return false;
+  button->click();
+  return true;
+}
+
+void Autopilot::releaseAll() {
+  if (ew::Input* input = ew::Input::of(engine_)) input->setAcceleration({0.f, 0.f, -1.f});
+  if (auto* touch = platform::TouchControls::of(engine_)) {
+    touch->setAxis("Horizontal", 0.f);
+    touch->setAxis("Vertical", 0.f);
+  }
+  setSpeedUp(false);
+}
+
+void Autopilot::fly(FlightSystem& flight, const CourseLayout& course) {
+  const ew::Transform& t = flight.object().transform();
+  const Vec3 p = t.position();
+  if (p.z > course.finish.center.z + course.finish.size.z) {  // past the finish: glide on level
+    releaseAll();
+    return;
+  }
+  const ew::RigidBody* body = flight.object().get<ew::RigidBody>();
+  const float speed = body ? glm::length(body->velocity()) : flight.Speed;
+  const float lookahead = std::clamp(speed * 0.7f, 250.f, 1600.f);
+  steer(flight, lineAt(course.racingLine, p.z + lookahead));
+  manageSpeed(flight, course);
+}
+
+// Turn and pitch toward the target with the tilt; keep the wings level with the virtual axes.
+void Autopilot::steer(FlightSystem& flight, const Vec3& target) {
+  const ew::Transform& t = flight.object().transform();
+  const Vec3 local = glm::inverse(t.rotation()) * (target - t.position());
+  const float yawError = std::atan2(local.x, local.z) * kRadToDeg;     // + : target to the right
+  const float pitchError = -std::atan2(local.y, local.z) * kRadToDeg;  // + : nose must go down
+  const float rollAngle = std::asin(std::clamp(t.right().y, -1.f, 1.f)) * kRadToDeg;  // + : right wing up
+
+  const float perStep = 1.f / (kTurnTime * kStepsPerSecond);
+  const float yawWanted = std::clamp(yawError * perStep, -3.f, 3.f);
+  const float pitchWanted = std::clamp(pitchError * perStep, -3.f, 3.f);
+  const float tx = std::clamp(rateInput(flight.yaw, yawWanted, flight.SpeedYaw), -kMaxTilt, kMaxTilt);
+  const float ty = std::clamp(rateInput(flight.pitch, pitchWanted, flight.SpeedPitch), -kMaxTilt, kMaxTilt);
+  if (ew::Input* input = ew::Input::of(engine_)) {
+    const float flat = std::sqrt(std::max(0.05f, 1.f - tx * tx - ty * ty));
+    input->setAcceleration({tx, ty, -flat});
+  }
+  // Both virtual axes act on the roll rate ("Vertical" mirrored): push them together.
+  const float rollWanted = std::clamp(-rollAngle * 0.05f, -0.45f, 0.45f);
+  const float h = std::clamp(rateInput(flight.roll, rollWanted, flight.SpeedRoll), -1.f, 1.f);
+  if (auto* touch = platform::TouchControls::of(engine_)) {
+    touch->setAxis("Horizontal", h);
+    touch->setAxis("Vertical", -h);
+  }
+}
+
+// Speed-up held all the way; a stored boost is fired away from the slow-motion zones.
+void Autopilot::manageSpeed(FlightSystem& flight, const CourseLayout& course) {
+  setSpeedUp(options_.speedUp);
+  if (!options_.boost || flight.Boost || !flight.live() || prefInt(engine_, prefkey::boost) < 1) return;
+  const float z = flight.object().transform().position().z;
+  const float reach = 7000.f;  // about what a boost covers
+  if (course.finish.center.z - z < reach) return;
+  for (const CourseBox& zone : course.camZones)
+    if (zone.center.z + zone.size.z / 2 > z && zone.center.z - zone.size.z / 2 < z + reach) return;
+  if (ew::Button* boost = findIn<ew::Button>(engine_, kBoostButton); boost && boost->interactable) {
+    boost->click();
+    ++boostsFired_;
+  }
+}
+
+void Autopilot::setSpeedUp(bool held) {
+  ew::HoldButton* button = findIn<ew::HoldButton>(engine_, kSpeedUpButton);
+  if (!button) return;
+  if (held && !button->held()) button->press();
+  if (!held && button->held()) button->release();
+  speedHeld_ = held;
+}
+
+}  // namespace emberwing

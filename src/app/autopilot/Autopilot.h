@@ -1,0 +1,56 @@
+#pragma once
+// A test pilot for the gameplay scene: it plays the game only through the player's controls.
+// It presses the calibration button, then flies the course along its racing line with the device
+// tilt (pitch and turn) and the "Horizontal" virtual axis (to keep the wings level), holds the
+// speed-up button and fires a boost when one is stored and the line ahead is calm. It reads the
+// course layout and the dragon's pose and turn rates to plan, and never moves the dragon itself.
+//
+// Install it after the engine's Input and the touch controls exist; it runs as a frame hook of
+// the Input, so its controls count for the frame they are given in.
+#include <cstdint>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Math.h"
+
+namespace emberwing {
+
+class FlightSystem;
+struct CourseLayout;
+
+class Autopilot : public ew::System {
+ public:
+  struct Options {
+    bool speedUp = true;        // hold the speed-up button while flying
+    bool boost = true;          // spend stored boosts on calm stretches
+    int calibrateAfterFrames = 30;  // how long a person would look at the calibration panel
+  };
+
+  explicit Autopilot(ew::Engine& engine);  // registers itself and its Input frame hook
+  Autopilot(ew::Engine& engine, Options options);
+  ~Autopilot() override;
+  Autopilot(const Autopilot&) = delete;
+  Autopilot& operator=(const Autopilot&) = delete;
+
+  bool calibrated() const { return calibrated_; }
+  int boostsFired() const { return boostsFired_; }
+
+ private:
+  void frame();
+  void releaseAll();
+  bool calibrate();
+  void fly(FlightSystem& flight, const CourseLayout& course);
+  void steer(FlightSystem& flight, const ew::Vec3& target);
+  void manageSpeed(FlightSystem& flight, const CourseLayout& course);
+  void setSpeedUp(bool held);
+
+  ew::Engine& engine_;
+  Options options_;
+  int hook_ = -1;
+  const void* scene_ = nullptr;  // the gameplay scene seen last, to notice a new load
+  int64_t sceneFrames_ = 0;
+  bool calibrated_ = false;
+  bool speedHeld_ = false;
+  int boostsFired_ = 0;
+};
+
+}  // namespace emberwing
