@@ -7,7 +7,7 @@ changing the numbers below; the game reads only the JSON.
 """
 import json, math, os, random
 
-LENGTH = 62000.0          # z of the finish
+LENGTH = 72000.0          # z of the finish: about 65 s for a pilot holding the speed-up
 X_MIN, X_MAX, FLOOR, TOP = -700.0, 700.0, 0.0, 1000.0
 CLEAR = 70.0              # least distance from the racing line to anything solid or deadly
 rng = random.Random(7)
@@ -89,7 +89,7 @@ while z < LENGTH - 1800:
 curtains.append({"position": [0, TOP + 150, LENGTH / 2], "size": [X_MAX - X_MIN, 300, LENGTH + 4000]})
 
 cam_zones = []
-for zc in (14000.0, 33000.0, LENGTH - 3200):
+for zc in (14000.0, 36000.0, LENGTH - 3200):
     cam_zones.append({"position": [0, (TOP + FLOOR) / 2, zc], "size": [X_MAX - X_MIN, TOP - FLOOR, 1400]})
 
 course = {

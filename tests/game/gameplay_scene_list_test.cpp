@@ -1,0 +1,51 @@
+// The build list and the stand-in screens that lead to the race.
+#include "e2e_harness.h"
+
+namespace emberwing {
+namespace {
+
+class SceneListTest : public test::HeadlessGame {};
+
+TEST_F(SceneListTest, BuildIndicesFollowTheGameStateTable) {
+  for (const scene::BuildEntry& e : scene::buildList) EXPECT_EQ(engine->buildIndexOf(e.name), e.buildIndex) << e.name;
+  EXPECT_EQ(engine->buildIndexOf(scene::Mainmenu), scene::MainMenuIndex);
+  EXPECT_EQ(engine->sceneCount(), int(std::size(scene::buildList)));
+}
+
+TEST_F(SceneListTest, StartupShowsTheTitleThenOpensTheRaceAfterThreeSeconds) {
+  engine->openScene(0);
+  ASSERT_NE(engine->activeScene()->find("Title"), nullptr);
+  engine->runFrames(60 * 3 - 5);
+  EXPECT_EQ(engine->activeScene()->name(), scene::Startup);
+  engine->runFrames(10);
+  EXPECT_EQ(engine->activeScene()->name(), scene::GamePlay);
+}
+
+TEST_F(SceneListTest, MainMenuPlaceholderPassesOnToTheRace) {
+  engine->openScene(engine->buildIndexOf(scene::Mainmenu));
+  EXPECT_EQ(engine->activeScene()->name(), scene::MainMenu);
+  engine->runFrames(2);
+  EXPECT_EQ(engine->activeScene()->name(), scene::GamePlay);
+}
+
+TEST_F(SceneListTest, GamePlayFliesTheChosenDragonAndKeepsTheOthersInactive) {
+  state::GuiManager::dragon = 3;
+  openGamePlay();
+  for (int n = 1; n <= 4; ++n) {
+    ew::SceneObject* d = engine->activeScene()->find("Dragon" + std::to_string(n));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->activeSelf(), n == 3) << n;
+  }
+  ASSERT_NE(course(), nullptr);
+  EXPECT_EQ(dragon()->name(), "Dragon3");
+  EXPECT_EQ(dragon()->transform().position(), course()->starts[0].position);
+  EXPECT_TRUE(engine->activeScene()->find(kGameCamera)->activeSelf());
+  EXPECT_NE(engine->findWithTag(tag::Bullet), nullptr);
+  EXPECT_NE(engine->findWithTag(tag::players), nullptr);
+  EXPECT_NE(engine->findWithTag(tag::Lcom), nullptr);
+  EXPECT_GE(engine->findAllWithTag(tag::Hurdles).size(), course()->obstacles.size());
+  EXPECT_EQ(engine->findAllWithTag(tag::Cam).size(), course()->camZones.size());
+}
+
+}  // namespace
+}  // namespace emberwing
