@@ -108,6 +108,15 @@ TEST(MeshToolkit, PrimitiveCountsFollowTheirSegments) {
   EXPECT_EQ(meshes::plane({1, 1}, 4)->triangleCount(), 32u);
 }
 
+TEST(MeshToolkit, TheSamePrimitiveAskedTwiceIsOneSharedMesh) {
+  const MeshPtr a = meshes::box({1, 2, 3}), b = meshes::box({1, 2, 3});
+  EXPECT_EQ(a, b) << "so objects made from it batch together";
+  EXPECT_NE(a, meshes::box({1, 2, 4}));
+  EXPECT_NE(meshes::cylinder(1.f, 2.f), meshes::cone(1.f, 2.f)) << "kinds never mix";
+  EXPECT_EQ(meshes::torus(5.f, 1.f, 20, 6), meshes::torus(5.f, 1.f, 20, 6));
+  EXPECT_NE(meshes::torus(5.f, 1.f, 20, 6), meshes::torus(5.f, 1.f, 20, 8));
+}
+
 TEST(MeshToolkit, TriangulationCoversAConcaveOutlineExactly) {
   const std::vector<uint32_t> tris = meshes::triangulate(kArch);
   ASSERT_EQ(tris.size(), (kArch.size() - 2) * 3);

@@ -100,7 +100,8 @@ TEST_F(OffscreenRender, ObjectsSharingAMeshAreDrawnInOneInstancedCall) {
   const Renderer::Stats s = renderer->stats();
   EXPECT_EQ(s.instances, 40);
   EXPECT_EQ(s.culled, 1);
-  EXPECT_EQ(s.drawCalls, 2);  // one per shared mesh; no overlay this frame
+  EXPECT_EQ(s.drawCalls, 3);  // one per shared mesh and the sky; no overlay this frame
+  EXPECT_EQ(s.triangles, int(20 * cube->triangleCount() + 20 * ball->triangleCount()));
 }
 
 TEST_F(OffscreenRender, TextAndParticlesLightUpTheirPixels) {

@@ -20,6 +20,7 @@ struct QueueFixture : ::testing::Test {
   MeshPtr cube = meshes::box(Vec3(1.f)), ball = meshes::sphere(0.5f);
   std::shared_ptr<Texture> checker = makeCheckerTexture(8, 2, Vec4(1.f), Vec4(0.f, 0.f, 0.f, 1.f));
   RenderQueue queue;
+  CullView cull = CullView::make(cam.viewProjection(16.f / 9.f), Vec3(0.f));
 
   MeshRenderer& place(const Vec3& at, MeshPtr mesh, Material m = {}) {
     SceneObject& o = engine.create("Thing");
@@ -31,7 +32,7 @@ struct QueueFixture : ::testing::Test {
     for (MeshRenderer* r : LiveList<MeshRenderer>::all())
       if (&r->engine() == &engine) live.push_back(r);
     queue.clear();
-    queue.addAll(live, Frustum::fromMatrix(cam.viewProjection(16.f / 9.f)), Vec3(0.f));
+    queue.addAll(live, cull);
     queue.build();
   }
 };
@@ -82,6 +83,30 @@ TEST_F(QueueFixture, OutOfViewDisabledAndMeshlessObjectsAreLeftOut) {
   build();
   EXPECT_EQ(queue.instances().size(), 2u);
   EXPECT_EQ(queue.culled(), 3u);
+}
+
+TEST_F(QueueFixture, ObjectsLostInTheFogOrTooSmallToSeeAreLeftOut) {
+  cull.fogEnd = 100.f;
+  cull.minAngularRadius = 0.001f;
+  Material noFog;
+  noFog.fog = false;
+  place({0, 0, 50}, cube);
+  place({0, 0, 100.5f}, cube);  // its near side is still inside the fog range
+  place({0, 0, 200}, cube);     // wholly past the fog's end
+  place({0, 0, 200}, cube, noFog);  // a landmark that ignores fog
+  place({0, 0, 1000}, cube, noFog); // under a thousandth of a radian: a speck
+  build();
+  EXPECT_EQ(queue.instances().size(), 3u);
+  EXPECT_EQ(queue.culled(), 2u);
+}
+
+TEST_F(QueueFixture, OpaqueInstancesOfABatchAreNearestFirst) {
+  for (float z : {30.f, 10.f, 50.f, 20.f}) place({0, 0, z}, cube);
+  build();
+  ASSERT_EQ(queue.batches().size(), 1u);
+  std::vector<float> zs;
+  for (const InstanceData& d : queue.instances()) zs.push_back(d.model[3].z);
+  EXPECT_EQ(zs, (std::vector<float>{10.f, 20.f, 30.f, 50.f}));
 }
 
 TEST_F(QueueFixture, TransparentObjectsComeLastFarthestFirst) {

@@ -3,6 +3,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/ui/Font.h"
 
 using namespace ew;
 
@@ -67,4 +68,19 @@ TEST(Text, MissingFontDrawsNothingAndSaysSo) {
   EXPECT_EQ(text.layout("Hi", 16.f, {0, 0, 10, 10}, TextAlign::UpperLeft, quads), nullptr);
   EXPECT_TRUE(quads.empty());
   EXPECT_EQ(text.measure("Hi", 16.f), Vec2(0.f));
+}
+
+TEST(Text, WithTheUiFontDrawnTextMatchesWhatWidgetsMeasure) {
+  const Font& font = Font::get();
+  if (!font.loaded()) GTEST_SKIP() << "DejaVuSans is not installed";
+  TextRenderer text(font);
+  ASSERT_TRUE(text.loaded());
+  EXPECT_EQ(text.measure("Race start", 22.f), font.measure("Race start", 22.f));
+  std::vector<TextRenderer::Quad> quads;
+  const auto atlas = text.layout("Go!", 30.f, {10, 10, 100, 40}, TextAlign::MiddleCenter, quads);
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(atlas->width, font.atlasWidth());
+  const auto expected = font.layout("Go!", 30.f, {10, 10, 100, 40}, TextAlign::MiddleCenter);
+  ASSERT_EQ(quads.size(), expected.size());
+  for (size_t i = 0; i < quads.size(); ++i) EXPECT_EQ(quads[i].rect.x, expected[i].rect.x);
 }

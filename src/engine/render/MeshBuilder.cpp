@@ -1,7 +1,10 @@
 #include "engine/render/MeshBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -64,7 +67,7 @@ std::vector<Vec2> cleanOutline(const std::vector<Vec2>& in) {
 
 }  // namespace
 
-MeshPtr box(const Vec3& size) {
+static MeshPtr makeBox(const Vec3& size) {
   Mesh m;
   const Vec3 h = size * 0.5f;
   struct Face { Vec3 n, u; };
@@ -114,7 +117,7 @@ void disc(Mesh& m, float radius, float y, float ny, int segments) {
 }
 }  // namespace
 
-MeshPtr sphere(float radius, int segments, int rings) {
+static MeshPtr makeSphere(float radius, int segments, int rings) {
   segments = std::max(segments, 3);
   rings = std::max(rings, 2);
   Mesh m;
@@ -127,7 +130,7 @@ MeshPtr sphere(float radius, int segments, int rings) {
   return finish(std::move(m));
 }
 
-MeshPtr cylinder(float radius, float height, int segments) {
+static MeshPtr makeCylinder(float radius, float height, int segments) {
   segments = std::max(segments, 3);
   Mesh m;
   const float h = height * 0.5f;
@@ -137,7 +140,7 @@ MeshPtr cylinder(float radius, float height, int segments) {
   return finish(std::move(m));
 }
 
-MeshPtr cone(float radius, float height, int segments) {
+static MeshPtr makeCone(float radius, float height, int segments) {
   segments = std::max(segments, 3);
   Mesh m;
   const Vec2 slope = glm::normalize(Vec2(height, radius));  // side normal as (radial, y)
@@ -154,7 +157,7 @@ MeshPtr cone(float radius, float height, int segments) {
   return finish(std::move(m));
 }
 
-MeshPtr torus(float majorRadius, float minorRadius, int segments, int sides) {
+static MeshPtr makeTorus(float majorRadius, float minorRadius, int segments, int sides) {
   segments = std::max(segments, 3);
   sides = std::max(sides, 3);
   Mesh m;
@@ -176,7 +179,7 @@ MeshPtr torus(float majorRadius, float minorRadius, int segments, int sides) {
   return finish(std::move(m));
 }
 
-MeshPtr capsule(float radius, float height, int segments) {
+static MeshPtr makeCapsule(float radius, float height, int segments) {
   segments = std::max(segments, 4);
   const int half = std::max(segments / 4, 2);  // rows per hemisphere
   const float straight = std::max(height - 2.f * radius, 0.f) * 0.5f;
@@ -194,7 +197,7 @@ MeshPtr capsule(float radius, float height, int segments) {
   return finish(std::move(m));
 }
 
-MeshPtr plane(const Vec2& size, int divisions) {
+static MeshPtr makePlane(const Vec2& size, int divisions) {
   divisions = std::max(divisions, 1);
   Mesh m;
   const uint32_t n = uint32_t(divisions + 1);
@@ -278,6 +281,46 @@ MeshPtr extrude(const std::vector<Vec2>& rawOutline, float depth) {
     run += len;
   }
   return finish(std::move(m));
+}
+
+// --- shared primitives ------------------------------------------------------------------------
+namespace {
+
+// The same primitive asked for twice is one mesh while someone still holds it, so objects built
+// from it batch into one instanced draw even when each asked for its own.
+template <class Make>
+MeshPtr shared(int kind, std::array<float, 4> params, Make&& make) {
+  static std::mutex mutex;
+  static std::map<std::pair<int, std::array<float, 4>>, std::weak_ptr<const Mesh>> cache;
+  std::lock_guard<std::mutex> lock(mutex);
+  std::weak_ptr<const Mesh>& slot = cache[{kind, params}];
+  if (MeshPtr m = slot.lock()) return m;
+  if (cache.size() > 4096) std::erase_if(cache, [](const auto& e) { return e.second.expired(); });
+  MeshPtr m = make();
+  cache[{kind, params}] = m;
+  return m;
+}
+
+}  // namespace
+
+MeshPtr box(const Vec3& size) { return shared(0, {size.x, size.y, size.z, 0.f}, [&] { return makeBox(size); }); }
+MeshPtr sphere(float radius, int segments, int rings) {
+  return shared(1, {radius, float(segments), float(rings), 0.f}, [&] { return makeSphere(radius, segments, rings); });
+}
+MeshPtr cylinder(float radius, float height, int segments) {
+  return shared(2, {radius, height, float(segments), 0.f}, [&] { return makeCylinder(radius, height, segments); });
+}
+MeshPtr cone(float radius, float height, int segments) {
+  return shared(3, {radius, height, float(segments), 0.f}, [&] { return makeCone(radius, height, segments); });
+}
+MeshPtr torus(float majorRadius, float minorRadius, int segments, int sides) {
+  return shared(4, {majorRadius, minorRadius, float(segments), float(sides)}, [&] { return makeTorus(majorRadius, minorRadius, segments, sides); });
+}
+MeshPtr capsule(float radius, float height, int segments) {
+  return shared(5, {radius, height, float(segments), 0.f}, [&] { return makeCapsule(radius, height, segments); });
+}
+MeshPtr plane(const Vec2& size, int divisions) {
+  return shared(6, {size.x, size.y, float(divisions), 0.f}, [&] { return makePlane(size, divisions); });
 }
 
 Builder& Builder::add(const Mesh& part, const Mat4& transform, const Vec4& color) {

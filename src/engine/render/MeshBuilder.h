@@ -2,6 +2,8 @@
 // Procedural meshes for the game's content: primitives, extruded outlines, and a builder that
 // merges parts (each with its own transform and colour) into one mesh, e.g. a low-poly dragon.
 // Pure CPU work; all sizes in world units, all primitives centred unless noted.
+// A primitive asked for with the same arguments is the same shared mesh while anyone holds it, so
+// objects made from it are drawn together in one instanced call.
 #include <vector>
 
 #include "engine/render/Mesh.h"

@@ -16,14 +16,17 @@ bool MeshPass::init() {
 
 MeshPass::~MeshPass() { glDeleteBuffers(1, &instanceBuffer_); }
 
-int MeshPass::draw(const RenderQueue& queue, const FrameView& view, GpuCache& cache) {
+int MeshPass::draw(const RenderQueue& queue, const FrameView& view, GpuCache& cache, Part part) {
   const auto& instances = queue.instances();
   if (!program_.ok() || instances.empty()) return 0;
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  const GLsizeiptr bytes = GLsizeiptr(instances.size() * sizeof(InstanceData));
-  if (instances.size() > capacity_) capacity_ = instances.size() * 2;
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_ * sizeof(InstanceData)), nullptr, GL_STREAM_DRAW);  // a fresh buffer each frame
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+  const bool transparent = part == Transparent;
+  if (!transparent) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const GLsizeiptr bytes = GLsizeiptr(instances.size() * sizeof(InstanceData));
+    if (instances.size() > capacity_) capacity_ = instances.size() * 2;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_ * sizeof(InstanceData)), nullptr, GL_STREAM_DRAW);  // a fresh buffer each frame
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+  }
 
   program_.use();
   view.apply(program_);
@@ -37,6 +40,7 @@ int MeshPass::draw(const RenderQueue& queue, const FrameView& view, GpuCache& ca
   int calls = 0;
   int unlit = -1;
   for (const Batch& b : queue.batches()) {
+    if (b.transparent != transparent) continue;
     if (b.transparent) {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -13,8 +13,10 @@ class MeshPass {
  public:
   bool init();
   ~MeshPass();
-  // Returns the number of draw calls made.
-  int draw(const RenderQueue& queue, const FrameView& view, GpuCache& cache);
+  enum Part { Opaque, Transparent };
+  // Draws the opaque or the transparent batches; returns the number of draw calls made.
+  // The instance data is uploaded with the opaque part.
+  int draw(const RenderQueue& queue, const FrameView& view, GpuCache& cache, Part part);
 
  private:
   GlProgram program_;

@@ -35,23 +35,26 @@ void RenderQueue::clear() {
   culled_ = 0;
 }
 
-void RenderQueue::add(const MeshPtr& meshPtr, const Material& mat, const Mat4& model, const Frustum& frustum, const Vec3& eye) {
+void RenderQueue::add(const MeshPtr& meshPtr, const Material& mat, const Mat4& model, const CullView& view) {
   if (!meshPtr || meshPtr->empty()) return;
   const Mesh& mesh = *meshPtr;
   const Vec3 centre = Vec3(model * Vec4(mesh.bounds.center(), 1.f));
   const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-  if (!frustum.intersectsSphere(centre, mesh.bounds.radius() * scale)) {
+  const float radius = mesh.bounds.radius() * scale;
+  const Vec3 d = centre - view.eye;
+  const float distance = glm::length(d);
+  const bool fogged = mat.fog && distance - radius > view.fogEnd;
+  const bool tiny = radius < distance * view.minAngularRadius;
+  if (fogged || tiny || !view.frustum.intersectsSphere(centre, radius)) {
     ++culled_;
     return;
   }
-  const Vec3 d = centre - eye;
   items_.push_back({&meshPtr, &mat.mainTexture, mat.unlit, mat.transparent(), glm::dot(d, d),
                     {model, mat.color, Vec4(mat.emission, mat.fog ? 1.f : 0.f)}});
 }
 
-void RenderQueue::addAll(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vec3& eye) {
-  for (const MeshRenderer* r : renderers)
-    add(r->mesh, r->material, r->object().transform().localToWorld(), frustum, eye);
+void RenderQueue::addAll(const std::vector<MeshRenderer*>& renderers, const CullView& view) {
+  for (const MeshRenderer* r : renderers) add(r->mesh, r->material, r->object().transform().localToWorld(), view);
 }
 
 void RenderQueue::build() {
@@ -63,7 +66,9 @@ void RenderQueue::build() {
     const Item &a = items_[ia], &b = items_[ib];
     if (a.transparent != b.transparent) return !a.transparent;
     if (a.transparent) return a.distanceSq > b.distanceSq;
-    return std::make_tuple(a.mesh->get(), a.texture->get(), a.unlit) < std::make_tuple(b.mesh->get(), b.texture->get(), b.unlit);
+    // Near to far inside a batch: the depth test then skips shading hidden pixels.
+    return std::make_tuple(a.mesh->get(), a.texture->get(), a.unlit, a.distanceSq) <
+           std::make_tuple(b.mesh->get(), b.texture->get(), b.unlit, b.distanceSq);
   });
   instances_.reserve(items_.size());
   for (uint32_t idx : order_) {

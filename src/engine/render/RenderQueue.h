@@ -35,20 +35,28 @@ struct Batch {
   uint32_t first = 0, count = 0;  // range in instances()
 };
 
+// What decides whether an object is worth drawing for one camera.
+struct CullView {
+  Frustum frustum;
+  Vec3 eye{0.f};
+  float fogEnd = 1e30f;          // objects wholly past this are lost in the fog (unless their material ignores fog)
+  float minAngularRadius = 0.f;  // objects that look smaller than this (radius over distance) are not drawn
+  static CullView make(const Mat4& viewProjection, const Vec3& eye) { return {Frustum::fromMatrix(viewProjection), eye}; }
+};
+
 class RenderQueue {
  public:
   void clear();
-  // Adds one object unless it lies outside `frustum`. `eye` orders transparent objects.
-  // The mesh and material must stay alive until build().
-  void add(const MeshPtr& mesh, const Material& material, const Mat4& model, const Frustum& frustum, const Vec3& eye);
-  void addAll(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, const Vec3& eye);
-  // Groups what was added: opaque batches first (each mesh/texture/shading once), then the
-  // transparent objects one by one, farthest first.
+  // Adds one object unless the view culls it. The mesh and material must stay alive until build().
+  void add(const MeshPtr& mesh, const Material& material, const Mat4& model, const CullView& view);
+  void addAll(const std::vector<MeshRenderer*>& renderers, const CullView& view);
+  // Groups what was added: opaque batches first (each mesh/texture/shading once, its instances
+  // nearest first), then the transparent objects one by one, farthest first.
   void build();
 
   const std::vector<Batch>& batches() const { return batches_; }
   const std::vector<InstanceData>& instances() const { return instances_; }
-  size_t culled() const { return culled_; }
+  size_t culled() const { return culled_; }  // outside the view, past the fog or too small
 
  private:
   struct Item {

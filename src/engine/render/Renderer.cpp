@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/log/Log.h"
@@ -21,6 +22,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SkyPass.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/ui/Font.h"
 #include "engine/window/Window.h"
 
 namespace ew {
@@ -39,7 +41,7 @@ std::vector<T*> ofEngine(const Engine& engine) {
 Renderer::Renderer(Engine& engine, Window& window)
     : engine_(engine), window_(window), cache_(std::make_unique<GpuCache>()), target_(std::make_unique<FrameTarget>()),
       sky_(std::make_unique<SkyPass>()), meshes_(std::make_unique<MeshPass>()), particles_(std::make_unique<ParticlePass>()),
-      overlayPass_(std::make_unique<OverlayPass>()), text_(std::make_unique<TextRenderer>()) {
+      overlayPass_(std::make_unique<OverlayPass>()), text_(std::make_unique<TextRenderer>(Font::get())) {
   ok_ = sky_->init() && meshes_->init() && particles_->init() && overlayPass_->init();
   if (!ok_) log("Renderer shaders could not be built; the screen stays blank");
   const std::string& gpu = window.glRenderer();
@@ -105,25 +107,33 @@ void Renderer::drawCamera(Camera& camera, const Environment* env, int w, int h) 
     const Vec4 bg = env ? Vec4(env->fogColor, 1.f) : camera.background;
     glClearColor(bg.x, bg.y, bg.z, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (env) sky_->draw(view);
   } else {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
   queue_.clear();
-  queue_.addAll(ofEngine<MeshRenderer>(engine_), Frustum::fromMatrix(view.viewProjection), view.eye);
+  CullView cull = CullView::make(view.viewProjection, view.eye);
+  if (view.fog) cull.fogEnd = view.fogEnd;
+  cull.minAngularRadius = std::tan(glm::radians(camera.fieldOfView) * 0.5f) / vp.h;  // about half a pixel across
+  queue_.addAll(ofEngine<MeshRenderer>(engine_), cull);
   queue_.build();
   stats_.instances += int(queue_.instances().size());
+  for (const Batch& b : queue_.batches()) stats_.triangles += int(b.mesh->triangleCount() * b.count);
   stats_.culled += int(queue_.culled());
-  stats_.drawCalls += meshes_->draw(queue_, view, *cache_);
+  stats_.drawCalls += meshes_->draw(queue_, view, *cache_, MeshPass::Opaque);
+  if (camera.clearColor && env) {
+    sky_->draw(view);
+    ++stats_.drawCalls;
+  }
+  stats_.drawCalls += meshes_->draw(queue_, view, *cache_, MeshPass::Transparent);
   stats_.particles += particles_->draw(ofEngine<ParticleEmitter>(engine_), view, stats_.drawCalls);
 }
 
 void Renderer::addDebugText(int w) {
   char line[256];
   const Time& t = engine_.time();
-  std::snprintf(line, sizeof line, "frame %.1f ms  render %.1f ms  fixed steps %d\ndraw calls %d  instances %d  culled %d\nobjects %zu  particles %d",
+  std::snprintf(line, sizeof line, "frame %.1f ms  render %.1f ms  fixed steps %d\ndraw calls %d  instances %d  culled %d\ntriangles %d  objects %zu  particles %d",
                 double(t.unscaledDeltaTime) * 1000.0, double(renderMs_), fixedSteps_, stats_.drawCalls, stats_.instances, stats_.culled,
-                engine_.objectCount(), stats_.particles);
+                stats_.triangles, engine_.objectCount(), stats_.particles);
   const float size = 15.f;
   const Vec2 box = text_->measure(line, size);
   const Rect panel{float(w) - box.x - 24.f, 8.f, box.x + 16.f, box.y + 10.f};

@@ -30,7 +30,8 @@ class Renderer : public System {
   struct Stats {
     int drawCalls = 0;
     int instances = 0;  // mesh objects drawn
-    int culled = 0;     // mesh objects outside every camera's view
+    int culled = 0;     // mesh objects outside the view, lost in the fog or too small to see
+    int triangles = 0;  // mesh triangles submitted
     int particles = 0;
     int cameras = 0;
   };

@@ -99,7 +99,7 @@ void main() {
   }
   c += vEmission.rgb;
   float fog = uFogOn * vEmission.w * smoothstep(uFogRange.x, uFogRange.y, dist);
-  c = mix(c, atmosphere(-v), fog);
+  if (fog > 0.0) c = mix(c, atmosphere(-v), fog);
   fragColor = vec4(c, base.a);
 }
 )";

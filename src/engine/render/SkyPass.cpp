@@ -19,7 +19,9 @@ void SkyPass::draw(const FrameView& view) {
   if (!program_.ok()) return;
   Mat4 rotationOnly = view.view;
   rotationOnly[3] = Vec4(0.f, 0.f, 0.f, 1.f);  // directions only: the sky is infinitely far
-  glDisable(GL_DEPTH_TEST);
+  // Drawn after the opaque meshes at the far plane: only the pixels nothing covers are shaded.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -31,6 +33,7 @@ void SkyPass::draw(const FrameView& view) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 }  // namespace ew

@@ -1,5 +1,6 @@
 #pragma once
-// Fills a camera's viewport with the procedural sky: gradient, horizon haze and sun disc.
+// Fills what the meshes left of a camera's viewport with the procedural sky: gradient, horizon
+// haze and sun disc.
 #include "engine/render/GlProgram.h"
 
 namespace ew {

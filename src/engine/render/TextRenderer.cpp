@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/log/Log.h"
+#include "engine/ui/Font.h"
 
 #define STBTT_STATIC
 #define STB_RECT_PACK_IMPLEMENTATION
@@ -56,6 +57,8 @@ struct TextRenderer::Impl {
     std::shared_ptr<Texture> texture;
     std::vector<stbtt_packedchar> glyphs;
   };
+  const Font* shared = nullptr;  // the UI's font, when laying out with it
+  std::shared_ptr<Texture> sharedAtlas;
   std::vector<unsigned char> ttf;
   stbtt_fontinfo info{};
   bool ok = false;
@@ -117,17 +120,36 @@ TextRenderer::TextRenderer(const std::string& fontPath) : impl_(std::make_unique
   impl_->ok = true;
 }
 
+TextRenderer::TextRenderer(const Font& font) : impl_(std::make_unique<Impl>()) {
+  impl_->shared = &font;
+  impl_->ok = font.loaded();
+  if (!impl_->ok) return;  // the font has said why
+  auto t = std::make_shared<Texture>();
+  t->width = font.atlasWidth();
+  t->height = font.atlasHeight();
+  t->repeat = false;
+  t->rgba.resize(font.atlas().size() * 4);
+  for (size_t i = 0; i < font.atlas().size(); ++i) {
+    uint8_t* p = &t->rgba[i * 4];
+    p[0] = p[1] = p[2] = 255;
+    p[3] = font.atlas()[i];
+  }
+  impl_->sharedAtlas = std::move(t);
+}
+
 TextRenderer::~TextRenderer() = default;
 
 bool TextRenderer::loaded() const { return impl_->ok; }
 
 float TextRenderer::lineHeight(float size) const {
+  if (impl_->shared) return impl_->shared->lineHeight(size);
   if (!impl_->ok) return size;
   return (impl_->ascent - impl_->descent + impl_->lineGap) * impl_->scale(size);
 }
 
 Vec2 TextRenderer::measure(const std::string& text, float size) {
   if (!impl_->ok || text.empty()) return {0.f, 0.f};
+  if (impl_->shared) return impl_->shared->measure(text, size);
   const float s = impl_->scale(size);
   float widest = 0.f, line = 0.f;
   int lines = 1;
@@ -152,6 +174,10 @@ Vec2 TextRenderer::measure(const std::string& text, float size) {
 std::shared_ptr<const Texture> TextRenderer::layout(const std::string& text, float size, const Rect& box, TextAlign align,
                                                     std::vector<Quad>& out) {
   if (!impl_->ok || text.empty() || size <= 0.f) return nullptr;
+  if (impl_->shared) {
+    for (const GlyphQuad& g : impl_->shared->layout(text, size, box, align)) out.push_back({g.rect, g.uv0, g.uv1});
+    return impl_->sharedAtlas;
+  }
   const Impl::Atlas* atlas = impl_->atlasFor(size);
   if (!atlas) return nullptr;
   const float toScreen = size / atlas->bandSize;  // atlas pixels to screen pixels

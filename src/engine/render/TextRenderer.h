@@ -1,7 +1,8 @@
 #pragma once
-// Text for the 2D layer: bakes a TrueType font into CPU atlases (one per size band, made on first
-// use) and lays strings out as textured quads. The renderer draws the quads like image rects.
-// This one class is where text comes from, so another font source can replace it.
+// Text for the 2D layer: lays strings out as quads textured from a glyph atlas, which the renderer
+// draws like image rects. This one class is where the renderer's text comes from. It either uses
+// the UI's shared Font (so drawn text matches what widgets measure), or bakes a TrueType file
+// itself into CPU atlases, one per size band, made on first use.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "engine/ui/DrawList.h"
 
 namespace ew {
+
+class Font;
 
 inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -21,6 +24,7 @@ class TextRenderer {
   };
 
   explicit TextRenderer(const std::string& fontPath = kDefaultFontPath);
+  explicit TextRenderer(const Font& font);  // lays out with `font`, which must outlive this
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
