@@ -33,11 +33,12 @@ class HeadlessGame : public ::testing::Test {
     registerScenes(*engine);
   }
   void TearDown() override {
-    extra.reset();
-    engine.reset();  // unloads the scene while the systems still exist
+    engine->openEmptyScene();  // unloads the scene while the systems still exist
+    extra.reset();             // systems go before the engine they registered with
     physics.reset();
     touch.reset();
     input.reset();
+    engine.reset();
     resetGameState();
   }
 
