@@ -11,7 +11,6 @@ namespace ew {
 
 namespace {
 constexpr float kStickDeadZone = 0.15f;
-constexpr uint32_t kSdlSystems = SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
 }  // namespace
 
 Input::Input(Engine& engine) : engine_(&engine) { engine.addSystem(this); }
@@ -165,27 +164,34 @@ void Input::removeFrameHook(int handle) {
 void Input::useSdlEvents(bool on) {
   if (on == sdl_) return;
   if (on) {
-    if (SDL_InitSubSystem(kSdlSystems) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
       log("Input: SDL events could not be started; input comes from injection only");
       return;
     }
     sdl_ = true;
+    // Controllers and sensors are optional: without them the keyboard and the emulation remain.
+    sdlDevices_ = 0;
+    for (uint32_t sub : {uint32_t(SDL_INIT_GAMECONTROLLER), uint32_t(SDL_INIT_SENSOR)})
+      if (SDL_InitSubSystem(sub) == 0) sdlDevices_ |= sub;
     openDevices();
   } else {
     closeDevices();
-    SDL_QuitSubSystem(kSdlSystems);
+    if (sdlDevices_) SDL_QuitSubSystem(sdlDevices_);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    sdlDevices_ = 0;
     sdl_ = false;
   }
 }
 
 void Input::openDevices() {
-  for (int i = 0; i < SDL_NumSensors(); ++i) {
-    if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
-    sensor_ = SDL_SensorOpen(i);
-    if (sensor_) break;
+  if (sdlDevices_ & SDL_INIT_SENSOR) {
+    for (int i = 0; i < SDL_NumSensors() && !sensor_; ++i)
+      if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) sensor_ = SDL_SensorOpen(i);
   }
-  for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i)
-    if (SDL_IsGameController(i)) controller_ = SDL_GameControllerOpen(i);
+  if (sdlDevices_ & SDL_INIT_GAMECONTROLLER) {
+    for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i)
+      if (SDL_IsGameController(i)) controller_ = SDL_GameControllerOpen(i);
+  }
 }
 
 void Input::closeDevices() {

@@ -135,6 +135,7 @@ class Input : public System {
   TiltEmulator tilt_;
   bool quit_ = false;
   bool sdl_ = false;
+  uint32_t sdlDevices_ = 0;  // the optional SDL subsystems that started
   SDL_GameController* controller_ = nullptr;
   SDL_Sensor* sensor_ = nullptr;
   std::function<void(const SDL_Event&)> listener_;
