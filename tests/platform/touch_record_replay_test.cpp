@@ -117,16 +117,20 @@ TEST(RecordReplay, ReplayingARecordingReproducesTheRun) {
     buildScene(s.engine, &live);
     for (int64_t f = 1; f <= kFrames; ++f) {
       drive(s.input, f);  // injected now, seen in frame f
+      // Buttons worked by code, as the autopilot does, between frames.
+      if (f == 110) s.engine.findByName("go")->get<Button>()->click();
+      if (f == 112) s.engine.findByName("speed")->get<Button>()->press();
+      if (f == 118) s.engine.findByName("speed")->get<Button>()->release();
       s.engine.runFrame();
     }
     recording = recorder.script().toText();
     // The run exercised every kind of input.
     const Game& g = *s.engine.findFirst<Game>();
-    EXPECT_EQ(g.clicks, 1);
+    EXPECT_EQ(g.clicks, 2);
     EXPECT_EQ(g.bombs, 1);
     EXPECT_EQ(g.cams, 1);
     EXPECT_EQ(g.taps, 1);
-    EXPECT_EQ(g.boosted, 10);
+    EXPECT_EQ(g.boosted, 16);
     EXPECT_GT(g.shots, 10);     // the on-screen button, then Space
     EXPECT_NE(g.x, 0.f);        // stick and Q
     EXPECT_GT(g.y, 0.f);        // stick up and the controller's right stick

@@ -1,11 +1,22 @@
 #include "engine/input/InputRecorder.h"
 
+#include <cctype>
+
 #include "engine/input/Input.h"
 #include "engine/input/VirtualControls.h"
 #include "engine/log/Log.h"
 #include "engine/ui/UiSystem.h"
 
 namespace ew {
+
+namespace {
+// A name the script format reads back as written.
+bool scriptable(const std::string& name) {
+  if (name.empty() || std::isspace(static_cast<unsigned char>(name.front())) || std::isspace(static_cast<unsigned char>(name.back())))
+    return false;
+  return name.find_first_of("#\n\r") == std::string::npos;
+}
+}  // namespace
 
 InputRecorder::InputRecorder(Engine& engine, std::filesystem::path file) : engine_(&engine), file_(std::move(file)) {
   engine.addSystem(this);
@@ -15,6 +26,10 @@ InputRecorder::InputRecorder(Engine& engine, std::filesystem::path file) : engin
     return;
   }
   ui->setObserver([this](UiSystem::PointerEvent pe, const std::string& name, Vec2 pos) {
+    if (pe != UiSystem::PointerEvent::Miss && !scriptable(name)) {
+      log("Input recorder: a button without a usable object name was not recorded");
+      return;
+    }
     InputEvent e;
     switch (pe) {
       case UiSystem::PointerEvent::Press: e.kind = InputEvent::Kind::Press; break;
@@ -35,13 +50,16 @@ InputRecorder::~InputRecorder() {
 }
 
 void InputRecorder::add(InputEvent e) {
-  e.frame = engine_->time().frameCount;
+  // After this frame was sampled (between frames, or late in it) an event counts for the next one.
+  const int64_t now = engine_->time().frameCount;
+  e.frame = now == sampledFrame_ ? now + 1 : now;
   script_.events.push_back(std::move(e));
 }
 
 void InputRecorder::afterGui() {
   sampleControls();
   sampleInput();
+  sampledFrame_ = engine_->time().frameCount;
 }
 
 void InputRecorder::sampleControls() {

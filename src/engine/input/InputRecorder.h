@@ -43,6 +43,7 @@ class InputRecorder : public System {
   InputScript script_;
   std::unordered_map<std::string, float> lastAxis_;
   std::unordered_map<std::string, bool> lastHeld_;
+  int64_t sampledFrame_ = -1;
   bool haveAccel_ = false;
   Vec3 lastAccel_{0.f};
 };

@@ -1,11 +1,14 @@
 #include "engine/ui/Button.h"
 
+#include "engine/ui/UiSystem.h"
+
 namespace ew {
 
 void Button::click() {
   if (!live() || !interactable) return;
   const auto handlers = bound_;  // a handler may rebind or destroy this button
   const auto first = onClick;
+  report(int(UiSystem::PointerEvent::Click));
   if (first) first();
   for (const auto& h : handlers) h();
 }
@@ -13,6 +16,7 @@ void Button::click() {
 void Button::press() {
   if (pressed_ || !live() || !interactable) return;
   pressed_ = true;
+  report(int(UiSystem::PointerEvent::Press));
   pressChanged(true);
   if (onPress) onPress();
 }
@@ -20,8 +24,13 @@ void Button::press() {
 void Button::release() {
   if (!pressed_) return;
   pressed_ = false;
+  report(int(UiSystem::PointerEvent::Release));
   pressChanged(false);
   if (onRelease) onRelease();
+}
+
+void Button::report(int event) const {
+  if (UiSystem* ui = UiSystem::of(engine())) ui->buttonEvent(UiSystem::PointerEvent(event), *this);
 }
 
 void Button::pointerDown(const Touch&, const Rect&) { press(); }

@@ -66,6 +66,7 @@ class Button : public Image {
   virtual void pressChanged(bool /*down*/) {}
 
  private:
+  void report(int event) const;  // tells the UiSystem's observer (the input recorder)
   std::vector<std::function<void()>> bound_;
   bool pressed_ = false;
 };

@@ -88,7 +88,6 @@ void UiSystem::touchBegan(const Touch& t) {
   }
   captures_.push_back({t.id, ref(w)});
   w->pointerDown(t, w->screenRect());
-  if (auto* b = dynamic_cast<Button*>(w); b && b->pressed()) notify(PointerEvent::Press, b->object().name(), t.position);
 }
 
 void UiSystem::touchContinues(const Touch& t, Capture& c) {
@@ -104,15 +103,10 @@ void UiSystem::touchContinues(const Touch& t, Capture& c) {
     w->pointerMove(t, px);
     return;
   }
-  auto* b = dynamic_cast<Button*>(w);
-  const bool wasPressed = b && b->pressed();
-  const bool inside = px.contains(t.position);
-  const bool clicks = wasPressed && inside && b->interactable;
-  const std::string name = w->object().name();  // a click handler may destroy the button
-  w->pointerUp(t, px, inside);
-  if (wasPressed) notify(PointerEvent::Release, name, t.position);
-  if (clicks) notify(PointerEvent::Click, name, t.position);
+  w->pointerUp(t, px, px.contains(t.position));
 }
+
+void UiSystem::buttonEvent(PointerEvent e, const Button& b) { notify(e, b.object().name(), Vec2(0.f)); }
 
 // --- drawing ----------------------------------------------------------------------------------
 

@@ -20,9 +20,11 @@ class Button;
 
 class UiSystem : public System {
  public:
-  enum class PointerEvent { Press, Release, Click, Miss };  // Miss: a touch began on no widget
-  // Reports what the pointers did to buttons, by the button's object name (for the input
-  // recorder); the name is empty for Miss.
+  // Press / Release / Click: a button was pressed, released or clicked, by a pointer or by code
+  // (an autopilot); Miss: a touch began on no widget.
+  enum class PointerEvent { Press, Release, Click, Miss };
+  // Receives those events (for the input recorder): the button's object name (empty for Miss)
+  // and the touch position (Miss only).
   using Observer = std::function<void(PointerEvent, const std::string& button, Vec2 position)>;
 
   explicit UiSystem(Engine& engine);  // registers itself
@@ -45,6 +47,8 @@ class UiSystem : public System {
   std::vector<Widget*> widgetsInDrawOrder() const;
   Widget* widgetAt(Vec2 px) const;  // topmost live widget accepting pointers there, or null
   void setObserver(Observer fn) { observer_ = std::move(fn); }
+  // Called by Button when its state changes.
+  void buttonEvent(PointerEvent e, const Button& b);
 
  private:
   struct Capture {
