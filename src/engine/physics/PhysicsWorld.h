@@ -52,6 +52,9 @@ class PhysicsWorld : public System {
   size_t colliderCount() const;  // colliders in the world, bodies' parts included
   size_t bodyCount() const;
   size_t trackedPairCount() const;  // touching or overlapping pairs at the last step
+  // Wall-clock seconds spent in physics steps so far (sync, Bullet, events), and how many ran.
+  double stepSeconds() const;
+  long stepCount() const;
 
   void afterFixedUpdate() override;
   void beforeSceneUnload(Scene& scene) override;

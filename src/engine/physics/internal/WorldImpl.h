@@ -45,6 +45,7 @@ struct PhysicsWorld::Impl {
 
   // --- synchronisation (WorldSync.cpp)
   void step(float dt);
+  void rebalanceStaticTree();
   void rebuildBody(physics::BodyState& bs);
   void syncBodiesIn();
   void syncMovedIn();
@@ -71,6 +72,9 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<Collider>> pendingColliders;
   std::vector<Ref<RigidBody>> pendingBodies;
   uint64_t lastSerial = 0;
+  double stepSeconds = 0.0;
+  long stepCount = 0;
+  int balancedLeaves = 0;  // static tree size at its last rebuild
 };
 
 }  // namespace ew

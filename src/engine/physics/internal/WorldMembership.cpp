@@ -67,7 +67,10 @@ using namespace physics;
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(toBt(gravity));
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-  broadphase.m_fupdates = 0;  // the static tree is not re-optimised in proportion to its size each step
+  // Moved proxies are tested against the static tree once per step as one tree-tree pass, and the
+  // static tree is not re-optimised in proportion to its size (it is rebuilt after big loads instead).
+  broadphase.m_deferedcollide = true;
+  broadphase.m_fupdates = 0;
 }
 
 PhysicsWorld::Impl::~Impl() {

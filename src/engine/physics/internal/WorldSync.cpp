@@ -1,5 +1,6 @@
 // The step: bring code's changes in, one Bullet step, write dynamic bodies out, send events.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -189,11 +190,21 @@ void PhysicsWorld::Impl::syncBodiesOut() {
   }
 }
 
+// Colliders that stop moving settle into the broadphase's static tree one insertion at a time, which
+// builds a poor tree; after a large batch (a scene load) it is rebuilt from scratch.
+void PhysicsWorld::Impl::rebalanceStaticTree() {
+  btDbvt& fixed = broadphase.m_sets[1];
+  if (fixed.m_leaves < 256 || fixed.m_leaves < balancedLeaves + balancedLeaves / 4) return;
+  fixed.optimizeTopDown();
+  balancedLeaves = fixed.m_leaves;
+}
+
 void PhysicsWorld::Impl::step(float dt) {
   flushPending();
   syncBodiesIn();
   syncMovedIn();
   if (dt > 0.f) world.stepSimulation(dt, 0);  // exactly one step of dt
+  rebalanceStaticTree();
   syncBodiesOut();
   dispatchEvents(tracker.update(dispatcher));
 }
@@ -221,7 +232,15 @@ size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsWorld::trackedPairCount() const { return impl_->tracker.size(); }
 
-void PhysicsWorld::afterFixedUpdate() { impl_->step(engine_.time().fixedDeltaTime); }
+void PhysicsWorld::afterFixedUpdate() {
+  const auto start = std::chrono::steady_clock::now();
+  impl_->step(engine_.time().fixedDeltaTime);
+  impl_->stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ++impl_->stepCount;
+}
+
+double PhysicsWorld::stepSeconds() const { return impl_->stepSeconds; }
+long PhysicsWorld::stepCount() const { return impl_->stepCount; }
 
 void PhysicsWorld::beforeSceneUnload(Scene&) {
   // The scene's colliders and bodies leave one by one as their objects are torn down; entries
