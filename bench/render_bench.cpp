@@ -1,6 +1,6 @@
 // Frame time of a race course of 2,000 obstacles (a few shared meshes, drawn by instancing) as a
-// ratio to a bare clear-and-swap frame, both offscreen at 1280x720 in the same run.
-//   render_bench [--frames N] [--sky I] [--screenshot out.png]
+// ratio to a bare clear-and-swap frame, both offscreen (1280x720 unless --size) in the same run.
+//   render_bench [--frames N] [--sky I] [--screenshot out.png] [--debug] [--size WxH]
 // Runs through SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise.
 #include <epoxy/gl.h>
 
@@ -117,21 +117,24 @@ void buildCourse(Engine& engine, int sky) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int frames = 60, sky = 1;
+  int frames = 60, sky = 1, width = 1280, height = 720;
   std::string shot;
+  bool debug = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--frames" && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
     else if (a == "--sky" && i + 1 < argc) sky = std::atoi(argv[++i]);
     else if (a == "--screenshot" && i + 1 < argc) shot = argv[++i];
+    else if (a == "--debug") debug = true;
+    else if (a == "--size" && i + 1 < argc && std::sscanf(argv[++i], "%dx%d", &width, &height) == 2 && width > 0 && height > 0) continue;
     else {
-      std::fprintf(stderr, "usage: render_bench [--frames N] [--sky I] [--screenshot out.png]\n");
+      std::fprintf(stderr, "usage: render_bench [--frames N] [--sky I] [--screenshot out.png] [--debug] [--size WxH]\n");
       return 2;
     }
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::string error;
-  auto window = Window::open("Emberwing render bench", 1280, 720, {false, false, false}, &error);
+  auto window = Window::open("Emberwing render bench", width, height, {false, false, false}, &error);
   if (!window) {
     std::fprintf(stderr, "render_bench: %s\n%s\n", error.c_str(), Window::headlessHelp());
     return 1;
@@ -147,6 +150,7 @@ int main(int argc, char** argv) {
 
   Engine engine;
   Renderer renderer(engine, *window);
+  renderer.setDebugOverlay(debug);
   engine.openEmptyScene("Empty");
   const Timing empty = timeFrames(frames, [&] { engine.runFrame(); });
 

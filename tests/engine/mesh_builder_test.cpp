@@ -117,6 +117,19 @@ TEST(MeshToolkit, TheSamePrimitiveAskedTwiceIsOneSharedMesh) {
   EXPECT_NE(meshes::torus(5.f, 1.f, 20, 6), meshes::torus(5.f, 1.f, 20, 8));
 }
 
+TEST(MeshToolkit, RoundPrimitivesCarryACoarserWellFormedCopy) {
+  for (const MeshPtr& m : {meshes::sphere(2.f, 16, 12), meshes::cylinder(1.f, 3.f, 16), meshes::cone(1.f, 2.f, 16), meshes::torus(5.f, 1.f, 24, 12),
+                           meshes::capsule(0.5f, 2.f, 16)}) {
+    ASSERT_TRUE(m->lowDetail);
+    expectWellFormed(*m->lowDetail);
+    EXPECT_LT(m->lowDetail->triangleCount() * 2, m->triangleCount() + 8);
+    EXPECT_LT(glm::distance(m->lowDetail->bounds.max, m->bounds.max), 0.3f * m->bounds.radius());
+    EXPECT_FALSE(m->lowDetail->lowDetail);
+  }
+  EXPECT_FALSE(meshes::box(Vec3(1.f))->lowDetail) << "nothing coarser than a box";
+  EXPECT_FALSE(meshes::cylinder(1.f, 1.f, 8)->lowDetail) << "already coarse";
+}
+
 TEST(MeshToolkit, TriangulationCoversAConcaveOutlineExactly) {
   const std::vector<uint32_t> tris = meshes::triangulate(kArch);
   ASSERT_EQ(tris.size(), (kArch.size() - 2) * 3);

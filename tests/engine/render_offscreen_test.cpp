@@ -1,5 +1,6 @@
 // Draws small scenes through SDL's offscreen video driver (EGL, software GL) and checks coarse
 // facts of the image. Skips when no GL 3.3 core context can be created on this machine.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -101,7 +102,8 @@ TEST_F(OffscreenRender, ObjectsSharingAMeshAreDrawnInOneInstancedCall) {
   EXPECT_EQ(s.instances, 40);
   EXPECT_EQ(s.culled, 1);
   EXPECT_EQ(s.drawCalls, 3);  // one per shared mesh and the sky; no overlay this frame
-  EXPECT_EQ(s.triangles, int(20 * cube->triangleCount() + 20 * ball->triangleCount()));
+  ASSERT_TRUE(ball->lowDetail);  // a few pixels wide at this distance: the balls use their coarse copy
+  EXPECT_EQ(s.triangles, int(20 * cube->triangleCount() + 20 * ball->lowDetail->triangleCount()));
 }
 
 TEST_F(OffscreenRender, TextAndParticlesLightUpTheirPixels) {
@@ -128,6 +130,39 @@ TEST_F(OffscreenRender, TextAndParticlesLightUpTheirPixels) {
   EXPECT_GT(glow.x, glow.z + 0.2f);
   EXPECT_EQ(image->pixel(kW - 5, kH - 5).x, 0.f);
   EXPECT_EQ(renderer->stats().particles, 5);
+}
+
+TEST_F(OffscreenRender, DebugOverlayShowsItsFiguresInTheTopRightCorner) {
+  addCamera({0.f, 0.f, 0.f}).background = {0.f, 0.f, 0.f, 1.f};
+  auto countBright = [](const Texture& image) {
+    int n = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = kW / 2; x < kW; ++x) n += image.pixel(x, y).y > 0.5f;
+    return n;
+  };
+  auto plain = shoot("plain");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(countBright(*plain), 0);
+  SDL_Event f3{};
+  f3.type = SDL_KEYDOWN;
+  f3.key.keysym.sym = SDLK_F3;
+  EXPECT_TRUE(renderer->handleEvent(f3));
+  EXPECT_TRUE(renderer->debugOverlay());
+  auto withOverlay = shoot("debug");
+  ASSERT_TRUE(withOverlay);
+  EXPECT_GT(countBright(*withOverlay), 30);
+}
+
+TEST(Window, AnUnusableVideoDriverGivesNullAndAReason) {
+  const char* before = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = before ? before : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  std::string error;
+  auto window = Window::open("nowhere", 64, 64, &error);
+  if (saved.empty()) unsetenv("SDL_VIDEODRIVER"); else setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  EXPECT_EQ(window, nullptr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_NE(std::string(Window::headlessHelp()).find("SDL_VIDEODRIVER=offscreen"), std::string::npos);
 }
 
 TEST_F(OffscreenRender, ScreenshotBeforeAnyFrameFails) {

@@ -100,6 +100,20 @@ TEST_F(QueueFixture, ObjectsLostInTheFogOrTooSmallToSeeAreLeftOut) {
   EXPECT_EQ(queue.culled(), 2u);
 }
 
+TEST_F(QueueFixture, ObjectsThatLookSmallUseTheLowDetailMesh) {
+  cull.lowDetailAngularRadius = 0.05f;  // radius under a twentieth of the distance
+  ASSERT_TRUE(ball->lowDetail);
+  place({0, 0, 5}, ball);    // radius 0.5 at 5: a tenth
+  place({0, 0, 50}, ball);   // a hundredth
+  place({0, 0, 50}, cube);   // no coarser copy: drawn as it is
+  build();
+  ASSERT_EQ(queue.batches().size(), 3u);
+  int full = 0, low = 0;
+  for (const Batch& b : queue.batches()) full += b.mesh == ball, low += b.mesh == ball->lowDetail;
+  EXPECT_EQ(full, 1);
+  EXPECT_EQ(low, 1);
+}
+
 TEST_F(QueueFixture, OpaqueInstancesOfABatchAreNearestFirst) {
   for (float z : {30.f, 10.f, 50.f, 20.f}) place({0, 0, z}, cube);
   build();

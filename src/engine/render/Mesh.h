@@ -27,16 +27,18 @@ struct Bounds {
   float radius() const { return glm::length(max - min) * 0.5f; }  // of the sphere around the box
 };
 
+struct Mesh;
+using MeshPtr = std::shared_ptr<const Mesh>;
+
 struct Mesh {
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;  // three per triangle
   Bounds bounds;
+  MeshPtr lowDetail;  // optional coarser version the renderer draws when the object looks small
 
   void recomputeBounds();
   size_t triangleCount() const { return indices.size() / 3; }
   bool empty() const { return indices.empty() || vertices.empty(); }
 };
-
-using MeshPtr = std::shared_ptr<const Mesh>;
 
 }  // namespace ew

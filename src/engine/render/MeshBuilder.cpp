@@ -287,40 +287,65 @@ MeshPtr extrude(const std::vector<Vec2>& rawOutline, float depth) {
 namespace {
 
 // The same primitive asked for twice is one mesh while someone still holds it, so objects built
-// from it batch into one instanced draw even when each asked for its own.
-template <class Make>
-MeshPtr shared(int kind, std::array<float, 4> params, Make&& make) {
+// from it batch into one instanced draw even when each asked for its own. Round primitives carry
+// a coarser copy for when they look small.
+template <class Make, class MakeLow>
+MeshPtr shared(int kind, std::array<float, 4> params, Make&& make, MakeLow&& makeLow) {
   static std::mutex mutex;
   static std::map<std::pair<int, std::array<float, 4>>, std::weak_ptr<const Mesh>> cache;
   std::lock_guard<std::mutex> lock(mutex);
-  std::weak_ptr<const Mesh>& slot = cache[{kind, params}];
-  if (MeshPtr m = slot.lock()) return m;
+  if (MeshPtr m = cache[{kind, params}].lock()) return m;
   if (cache.size() > 4096) std::erase_if(cache, [](const auto& e) { return e.second.expired(); });
   MeshPtr m = make();
+  if (MeshPtr low = makeLow()) {
+    auto withLow = std::make_shared<Mesh>(*m);
+    withLow->lowDetail = std::move(low);
+    m = std::move(withLow);
+  }
   cache[{kind, params}] = m;
   return m;
 }
 
+// Half the segments, but never below `floor`; null when that would not be coarser.
+int coarser(int segments, int floor) { return segments / 2 >= floor ? segments / 2 : 0; }
+MeshPtr none() { return nullptr; }
+
 }  // namespace
 
-MeshPtr box(const Vec3& size) { return shared(0, {size.x, size.y, size.z, 0.f}, [&] { return makeBox(size); }); }
+MeshPtr box(const Vec3& size) { return shared(0, {size.x, size.y, size.z, 0.f}, [&] { return makeBox(size); }, none); }
 MeshPtr sphere(float radius, int segments, int rings) {
-  return shared(1, {radius, float(segments), float(rings), 0.f}, [&] { return makeSphere(radius, segments, rings); });
+  return shared(1, {radius, float(segments), float(rings), 0.f}, [&] { return makeSphere(radius, segments, rings); }, [&]() -> MeshPtr {
+    const int s = coarser(segments, 6), r = coarser(rings, 4);
+    return s && r ? makeSphere(radius, s, r) : nullptr;
+  });
 }
 MeshPtr cylinder(float radius, float height, int segments) {
-  return shared(2, {radius, height, float(segments), 0.f}, [&] { return makeCylinder(radius, height, segments); });
+  return shared(2, {radius, height, float(segments), 0.f}, [&] { return makeCylinder(radius, height, segments); }, [&]() -> MeshPtr {
+    const int s = coarser(segments, 6);
+    return s ? makeCylinder(radius, height, s) : nullptr;
+  });
 }
 MeshPtr cone(float radius, float height, int segments) {
-  return shared(3, {radius, height, float(segments), 0.f}, [&] { return makeCone(radius, height, segments); });
+  return shared(3, {radius, height, float(segments), 0.f}, [&] { return makeCone(radius, height, segments); }, [&]() -> MeshPtr {
+    const int s = coarser(segments, 5);
+    return s ? makeCone(radius, height, s) : nullptr;
+  });
 }
 MeshPtr torus(float majorRadius, float minorRadius, int segments, int sides) {
-  return shared(4, {majorRadius, minorRadius, float(segments), float(sides)}, [&] { return makeTorus(majorRadius, minorRadius, segments, sides); });
+  return shared(4, {majorRadius, minorRadius, float(segments), float(sides)}, [&] { return makeTorus(majorRadius, minorRadius, segments, sides); },
+                [&]() -> MeshPtr {
+                  const int s = coarser(segments, 8), d = std::max(coarser(sides, 4), 4);
+                  return s ? makeTorus(majorRadius, minorRadius, s, std::min(d, sides)) : nullptr;
+                });
 }
 MeshPtr capsule(float radius, float height, int segments) {
-  return shared(5, {radius, height, float(segments), 0.f}, [&] { return makeCapsule(radius, height, segments); });
+  return shared(5, {radius, height, float(segments), 0.f}, [&] { return makeCapsule(radius, height, segments); }, [&]() -> MeshPtr {
+    const int s = coarser(segments, 6);
+    return s ? makeCapsule(radius, height, s) : nullptr;
+  });
 }
 MeshPtr plane(const Vec2& size, int divisions) {
-  return shared(6, {size.x, size.y, float(divisions), 0.f}, [&] { return makePlane(size, divisions); });
+  return shared(6, {size.x, size.y, float(divisions), 0.f}, [&] { return makePlane(size, divisions); }, none);
 }
 
 Builder& Builder::add(const Mesh& part, const Mat4& transform, const Vec4& color) {

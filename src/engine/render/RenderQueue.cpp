@@ -49,7 +49,8 @@ void RenderQueue::add(const MeshPtr& meshPtr, const Material& mat, const Mat4& m
     ++culled_;
     return;
   }
-  items_.push_back({&meshPtr, &mat.mainTexture, mat.unlit, mat.transparent(), glm::dot(d, d),
+  const MeshPtr* drawn = mesh.lowDetail && radius < distance * view.lowDetailAngularRadius ? &mesh.lowDetail : &meshPtr;
+  items_.push_back({drawn, &mat.mainTexture, mat.unlit, mat.transparent(), distance * distance,
                     {model, mat.color, Vec4(mat.emission, mat.fog ? 1.f : 0.f)}});
 }
 

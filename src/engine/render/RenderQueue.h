@@ -41,6 +41,7 @@ struct CullView {
   Vec3 eye{0.f};
   float fogEnd = 1e30f;          // objects wholly past this are lost in the fog (unless their material ignores fog)
   float minAngularRadius = 0.f;  // objects that look smaller than this (radius over distance) are not drawn
+  float lowDetailAngularRadius = 0.f;  // objects that look smaller than this use their mesh's low detail
   static CullView make(const Mat4& viewProjection, const Vec3& eye) { return {Frustum::fromMatrix(viewProjection), eye}; }
 };
 

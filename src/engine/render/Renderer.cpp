@@ -113,7 +113,9 @@ void Renderer::drawCamera(Camera& camera, const Environment* env, int w, int h) 
   queue_.clear();
   CullView cull = CullView::make(view.viewProjection, view.eye);
   if (view.fog) cull.fogEnd = view.fogEnd;
-  cull.minAngularRadius = std::tan(glm::radians(camera.fieldOfView) * 0.5f) / vp.h;  // about half a pixel across
+  const float pixel = 2.f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) / vp.h;  // the angle one pixel covers, near the centre
+  cull.minAngularRadius = pixel * 0.5f;
+  cull.lowDetailAngularRadius = pixel * 12.f;
   queue_.addAll(ofEngine<MeshRenderer>(engine_), cull);
   queue_.build();
   stats_.instances += int(queue_.instances().size());
