@@ -33,15 +33,6 @@ W& widget(ew::SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2
   return w;
 }
 
-ew::Text& label(ew::SceneObject& parent, const char* name, const std::string& text, float fontSize) {
-  auto& t = widget<ew::Text>(parent, name, {0.5f, 0.5f}, {0.f, 0.f}, {0.f, 0.f});
-  t.stretch();
-  t.text = text;
-  t.fontSize = fontSize;
-  t.bold = true;
-  return t;
-}
-
 void styleButton(ew::Button& b, const char* caption, Vec4 color) {
   b.color = color;
   b.label = caption;
