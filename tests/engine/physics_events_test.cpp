@@ -31,6 +31,8 @@ std::string caseName(const PairCase& c) {
   return kindName(c.a) + (c.aTrigger ? "Trigger" : "Solid") + "_" + kindName(c.b) + (c.bTrigger ? "Trigger" : "Solid");
 }
 
+void PrintTo(const PairCase& c, std::ostream* os) { *os << caseName(c); }
+
 SceneObject& make(PhysicsScene& s, const std::string& name, Kind k, bool trigger, Vec3 pos) {
   // A moved-by-code collider starts elsewhere; code puts it in place after the first steps.
   SceneObject& o = s.object(name, k == Kind::Moved ? pos + Vec3(0.f, 50.f, 0.f) : pos);
@@ -87,6 +89,22 @@ TEST(PhysicsEvents, TriggerMovedByCodeThroughAStaticBoxEntersAndExitsOnce) {
   ASSERT_GT(probe.transform().position().x, 1.f);
   // The wall has the lower id: it hears each event first.
   EXPECT_EQ(s.journal, (std::vector<std::string>{"Wall:enter:Probe", "Probe:enter:Wall", "Wall:exit:Probe", "Probe:exit:Wall"}));
+}
+
+TEST(PhysicsEvents, ColliderCarriedByAMovingParentCountsAsMovedByCode) {
+  PhysicsScene s;
+  s.object("Wall", Vec3(0.f)).add<BoxCollider>();
+  SceneObject& cart = s.object("Cart", Vec3(-3.f, 0.f, 0.f));
+  SceneObject& probe = cart.addChild("Probe");
+  probe.add<EventLog>(&s.journal);
+  addBox(probe, Vec3(0.5f), true);
+  s.engine.runFrames(3);
+  for (int i = 0; i < 6; ++i) {
+    cart.transform().translate(Vec3(0.5f, 0.f, 0.f));  // only the parent is written
+    s.engine.runFrames(2);
+  }
+  EXPECT_EQ(s.events("Probe:enter:Wall"), 1);
+  EXPECT_EQ(s.events("Wall:enter:Probe"), 1);
 }
 
 // Destroys whatever it touches.
