@@ -132,6 +132,26 @@ TEST_F(OffscreenRender, TextAndParticlesLightUpTheirPixels) {
   EXPECT_EQ(renderer->stats().particles, 5);
 }
 
+TEST_F(OffscreenRender, ALaterCameraWithoutClearDrawsOverItsViewportOnly) {
+  Camera& main = addCamera({0.f, 0.f, 0.f});
+  main.background = {0.f, 0.f, 1.f, 1.f};  // no Environment: plain clears
+  Camera& inset = addCamera({100.f, 0.f, 0.f});
+  inset.depth = 1;
+  inset.clearColor = false;
+  inset.viewport = {0.5f, 0.f, 0.5f, 0.5f};  // the top-right quarter
+  Material unlit;
+  unlit.unlit = true;
+  unlit.color = {1.f, 1.f, 0.f, 1.f};
+  SceneObject& box = addBox({100.f, 0.f, 5.f}, Vec4(1.f), meshes::box(Vec3(1.f)));
+  box.get<MeshRenderer>()->material = unlit;
+  auto image = shoot("inset");
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixel(kW * 3 / 4, kH / 4), Vec4(1.f, 1.f, 0.f, 1.f)) << "the inset's box, centred in its quarter";
+  EXPECT_EQ(image->pixel(kW / 4, kH / 4), Vec4(0.f, 0.f, 1.f, 1.f)) << "the main camera's clear";
+  EXPECT_EQ(image->pixel(kW * 3 / 4, kH * 3 / 4), Vec4(0.f, 0.f, 1.f, 1.f)) << "below the inset";
+  EXPECT_EQ(renderer->stats().cameras, 2);
+}
+
 TEST_F(OffscreenRender, DebugOverlayShowsItsFiguresInTheTopRightCorner) {
   addCamera({0.f, 0.f, 0.f}).background = {0.f, 0.f, 0.f, 1.f};
   auto countBright = [](const Texture& image) {
@@ -154,6 +174,8 @@ TEST_F(OffscreenRender, DebugOverlayShowsItsFiguresInTheTopRightCorner) {
 }
 
 TEST(Window, AnUnusableVideoDriverGivesNullAndAReason) {
+  // Video stays started once a window has opened in this process; ctest runs each test alone.
+  if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
   const char* before = std::getenv("SDL_VIDEODRIVER");
   const std::string saved = before ? before : "";
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);

@@ -29,6 +29,17 @@ void requestCoreContext() {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
+// Keeps SDL video and the GL driver loaded until the process ends, however many windows come and
+// go: unloading Mesa's driver strands its allocations, which leak checkers then report.
+void keepVideoLoaded() {
+  static const bool kept = [] {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_GL_LoadLibrary(nullptr);
+    return true;
+  }();
+  (void)kept;
+}
+
 }  // namespace
 
 const char* Window::headlessHelp() {
@@ -45,6 +56,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, con
     fail(error, std::string("SDL video could not start: ") + SDL_GetError());
     return nullptr;
   }
+  keepVideoLoaded();
   std::unique_ptr<Window> win(new Window());
   requestCoreContext();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
