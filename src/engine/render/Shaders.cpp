@@ -94,8 +94,8 @@ void main() {
     vec3 hemi = mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y) + hemi * 0.2;
     float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.25;
-    float spec = pow(max(dot(n, normalize(uSunDir + v)), 0.0), 40.0) * 0.18 * step(0.0, ndl);
-    c = base.rgb * (ambient + uSunColor * wrap * wrap) + uSunColor * spec + uFogColor * rim;
+    float highlight = pow(max(dot(n, normalize(uSunDir + v)), 0.0), 40.0) * 0.18 * step(0.0, ndl);
+    c = base.rgb * (ambient + uSunColor * wrap * wrap) + uSunColor * highlight + uFogColor * rim;
   }
   c += vEmission.rgb;
   float fog = uFogOn * vEmission.w * smoothstep(uFogRange.x, uFogRange.y, dist);
