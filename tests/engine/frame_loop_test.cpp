@@ -157,3 +157,47 @@ TEST(FrameLoop, ComponentsAddedDuringAPassStartBeforeTheirFirstStep) {
   EXPECT_LT(start, firstStep);
   EXPECT_EQ(j[0], "late-comer:create");
 }
+
+namespace {
+class PrivateStepper : public Component {
+ public:
+  int updates = 0, guis = 0;
+
+ private:
+  void update() override { ++updates; }  // an override the class keeps private
+  void onGui() override { ++guis; }
+};
+class StepperBase : public Component {
+ public:
+  int fixeds = 0;
+  void fixedUpdate() override { ++fixeds; }
+};
+class DerivedStepper : public StepperBase {};  // inherits its base's override
+}  // namespace
+
+TEST(FrameLoop, EveryOverriddenStepIsCalledHoweverItIsDeclared) {
+  Engine engine;
+  auto& p = engine.create("p").add<PrivateStepper>();
+  auto& d = engine.create("d").add<DerivedStepper>();
+  engine.runFrames(6);  // 0.1 s: five fixed steps
+  EXPECT_EQ(p.updates, 6);
+  EXPECT_EQ(p.guis, 6);
+  EXPECT_EQ(d.fixeds, 5);
+}
+
+TEST(FrameLoop, ManyDestroyedObjectsLeaveLookupsAndPassesConsistent) {
+  Engine engine;
+  std::vector<Counter*> counters;
+  for (int i = 0; i < 500; ++i) {
+    auto& o = engine.create("rock");
+    o.setTag("Hurdles");
+    counters.push_back(&o.add<Counter>());
+  }
+  for (int i = 0; i < 500; ++i)
+    if (i % 5) engine.destroy(counters[size_t(i)]->object());
+  engine.runFrame();  // holes are swept out here
+  EXPECT_EQ(engine.findAllWithTag("Hurdles").size(), 100u);
+  EXPECT_EQ(engine.findWithTag("Hurdles"), &counters[0]->object());
+  engine.runFrame();
+  for (int i = 0; i < 500; i += 5) EXPECT_EQ(counters[size_t(i)]->updates, 2);
+}

@@ -14,6 +14,7 @@
 //   onDisable     each time it stops being live (also before destruction)
 //   onDestroy     once, when the object or component is destroyed (at the end of the frame)
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ using MessageArg = std::any;
 
 class Component {
  public:
+  // The per-step hooks; the frame loop visits a component only in the passes it overrides.
+  enum Step : uint8_t { kFixedStep = 0, kUpdateStep = 1, kLateStep = 2, kGuiStep = 3, kStepCount = 4 };
+
   Component() = default;
   virtual ~Component();
   Component(const Component&) = delete;
@@ -101,6 +105,8 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   size_t registryIndex_ = 0;
+  uint8_t steps_ = 0xF;  // bit per Step that this component's class overrides
+  size_t stepSlot_[kStepCount] = {};
   std::vector<std::pair<std::string, std::function<void(const MessageArg&)>>> messages_;
 };
 

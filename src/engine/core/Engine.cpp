@@ -60,15 +60,15 @@ void Engine::runFrame() {
   time_.time += time_.deltaTime;
   runStarts();
   phase("update");
-  forEachLive([](Component& c) { c.update(); });
+  forEachLive(Component::kUpdateStep, [](Component& c) { c.update(); });
   phase("delayed");
   runDelayedCalls();
   phase("routines");
   runRoutines();
   phase("late");
-  forEachLive([](Component& c) { c.lateUpdate(); });
+  forEachLive(Component::kLateStep, [](Component& c) { c.lateUpdate(); });
   phase("gui");
-  forEachLive([](Component& c) { c.onGui(); });
+  forEachLive(Component::kGuiStep, [](Component& c) { c.onGui(); });
   for (System* s : systems_) s->afterGui();
   phase("end");
   flushDestroyed();
@@ -85,7 +85,7 @@ void Engine::runFixedSteps() {
     time_.inFixedStep = true;
     time_.deltaTime = float(step);
     runStarts();
-    forEachLive([](Component& c) { c.fixedUpdate(); });
+    forEachLive(Component::kFixedStep, [](Component& c) { c.fixedUpdate(); });
     for (System* s : systems_) s->afterFixedUpdate();
     time_.inFixedStep = false;
   }
@@ -93,10 +93,11 @@ void Engine::runFixedSteps() {
 }
 
 template <class Fn>
-void Engine::forEachLive(Fn&& fn) {
-  const size_t n = components_.size();
+void Engine::forEachLive(Component::Step step, Fn&& fn) {
+  const std::vector<Component*>& list = stepLists_[step];
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (c && c->started_ && c->live()) fn(*c);
   }
 }
@@ -211,19 +212,7 @@ void Engine::scheduleDestroy(Component& c) {
 }
 
 void Engine::flushDestroyed() {
-  auto forget = [this](Component& c) {
-    if (c.wasLive_) {
-      c.wasLive_ = false;
-      c.onDisable();
-    }
-    c.onDestroy();
-    if (c.registryIndex_ < components_.size() && components_[c.registryIndex_] == &c) {
-      components_[c.registryIndex_] = nullptr;
-      ++removedComponents_;
-    }
-    std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
-    std::erase(pendingCreate_, &c);
-  };
+  auto forget = [this](Component& c) { forgetComponent(c); };
   std::function<void(SceneObject&)> forgetTree = [&](SceneObject& o) {
     for (auto& c : o.components_) forget(*c);
     for (auto& ch : o.children_) forgetTree(*ch);
@@ -251,70 +240,119 @@ void Engine::flushDestroyed() {
   }
   std::erase_if(routines_, [](const auto& s) { return s->killed || !s->owner || s->routine.done(); });
   std::erase_if(delayed_, [](const Delayed& d) { return !d.fn || (!d.owner && !d.target); });
+  compactRegistries();
+}
+
+void Engine::forgetComponent(Component& c) {
+  if (c.wasLive_) {
+    c.wasLive_ = false;
+    c.onDisable();
+  }
+  c.onDestroy();
+  if (c.registryIndex_ < components_.size() && components_[c.registryIndex_] == &c) {
+    components_[c.registryIndex_] = nullptr;
+    ++removedComponents_;
+  }
+  for (int s = 0; s < Component::kStepCount; ++s) {
+    auto& list = stepLists_[s];
+    if ((c.steps_ >> s & 1u) && c.stepSlot_[s] < list.size() && list[c.stepSlot_[s]] == &c) {
+      list[c.stepSlot_[s]] = nullptr;
+      ++removedFromStep_[s];
+    }
+  }
+  std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+  std::erase(pendingCreate_, &c);
+}
+
+// Sweeps out the holes that destroyed components left, once they are a quarter of a list.
+void Engine::compactRegistries() {
   if (removedComponents_ > 64 && removedComponents_ * 4 > components_.size()) {
     std::erase(components_, nullptr);
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->registryIndex_ = i;
     removedComponents_ = 0;
   }
+  for (int s = 0; s < Component::kStepCount; ++s) {
+    auto& list = stepLists_[s];
+    if (removedFromStep_[s] <= 64 || removedFromStep_[s] * 4 <= list.size()) continue;
+    std::erase(list, nullptr);
+    for (size_t i = 0; i < list.size(); ++i) list[i]->stepSlot_[s] = i;
+    removedFromStep_[s] = 0;
+  }
+}
+
+void Engine::indexAdd(Index& index, const std::string& key, SceneObject& o, size_t SceneObject::*slot) {
+  Bucket& b = index[key];
+  o.*slot = b.items.size();
+  b.items.push_back(&o);
+}
+
+void Engine::indexRemove(Index& index, const std::string& key, SceneObject& o, size_t SceneObject::*slot) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  Bucket& b = it->second;
+  if (o.*slot >= b.items.size() || b.items[o.*slot] != &o) return;
+  b.items[o.*slot] = nullptr;
+  if (++b.holes == b.items.size()) {
+    index.erase(it);
+    return;
+  }
+  if (b.holes > 16 && b.holes * 2 > b.items.size()) {
+    std::erase(b.items, nullptr);
+    for (size_t i = 0; i < b.items.size(); ++i) b.items[i]->*slot = i;
+    b.holes = 0;
+  }
+}
+
+SceneObject* Engine::firstActive(const Index& index, const std::string& key) {
+  auto it = index.find(key);
+  if (it == index.end()) return nullptr;
+  for (SceneObject* o : it->second.items)
+    if (o && o->activeInHierarchy()) return o;
+  return nullptr;
 }
 
 void Engine::registerObject(SceneObject& o) {
   ++objectCount_;
-  byTag_[o.tag()].push_back(&o);
-  byName_[o.name()].push_back(&o);
+  indexAdd(byTag_, o.tag(), o, &SceneObject::tagSlot_);
+  indexAdd(byName_, o.name(), o, &SceneObject::nameSlot_);
 }
 
 void Engine::unregisterObject(SceneObject& o) {
-  auto drop = [&](auto& index, const std::string& key) {
-    auto it = index.find(key);
-    if (it == index.end()) return;
-    std::erase(it->second, &o);
-    if (it->second.empty()) index.erase(it);
-  };
-  drop(byTag_, o.tag());
-  drop(byName_, o.name());
+  indexRemove(byTag_, o.tag(), o, &SceneObject::tagSlot_);
+  indexRemove(byName_, o.name(), o, &SceneObject::nameSlot_);
 }
 
 void Engine::indexTag(SceneObject& o, const std::string& oldTag) {
-  auto it = byTag_.find(oldTag);
-  if (it != byTag_.end()) std::erase(it->second, &o);
-  byTag_[o.tag()].push_back(&o);
+  indexRemove(byTag_, oldTag, o, &SceneObject::tagSlot_);
+  indexAdd(byTag_, o.tag(), o, &SceneObject::tagSlot_);
 }
 
 void Engine::indexName(SceneObject& o, const std::string& oldName) {
-  auto it = byName_.find(oldName);
-  if (it != byName_.end()) std::erase(it->second, &o);
-  byName_[o.name()].push_back(&o);
+  indexRemove(byName_, oldName, o, &SceneObject::nameSlot_);
+  indexAdd(byName_, o.name(), o, &SceneObject::nameSlot_);
 }
 
-SceneObject* Engine::findWithTag(const std::string& tag) const {
-  auto it = byTag_.find(tag);
-  if (it == byTag_.end()) return nullptr;
-  for (SceneObject* o : it->second)
-    if (o->activeInHierarchy()) return o;
-  return nullptr;
-}
+SceneObject* Engine::findWithTag(const std::string& tag) const { return firstActive(byTag_, tag); }
 
 std::vector<SceneObject*> Engine::findAllWithTag(const std::string& tag) const {
   std::vector<SceneObject*> out;
   auto it = byTag_.find(tag);
   if (it == byTag_.end()) return out;
-  for (SceneObject* o : it->second)
-    if (o->activeInHierarchy()) out.push_back(o);
+  for (SceneObject* o : it->second.items)
+    if (o && o->activeInHierarchy()) out.push_back(o);
   return out;
 }
 
-SceneObject* Engine::findByName(const std::string& name) const {
-  auto it = byName_.find(name);
-  if (it == byName_.end()) return nullptr;
-  for (SceneObject* o : it->second)
-    if (o->activeInHierarchy()) return o;
-  return nullptr;
-}
+SceneObject* Engine::findByName(const std::string& name) const { return firstActive(byName_, name); }
 
 void Engine::registerComponent(Component& c) {
   c.registryIndex_ = components_.size();
   components_.push_back(&c);
+  for (int s = 0; s < Component::kStepCount; ++s)
+    if (c.steps_ >> s & 1u) {
+      c.stepSlot_[s] = stepLists_[s].size();
+      stepLists_[s].push_back(&c);
+    }
   if (buildDepth_ > 0)
     pendingCreate_.push_back(&c);
   else

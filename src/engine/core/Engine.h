@@ -154,7 +154,7 @@ class Engine {
   void runStarts();
   void runFixedSteps();
   template <class Fn>
-  void forEachLive(Fn&& fn);
+  void forEachLive(Component::Step step, Fn&& fn);
   void runDelayedCalls();
   void runRoutines();
   void resumeRoutine(RoutineSlot& slot);
@@ -167,8 +167,20 @@ class Engine {
   uint64_t nextObjectId() { return ++lastObjectId_; }
   void registerObject(SceneObject& o);
   void unregisterObject(SceneObject& o);
+  // An index of objects by tag or by name. Removal leaves a hole (so lookups keep creation order)
+  // and holes are swept out once they are many.
+  struct Bucket {
+    std::vector<SceneObject*> items;
+    size_t holes = 0;
+  };
+  using Index = std::unordered_map<std::string, Bucket>;
+  static void indexAdd(Index& index, const std::string& key, SceneObject& o, size_t SceneObject::*slot);
+  static void indexRemove(Index& index, const std::string& key, SceneObject& o, size_t SceneObject::*slot);
+  static SceneObject* firstActive(const Index& index, const std::string& key);
   void indexTag(SceneObject& o, const std::string& oldTag);
   void indexName(SceneObject& o, const std::string& oldName);
+  void forgetComponent(Component& c);
+  void compactRegistries();
   void registerComponent(Component& c);
   void componentCreated(Component& c);
   void updateLive(Component& c);
@@ -194,10 +206,12 @@ class Engine {
 
   uint64_t lastObjectId_ = 0;
   size_t objectCount_ = 0;
-  std::unordered_map<std::string, std::vector<SceneObject*>> byTag_;
-  std::unordered_map<std::string, std::vector<SceneObject*>> byName_;
+  Index byTag_;
+  Index byName_;
   std::vector<Component*> components_;  // creation order; null where removed
   size_t removedComponents_ = 0;
+  std::vector<Component*> stepLists_[Component::kStepCount];  // per step, the components that override it
+  size_t removedFromStep_[Component::kStepCount] = {};
   std::vector<Component*> pendingStart_;
   std::vector<Component*> pendingCreate_;
   int buildDepth_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -14,6 +15,26 @@ namespace ew {
 
 class Scene;
 class Engine;
+
+// Which per-step hooks a component class overrides, found at compile time so that a course of
+// 100,000 colliders costs the frame loop nothing.
+template <class T>
+constexpr uint8_t overriddenSteps() {
+  uint8_t steps = 0;
+  auto mark = [&](bool overridden, Component::Step s) {
+    if (overridden) steps |= uint8_t(1u << s);
+  };
+  // An override the class keeps private cannot be named here: count it as overridden.
+  if constexpr (requires { &T::fixedUpdate; }) mark(!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>, Component::kFixedStep);
+  else mark(true, Component::kFixedStep);
+  if constexpr (requires { &T::update; }) mark(!std::is_same_v<decltype(&T::update), void (Component::*)()>, Component::kUpdateStep);
+  else mark(true, Component::kUpdateStep);
+  if constexpr (requires { &T::lateUpdate; }) mark(!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>, Component::kLateStep);
+  else mark(true, Component::kLateStep);
+  if constexpr (requires { &T::onGui; }) mark(!std::is_same_v<decltype(&T::onGui), void (Component::*)()>, Component::kGuiStep);
+  else mark(true, Component::kGuiStep);
+  return steps;
+}
 
 class SceneObject {
  public:
@@ -54,6 +75,7 @@ class SceneObject {
   template <class T, class... Args>
   T& add(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    c->steps_ = overriddenSteps<T>();
     T& ref = *c;
     attach(std::move(c));
     return ref;
@@ -111,6 +133,7 @@ class SceneObject {
   bool active_ = true;
   bool activeInHierarchy_ = true;
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+  size_t tagSlot_ = 0, nameSlot_ = 0;  // places in the engine's lookup indices
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
