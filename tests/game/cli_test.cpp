@@ -15,9 +15,9 @@ struct Outcome {
   std::string out;
 };
 
-Outcome run(const std::string& args) {
+Outcome run(const std::string& args, const std::string& env = "") {
   Outcome r;
-  const std::string cmd = std::string(EMBERWING_BINARY) + " " + args + " 2>&1";
+  const std::string cmd = env + " " + std::string(EMBERWING_BINARY) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf{};
@@ -62,4 +62,10 @@ TEST(CommandLine, HelpListsTheOptions) {
   EXPECT_EQ(r.code, 0);
   for (const char* opt : {"--headless", "--fps", "--frames", "--prefs", "--scene", "--dump-state"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST(CommandLine, WithoutADisplayTheGameSaysHowToRunAndFails) {
+  const Outcome r = run("--frames 3 --prefs " + tempPrefs("nodisplay"), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_NE(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.out;
 }

@@ -57,6 +57,15 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, con
     return nullptr;
   }
   keepVideoLoaded();
+  // SDL falls back to its offscreen driver when there is no display at all; a player would then
+  // see nothing. Offscreen is for those who ask for it (screenshots, tests).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && SDL_strcmp(driver, "offscreen") == 0 && !(asked && SDL_strcasecmp(asked, "offscreen") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    fail(error, "there is no display to open a window on");
+    return nullptr;
+  }
   std::unique_ptr<Window> win(new Window());
   requestCoreContext();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
