@@ -41,7 +41,7 @@ bool installSystems(ew::Engine& engine, const Options& o, AppSystems& s, std::st
     std::string why;
     s.window = ew::Window::open("Emberwing", o.width, o.height, &why);
     if (!s.window) {
-      error = "cannot open a window (" + why + "); " + ew::Window::headlessHelp();
+      error = "cannot open a window (" + why + "); " + ew::Window::headlessHelp() + "; or without graphics: emberwing --headless";
       exitCode = 1;
       return false;
     }
