@@ -4,6 +4,7 @@
 // Only rigid bodies go into Bullet's collision-object array. Colliders without a body and triggers
 // live in the broadphase alone, as proxies placed by hand: Bullet's per-step passes over its object
 // array (AABB refresh, island building) then cost nothing per static collider.
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/ContactTracker.h"
+#include "engine/physics/internal/GridBroadphase.h"
 #include "engine/physics/internal/PhysicsState.h"
 
 namespace ew::physics {
@@ -57,7 +59,10 @@ struct PhysicsWorld::Impl {
   Engine& engine;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  // Bullet's default pairs a sphere with a box through the general convex test (GJK, and EPA when
+  // they overlap); the direct test is exact and much cheaper for triggers sitting inside boxes.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
+  physics::GridBroadphase broadphase{physics::groupOf(physics::Role::StaticSolid) | physics::groupOf(physics::Role::StaticTrigger)};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   physics::PairFilter filter;

@@ -66,9 +66,13 @@ using namespace physics;
 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(toBt(gravity));
+  boxSphere.m_swapped = true;
+  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-  // Moved proxies are tested against the static tree once per step as one tree-tree pass, and the
-  // static tree is not re-optimised in proportion to its size (it is rebuilt after big loads instead).
+  // Statics live in the broadphase's grid. Moving proxies meet each other in one tree-tree pass per
+  // step; those that stopped settle in Bullet's fixed tree, which is not re-optimised in proportion to
+  // its size (it is rebuilt after big batches instead).
   broadphase.m_deferedcollide = true;
   broadphase.m_fupdates = 0;
 }

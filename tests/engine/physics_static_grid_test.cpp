@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/physics/internal/StaticGrid.h"
+
+using ew::physics::StaticGrid;
+
+namespace {
+
+struct Rng {
+  uint32_t s = 7;
+  float next(float a, float b) {
+    s = s * 1664525u + 1013904223u;
+    return a + (b - a) * float(s >> 8) / float(1u << 24);
+  }
+};
+
+struct Box {
+  btVector3 mn, mx;
+  bool overlaps(const btVector3& qmn, const btVector3& qmx) const {
+    return mn.x() <= qmx.x() && mx.x() >= qmn.x() && mn.y() <= qmx.y() && mx.y() >= qmn.y() && mn.z() <= qmx.z() && mx.z() >= qmn.z();
+  }
+};
+
+// Boxes from a tenth of a unit to thousands of units across, some far out, one unbounded.
+std::vector<Box> mixedBoxes(Rng& rng, int n) {
+  std::vector<Box> boxes;
+  for (int i = 0; i < n; ++i) {
+    const float side = i % 50 == 0 ? rng.next(500.f, 5000.f) : (i % 7 == 0 ? rng.next(0.1f, 2.f) : rng.next(5.f, 200.f));
+    const float range = i % 97 == 0 ? 3e6f : 2000.f;  // a few beyond the clamped cell coordinates
+    const btVector3 c(rng.next(-range, range), rng.next(-range, range), rng.next(-range, range));
+    const btVector3 h(side * rng.next(0.2f, 0.5f), side * rng.next(0.2f, 0.5f), side * 0.5f);
+    boxes.push_back({c - h, c + h});
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  boxes.push_back({btVector3(-inf, -1.f, -inf), btVector3(inf, 1.f, inf)});
+  return boxes;
+}
+
+std::vector<intptr_t> found(const StaticGrid& g, const btVector3& mn, const btVector3& mx) {
+  std::vector<intptr_t> out;
+  g.query(mn, mx, [&](void* item) { out.push_back(reinterpret_cast<intptr_t>(item)); });
+  return out;
+}
+
+// Every query reports exactly the live boxes a plain scan finds, each once.
+void expectMatchesScan(const StaticGrid& g, const std::vector<Box>& boxes, const std::vector<bool>& live, Rng& rng) {
+  for (int q = 0; q < 300; ++q) {
+    const float side = q % 10 == 0 ? rng.next(1000.f, 8000.f) : rng.next(0.f, 60.f);
+    const btVector3 c(rng.next(-2200.f, 2200.f), rng.next(-2200.f, 2200.f), rng.next(-2200.f, 2200.f));
+    const btVector3 h(side * 0.5f, side * 0.3f, side * 0.5f);
+    std::vector<intptr_t> got = found(g, c - h, c + h);
+    std::vector<intptr_t> want;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (live[i] && boxes[i].overlaps(c - h, c + h)) want.push_back(intptr_t(i + 1));
+    std::sort(got.begin(), got.end());
+    ASSERT_EQ(got, want) << "query " << q;
+  }
+}
+
+}  // namespace
+
+TEST(PhysicsStaticGrid, QueriesMatchAPlainScanThroughInsertsAndRemovals) {
+  Rng rng;
+  const std::vector<Box> boxes = mixedBoxes(rng, 3000);
+  StaticGrid g;
+  std::vector<uint32_t> handles;
+  for (size_t i = 0; i < boxes.size(); ++i) handles.push_back(g.insert(boxes[i].mn, boxes[i].mx, reinterpret_cast<void*>(intptr_t(i + 1))));
+  std::vector<bool> live(boxes.size(), true);
+  expectMatchesScan(g, boxes, live, rng);
+
+  for (size_t i = 0; i < boxes.size(); i += 2) {
+    g.remove(handles[i]);
+    live[i] = false;
+  }
+  EXPECT_EQ(g.size(), boxes.size() / 2);
+  expectMatchesScan(g, boxes, live, rng);
+
+  // Freed handles are reused by new boxes without disturbing the others.
+  for (size_t i = 0; i < boxes.size(); i += 4) {
+    handles[i] = g.insert(boxes[i].mn, boxes[i].mx, reinterpret_cast<void*>(intptr_t(i + 1)));
+    live[i] = true;
+  }
+  expectMatchesScan(g, boxes, live, rng);
+}
+
+TEST(PhysicsStaticGrid, EmptiedGridFindsNothingAndFillsAgain) {
+  StaticGrid g;
+  const uint32_t a = g.insert(btVector3(0, 0, 0), btVector3(10, 10, 10), reinterpret_cast<void*>(intptr_t(1)));
+  g.remove(a);
+  g.remove(a);  // a second removal of the same handle does nothing
+  EXPECT_EQ(g.size(), 0u);
+  EXPECT_TRUE(found(g, btVector3(-100, -100, -100), btVector3(100, 100, 100)).empty());
+  g.insert(btVector3(0, 0, 0), btVector3(10, 10, 10), reinterpret_cast<void*>(intptr_t(2)));
+  EXPECT_EQ(found(g, btVector3(10, 10, 10), btVector3(11, 11, 11)), std::vector<intptr_t>{2});  // touching counts
+  EXPECT_TRUE(found(g, btVector3(10.5f, 0, 0), btVector3(11, 1, 1)).empty());
+}
+
+TEST(PhysicsStaticGrid, SameInsertsGiveResultsInTheSameOrder) {
+  auto build = [] {
+    Rng rng;
+    const std::vector<Box> boxes = mixedBoxes(rng, 500);
+    StaticGrid g;
+    for (size_t i = 0; i < boxes.size(); ++i) g.insert(boxes[i].mn, boxes[i].mx, reinterpret_cast<void*>(intptr_t(i + 1)));
+    return found(g, btVector3(-1500, -1500, -1500), btVector3(1500, 1500, 1500));
+  };
+  const std::vector<intptr_t> first = build();
+  EXPECT_GT(first.size(), 100u);
+  EXPECT_EQ(first, build());
+}
