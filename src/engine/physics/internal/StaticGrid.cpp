@@ -7,24 +7,8 @@ namespace ew::physics {
 
 namespace {
 
-constexpr int32_t kCoordMin = -(1 << 18);
-constexpr int32_t kCoordMax = (1 << 18) - 1;
 constexpr size_t kMinTable = 1024;
-
-// The cell coordinate of v, clamped: far-away boxes share the edge cells, which keeps answers right.
-int32_t cellCoord(btScalar v, double inverseSize, int32_t ifNaN) {
-  const double c = std::floor(double(v) * inverseSize);
-  if (std::isnan(c)) return ifNaN;
-  return int32_t(std::clamp(c, double(kCoordMin), double(kCoordMax)));
-}
-
-uint64_t mix(uint64_t k) {
-  k ^= k >> 33;
-  k *= 0xff51afd7ed558ccdull;
-  k ^= k >> 33;
-  k *= 0xc4ceb9fe1a85ec53ull;
-  return k ^ (k >> 33);
-}
+constexpr size_t kBitsPerSlot = 4;
 
 }  // namespace
 
@@ -42,61 +26,35 @@ int StaticGrid::levelFor(const Box& b) {
   return level;
 }
 
-int32_t StaticGrid::coord(int level, btScalar v, int32_t ifNaN) {
-  return cellCoord(v, std::ldexp(1.0, -(kLevelShift * level + kFinestShift)), ifNaN);
-}
-
-StaticGrid::Range StaticGrid::rangeOf(int level, const btScalar* mn, const btScalar* mx) {
-  Range r;
-  for (size_t a = 0; a < 3; ++a) {
-    r.lo[a] = coord(level, mn[a], kCoordMin);
-    r.hi[a] = std::max(r.lo[a], coord(level, mx[a], kCoordMax));
-  }
-  return r;
-}
-
-uint64_t StaticGrid::keyOf(int level, int32_t x, int32_t y, int32_t z) {
-  const auto field = [](int32_t c) { return uint64_t(int64_t(c) - kCoordMin); };
-  return (uint64_t(level + 1) << (3 * kCoordBits)) | (field(x) << (2 * kCoordBits)) | (field(y) << kCoordBits) | field(z);
-}
-
-bool StaticGrid::ownsOverlap(int level, const Box& b, const btVector3& qmn, int32_t x, int32_t y, int32_t z) {
-  const int32_t cell[3] = {x, y, z};
-  for (int a = 0; a < 3; ++a)
-    if (coord(level, std::max(b.mn[a], qmn[a]), kCoordMin) != cell[a]) return false;
-  return true;
-}
-
-const StaticGrid::Cell* StaticGrid::find(uint64_t key) const {
-  if (table_.empty()) return nullptr;
-  const size_t mask = table_.size() - 1;
-  for (size_t i = mix(key) & mask;; i = (i + 1) & mask) {
-    const Cell& c = table_[i];
-    if (c.key == key) return &c;
-    if (c.key == 0) return nullptr;
-  }
-}
-
 StaticGrid::Cell& StaticGrid::findOrAdd(uint64_t key) {
   if ((usedCells_ + 1) * 2 > table_.size()) grow();
+  const uint64_t hash = mix(key);
   const size_t mask = table_.size() - 1;
-  for (size_t i = mix(key) & mask;; i = (i + 1) & mask) {
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
     Cell& c = table_[i];
     if (c.key == key) return c;
     if (c.key == 0) {
       c.key = key;
       ++usedCells_;
+      markFiled(hash);
       return c;
     }
   }
 }
 
+void StaticGrid::markFiled(uint64_t hash) {
+  const uint64_t bit = (hash >> 32) & (uint64_t(filedBits_.size()) * 64 - 1);
+  filedBits_[bit >> 6] |= uint64_t(1) << (bit & 63);
+}
+
 void StaticGrid::grow() {
   std::vector<Cell> old = std::move(table_);
   table_.assign(std::max(kMinTable, old.size() * 2), Cell{});
+  filedBits_.assign(table_.size() * kBitsPerSlot / 64, 0);
   const size_t mask = table_.size() - 1;
   for (Cell& c : old) {
     if (c.key == 0) continue;
+    markFiled(mix(c.key));
     size_t i = mix(c.key) & mask;
     while (table_[i].key != 0) i = (i + 1) & mask;
     table_[i] = std::move(c);
@@ -165,6 +123,7 @@ void StaticGrid::clear() {
   for (auto& filed : levels_) filed.clear();
   wide_.clear();
   table_.clear();
+  filedBits_.clear();
   usedCells_ = 0;
 }
 

@@ -13,7 +13,9 @@
 // the same answers in the same order.
 #include <LinearMath/btVector3.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -62,15 +64,22 @@ class StaticGrid {
     uint64_t count() const;
   };
 
+  static constexpr int32_t kCoordMin = -(1 << (kCoordBits - 1));
+  static constexpr int32_t kCoordMax = (1 << (kCoordBits - 1)) - 1;
+
   static int levelFor(const Box& b);
   static int32_t coord(int level, btScalar v, int32_t ifNaN);
   static Range rangeOf(int level, const btScalar* mn, const btScalar* mx);
   static uint64_t keyOf(int level, int32_t x, int32_t y, int32_t z);
+  static uint64_t mix(uint64_t k);
   // Whether cell (x, y, z) of `level` holds the low corner of the box's overlap with the query.
   static bool ownsOverlap(int level, const Box& b, const btVector3& qmn, int32_t x, int32_t y, int32_t z);
   const Cell* find(uint64_t key) const;
+  const Cell* probe(uint64_t key, uint64_t hash) const;  // the table holds at least one cell
   Cell* find(uint64_t key) { return const_cast<Cell*>(std::as_const(*this).find(key)); }
   Cell& findOrAdd(uint64_t key);
+  bool maybeFiled(uint64_t hash) const;
+  void markFiled(uint64_t hash);
   void grow();
   void clear();
 
@@ -79,21 +88,112 @@ class StaticGrid {
   std::array<std::vector<uint32_t>, kLevels> levels_;  // entries filed in each level's cells
   std::vector<uint32_t> wide_;                         // entries every query looks at
   std::vector<Cell> table_;                            // open addressing, linear probing
+  // One bit per hash of every cell ever filed: most empty cells are ruled out without a table probe,
+  // from a bit array small enough to stay in cache.
+  std::vector<uint64_t> filedBits_;
   size_t usedCells_ = 0;
   size_t live_ = 0;
 };
+
+inline uint64_t StaticGrid::mix(uint64_t k) {
+  k ^= k >> 33;
+  k *= 0xff51afd7ed558ccdull;
+  k ^= k >> 33;
+  k *= 0xc4ceb9fe1a85ec53ull;
+  return k ^ (k >> 33);
+}
+
+// The cell coordinate of v, clamped: far-away boxes share the edge cells, which keeps answers right.
+inline int32_t StaticGrid::coord(int level, btScalar v, int32_t ifNaN) {
+  static constexpr auto kInverse = [] {
+    std::array<double, kLevels> inv{};
+    for (int l = 0; l < kLevels; ++l) inv[size_t(l)] = 1.0 / double(1ll << (kLevelShift * l + kFinestShift));
+    return inv;
+  }();
+  const double c = std::floor(double(v) * kInverse[size_t(level)]);
+  if (std::isnan(c)) return ifNaN;
+  return int32_t(std::clamp(c, double(kCoordMin), double(kCoordMax)));
+}
+
+inline StaticGrid::Range StaticGrid::rangeOf(int level, const btScalar* mn, const btScalar* mx) {
+  Range r;
+  for (size_t a = 0; a < 3; ++a) {
+    r.lo[a] = coord(level, mn[a], kCoordMin);
+    r.hi[a] = std::max(r.lo[a], coord(level, mx[a], kCoordMax));
+  }
+  return r;
+}
+
+inline uint64_t StaticGrid::keyOf(int level, int32_t x, int32_t y, int32_t z) {
+  const auto field = [](int32_t c) { return uint64_t(int64_t(c) - kCoordMin); };
+  return (uint64_t(level + 1) << (3 * kCoordBits)) | (field(x) << (2 * kCoordBits)) | (field(y) << kCoordBits) | field(z);
+}
+
+inline bool StaticGrid::ownsOverlap(int level, const Box& b, const btVector3& qmn, int32_t x, int32_t y, int32_t z) {
+  const int32_t cell[3] = {x, y, z};
+  for (int a = 0; a < 3; ++a)
+    if (coord(level, std::max(b.mn[a], qmn[a]), kCoordMin) != cell[a]) return false;
+  return true;
+}
+
+inline bool StaticGrid::maybeFiled(uint64_t hash) const {
+  const uint64_t bit = (hash >> 32) & (uint64_t(filedBits_.size()) * 64 - 1);
+  return (filedBits_[bit >> 6] >> (bit & 63)) & 1;
+}
+
+inline const StaticGrid::Cell* StaticGrid::find(uint64_t key) const {
+  if (table_.empty()) return nullptr;
+  const uint64_t hash = mix(key);
+  return maybeFiled(hash) ? probe(key, hash) : nullptr;
+}
+
+inline const StaticGrid::Cell* StaticGrid::probe(uint64_t key, uint64_t hash) const {
+  const size_t mask = table_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Cell& c = table_[i];
+    if (c.key == key) return &c;
+    if (c.key == 0) return nullptr;
+  }
+}
 
 template <class F>
 void StaticGrid::query(const btVector3& mn, const btVector3& mx, F&& f) const {
   if (live_ == 0) return;
   for (uint32_t id : wide_)
     if (entries_[id].box.overlaps(mn, mx)) f(entries_[id].item);
+  // Cells are looked up in batches: every table slot of a batch is requested before any is read, and
+  // every found cell's boxes before any is scanned, so the memory waits overlap.
+  struct Probe {
+    uint64_t key, hash;
+    const Cell* cell;
+    int level;
+    int32_t x, y, z;
+  };
+  constexpr int kBatch = 32;
+  Probe batch[kBatch];
+  int queued = 0;
+  const size_t mask = table_.size() - 1;
+  const auto flush = [&] {
+    for (int i = 0; i < queued; ++i) {
+      Probe& p = batch[i];
+      p.cell = probe(p.key, p.hash);
+      if (p.cell && !p.cell->boxes.empty()) __builtin_prefetch(p.cell->boxes.data());
+    }
+    for (int i = 0; i < queued; ++i) {
+      const Probe& p = batch[i];
+      if (!p.cell) continue;
+      for (const Filed& b : p.cell->boxes)
+        if (b.box.overlaps(mn, mx) && ownsOverlap(p.level, b.box, mn, p.x, p.y, p.z)) f(entries_[b.id].item);
+    }
+    queued = 0;
+  };
   const btScalar qmn[3] = {mn.x(), mn.y(), mn.z()}, qmx[3] = {mx.x(), mx.y(), mx.z()};
   for (int level = 0; level < kLevels; ++level) {
     const std::vector<uint32_t>& filed = levels_[size_t(level)];
     if (filed.empty()) continue;
     const Range r = rangeOf(level, qmn, qmx);
     if (r.count() > filed.size()) {
+      flush();
       for (uint32_t id : filed)
         if (entries_[id].box.overlaps(mn, mx)) f(entries_[id].item);
       continue;
@@ -101,12 +201,14 @@ void StaticGrid::query(const btVector3& mn, const btVector3& mx, F&& f) const {
     for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
       for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
         for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
-          const Cell* c = find(keyOf(level, x, y, z));
-          if (!c) continue;
-          for (const Filed& b : c->boxes)
-            if (b.box.overlaps(mn, mx) && ownsOverlap(level, b.box, mn, x, y, z)) f(entries_[b.id].item);
+          const uint64_t key = keyOf(level, x, y, z), hash = mix(key);
+          if (!maybeFiled(hash)) continue;
+          __builtin_prefetch(&table_[hash & mask]);
+          batch[queued++] = {key, hash, nullptr, level, x, y, z};
+          if (queued == kBatch) flush();
         }
   }
+  flush();
 }
 
 }  // namespace ew::physics
