@@ -26,6 +26,23 @@ struct PairFilter : btOverlapFilterCallback {
 
 }  // namespace ew::physics
 
+namespace ew::physics {
+
+// Picks Bullet's direct sphere-box test when either side is a trigger, its general convex test
+// otherwise.
+struct TriggerSphereBoxCreateFunc : btCollisionAlgorithmCreateFunc {
+  explicit TriggerSphereBoxCreateFunc(bool swapped) { exact.m_swapped = swapped; }
+  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
+                                                 const btCollisionObjectWrapper* b) override {
+    const bool trigger = !a->getCollisionObject()->hasContactResponse() || !b->getCollisionObject()->hasContactResponse();
+    return trigger || !general ? exact.CreateCollisionAlgorithm(info, a, b) : general->CreateCollisionAlgorithm(info, a, b);
+  }
+  btSphereBoxCollisionAlgorithm::CreateFunc exact;
+  btCollisionAlgorithmCreateFunc* general = nullptr;
+};
+
+}  // namespace ew::physics
+
 namespace ew {
 
 struct PhysicsWorld::Impl {
@@ -61,7 +78,8 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   // Bullet's default pairs a sphere with a box through the general convex test (GJK, and EPA when
   // they overlap); the direct test is exact and much cheaper for triggers sitting inside boxes.
-  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
+  // Solid pairs keep the general test, which Bullet trusts for resting contacts.
+  physics::TriggerSphereBoxCreateFunc sphereBox{false}, boxSphere{true};
   physics::GridBroadphase broadphase{physics::groupOf(physics::Role::StaticSolid) | physics::groupOf(physics::Role::StaticTrigger)};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};

@@ -66,7 +66,8 @@ using namespace physics;
 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(toBt(gravity));
-  boxSphere.m_swapped = true;
+  sphereBox.general = config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+  boxSphere.general = config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
