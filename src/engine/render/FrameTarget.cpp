@@ -17,14 +17,20 @@ void FrameTarget::release() {
   glDeleteRenderbuffers(1, &resolveColor_);
   drawFbo_ = drawColor_ = drawDepth_ = resolveFbo_ = resolveColor_ = 0;
   w_ = h_ = 0;
+  intoWindow_ = false;
   presented_ = false;
 }
 
-bool FrameTarget::prepare(int w, int h, int samples) {
+bool FrameTarget::prepare(int w, int h, int samples, bool intoWindow) {
   w = std::max(w, 1), h = std::max(h, 1);
-  if (w == w_ && h == h_ && samples == samples_ && drawFbo_) return true;
+  intoWindow = intoWindow && samples == 0;
+  if (w == w_ && h == h_ && samples == samples_ && intoWindow == intoWindow_ && (drawFbo_ || intoWindow_)) return true;
   release();
   w_ = w, h_ = h, samples_ = samples;
+  if (intoWindow) {
+    intoWindow_ = true;
+    return true;
+  }
   const auto storage = [&](GLuint rb, GLenum format, int s) {
     glBindRenderbuffer(GL_RENDERBUFFER, rb);
     if (s > 0)
@@ -60,6 +66,10 @@ bool FrameTarget::prepare(int w, int h, int samples) {
 void FrameTarget::bindForDrawing() const { glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_); }
 
 void FrameTarget::present(int windowW, int windowH) {
+  if (intoWindow_) {
+    presented_ = true;
+    return;
+  }
   if (!drawFbo_) return;
   GLuint source = drawFbo_;
   if (samples_ > 0) {
@@ -79,7 +89,7 @@ bool FrameTarget::read(std::vector<uint8_t>& rgba, int& w, int& h) const {
   if (!presented_) return false;
   w = w_, h = h_;
   rgba.resize(size_t(w) * size_t(h) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, samples_ > 0 ? resolveFbo_ : drawFbo_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, samples_ > 0 ? resolveFbo_ : drawFbo_);  // 0, the window, when drawn into it
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

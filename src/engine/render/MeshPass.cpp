@@ -1,6 +1,7 @@
 #include "engine/render/MeshPass.h"
 
 #include <cstddef>
+#include <string>
 
 #include "engine/render/FrameView.h"
 #include "engine/render/GpuCache.h"
@@ -11,14 +12,16 @@ namespace ew {
 
 bool MeshPass::init() {
   glGenBuffers(1, &instanceBuffer_);
-  return program_.build(shaders::kMeshVertex, shaders::kMeshFragment);
+  const std::string plain = "#version 330 core\n", textured = plain + "#define TEXTURED\n";
+  return textured_.build((textured + shaders::kMeshVertex).c_str(), (textured + shaders::kMeshFragment).c_str()) &&
+         plain_.build((plain + shaders::kMeshVertex).c_str(), (plain + shaders::kMeshFragment).c_str());
 }
 
 MeshPass::~MeshPass() { glDeleteBuffers(1, &instanceBuffer_); }
 
 int MeshPass::draw(const RenderQueue& queue, const FrameView& view, GpuCache& cache, Part part) {
   const auto& instances = queue.instances();
-  if (!program_.ok() || instances.empty()) return 0;
+  if (!textured_.ok() || !plain_.ok() || instances.empty()) return 0;
   const bool transparent = part == Transparent;
   if (!transparent) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -28,9 +31,12 @@ int MeshPass::draw(const RenderQueue& queue, const FrameView& view, GpuCache& ca
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
   }
 
-  program_.use();
-  view.apply(program_);
-  program_.set("uTexture", 0);
+  for (GlProgram* p : {&textured_, &plain_}) {
+    p->use();
+    view.apply(*p);
+    p->set("uTexture", 0);
+  }
+  GlProgram* current = &plain_;
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -38,7 +44,6 @@ int MeshPass::draw(const RenderQueue& queue, const FrameView& view, GpuCache& ca
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // see the winding rule in Mesh.h
   int calls = 0;
-  int unlit = -1;
   for (const Batch& b : queue.batches()) {
     if (b.transparent != transparent) continue;
     if (b.transparent) {
@@ -49,7 +54,9 @@ int MeshPass::draw(const RenderQueue& queue, const FrameView& view, GpuCache& ca
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
     }
-    if (int(b.unlit) != unlit) program_.set("uUnlit", unlit = int(b.unlit));
+    GlProgram* program = b.texture ? &textured_ : &plain_;
+    if (program != current) (current = program)->use();
+    program->set("uUnlit", int(b.unlit));
     glBindTexture(GL_TEXTURE_2D, cache.texture(b.texture));
     const GpuMesh& mesh = cache.mesh(b.mesh);
     glBindVertexArray(mesh.vao);

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a built RenderQueue: one instanced draw call per batch, lit by the scene's sun and
-// ambient light and faded into the sky by distance.
+// ambient light and faded into the sky by distance (one program for textured batches, one for
+// plain ones).
 #include "engine/render/GlProgram.h"
 
 namespace ew {
@@ -19,7 +20,7 @@ class MeshPass {
   int draw(const RenderQueue& queue, const FrameView& view, GpuCache& cache, Part part);
 
  private:
-  GlProgram program_;
+  GlProgram textured_, plain_;
   GLuint instanceBuffer_ = 0;
   size_t capacity_ = 0;  // instances the buffer holds
 };

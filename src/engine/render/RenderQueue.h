@@ -32,6 +32,7 @@ struct Batch {
   std::shared_ptr<const Texture> texture;  // null: plain white
   bool unlit = false;
   bool transparent = false;
+  bool large = false;  // ground, long walls: drawn after the small opaque batches
   uint32_t first = 0, count = 0;  // range in instances()
 };
 
@@ -42,6 +43,7 @@ struct CullView {
   float fogEnd = 1e30f;          // objects wholly past this are lost in the fog (unless their material ignores fog)
   float minAngularRadius = 0.f;  // objects that look smaller than this (radius over distance) are not drawn
   float lowDetailAngularRadius = 0.f;  // objects that look smaller than this use their mesh's low detail
+  float largeRadius = 1e30f;  // objects at least this big (world units) are drawn after the others
   static CullView make(const Mat4& viewProjection, const Vec3& eye) { return {Frustum::fromMatrix(viewProjection), eye}; }
 };
 
@@ -52,7 +54,9 @@ class RenderQueue {
   void add(const MeshPtr& mesh, const Material& material, const Mat4& model, const CullView& view);
   void addAll(const std::vector<MeshRenderer*>& renderers, const CullView& view);
   // Groups what was added: opaque batches first (each mesh/texture/shading once, its instances
-  // nearest first), then the transparent objects one by one, farthest first.
+  // nearest first; large objects such as the ground after the small ones, so that what stands on
+  // them hides their pixels before they are shaded), then the transparent objects one by one,
+  // farthest first.
   void build();
 
   const std::vector<Batch>& batches() const { return batches_; }
@@ -63,7 +67,7 @@ class RenderQueue {
   struct Item {
     const MeshPtr* mesh;
     const std::shared_ptr<const Texture>* texture;
-    bool unlit, transparent;
+    bool unlit, transparent, large;
     float distanceSq;
     InstanceData data;
   };

@@ -28,6 +28,11 @@
 namespace ew {
 namespace {
 
+// Objects at least this big (radius in world units: the ground, long walls) are drawn after the
+// smaller ones standing on or in front of them, so their hidden pixels fail the depth test
+// instead of being shaded.
+constexpr float kLargeRadius = 40.f;
+
 template <class T>
 std::vector<T*> ofEngine(const Engine& engine) {
   std::vector<T*> out;
@@ -72,9 +77,10 @@ void Renderer::render() {
   stats_ = {};
   const int w = std::max(window_.width(), 1), h = std::max(window_.height(), 1);
   if (++framesDrawn_ % 120 == 0) cache_->collect();
-  if (!target_->prepare(w, h, samples_) && samples_ > 0) {
+  const bool intoWindow = window_.keepsImageAfterSwap();
+  if (!target_->prepare(w, h, samples_, intoWindow) && samples_ > 0) {
     samples_ = 0;  // the driver refused multisampling: draw without it from now on
-    target_->prepare(w, h, 0);
+    target_->prepare(w, h, 0, intoWindow);
   }
   target_->bindForDrawing();
   glViewport(0, 0, w, h);
@@ -116,6 +122,7 @@ void Renderer::drawCamera(Camera& camera, const Environment* env, int w, int h) 
   const float pixel = 2.f * std::tan(glm::radians(camera.fieldOfView) * 0.5f) / vp.h;  // the angle one pixel covers, near the centre
   cull.minAngularRadius = pixel * 0.5f;
   cull.lowDetailAngularRadius = pixel * 12.f;
+  cull.largeRadius = kLargeRadius;
   queue_.addAll(ofEngine<MeshRenderer>(engine_), cull);
   queue_.build();
   stats_.instances += int(queue_.instances().size());

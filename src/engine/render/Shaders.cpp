@@ -3,16 +3,20 @@
 namespace ew::shaders {
 
 // The sky's colour in a direction, without the sun disc. Distance fog fades toward this same
-// colour, so far objects melt into the sky behind them.
+// colour, so far objects melt into the sky behind them. Whole powers are written as products and
+// only one of the two gradient powers is taken: on a software rasteriser both sides of a choice
+// run for every pixel, and pow is its dearest operation.
 #define ATMOSPHERE                                                                             \
   "uniform vec3 uSkyTop, uSkyHorizon, uSkyBottom, uFogColor, uSunDir, uSunColor, uSunGlow;\n" \
   "vec3 atmosphere(vec3 dir) {\n"                                                            \
-  "  float y = dir.y;\n"                                                                     \
-  "  vec3 c = y >= 0.0 ? mix(uSkyHorizon, uSkyTop, pow(clamp(y, 0.0, 1.0), 0.6))\n"          \
-  "                    : mix(uSkyHorizon, uSkyBottom, pow(clamp(-y, 0.0, 1.0), 0.4));\n"     \
+  "  float y = dir.y, a = min(abs(y), 1.0);\n"                                               \
+  "  bool up = y >= 0.0;\n"                                                                  \
+  "  vec3 c = mix(uSkyHorizon, up ? uSkyTop : uSkyBottom, pow(a, up ? 0.6 : 0.4));\n"        \
   "  c = mix(c, uFogColor, exp(-abs(y) * 10.0) * 0.85);\n"                                   \
   "  float s = max(dot(dir, uSunDir), 0.0);\n"                                               \
-  "  c += uSunGlow * (pow(s, 6.0) * 0.22 + pow(s, 48.0) * 0.3);\n"                           \
+  "  float s6 = s * s * s; s6 *= s6;\n"                                                      \
+  "  float s48 = s6 * s6; s48 *= s48; s48 *= s48;\n"                                         \
+  "  c += uSunGlow * (s6 * 0.22 + s48 * 0.3);\n"                                             \
   "  return c;\n"                                                                            \
   "}\n"
 
@@ -41,7 +45,11 @@ void main() {
 }
 )";
 
-const char* const kMeshVertex = R"(#version 330 core
+// Lit and fogged per pixel: the software rasteriser shades pixels on all its threads but runs
+// vertices on one, so the vertex stage stays light. The emission is the same over an instance,
+// hence flat. Plain batches (no texture) leave the texture coordinates and the lookup out.
+// Both sources follow a version line and an optional "#define TEXTURED" (see MeshPass).
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -52,9 +60,11 @@ layout(location = 9) in vec4 iEmission;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec2 vUv;
 out vec4 vColor;
-out vec4 vEmission;
+flat out vec4 vEmission;
+#ifdef TEXTURED
+out vec2 vUv;
+#endif
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   mat3 m = mat3(iModel);
@@ -62,27 +72,35 @@ void main() {
   vec3 invScale2 = vec3(1.0 / max(dot(m[0], m[0]), 1e-12), 1.0 / max(dot(m[1], m[1]), 1e-12), 1.0 / max(dot(m[2], m[2]), 1e-12));
   vNormal = m * (aNormal * invScale2);
   vWorld = world.xyz;
-  vUv = aUv;
   vColor = aColor * iColor;
   vEmission = iEmission;
+#ifdef TEXTURED
+  vUv = aUv;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kMeshFragment = "#version 330 core\n" ATMOSPHERE R"(
-uniform sampler2D uTexture;
+const char* const kMeshFragment = ATMOSPHERE R"(
 uniform int uUnlit;
 uniform vec3 uEye, uAmbient;
 uniform vec2 uFogRange;
 uniform float uFogOn;
 in vec3 vWorld;
 in vec3 vNormal;
-in vec2 vUv;
 in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vEmission;
+#ifdef TEXTURED
+uniform sampler2D uTexture;
+in vec2 vUv;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
   vec4 base = texture(uTexture, vUv) * vColor;
+#else
+  vec4 base = vColor;
+#endif
   vec3 toEye = uEye - vWorld;
   float dist = length(toEye);
   vec3 v = toEye / max(dist, 1e-5);
@@ -93,8 +111,14 @@ void main() {
     float wrap = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);  // soft terminator
     vec3 hemi = mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y) + hemi * 0.2;
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 4.0) * 0.25;
-    float highlight = pow(max(dot(n, normalize(uSunDir + v)), 0.0), 40.0) * 0.18 * step(0.0, ndl);
+    float r = 1.0 - max(dot(n, v), 0.0);
+    r *= r;
+    float rim = r * r * 0.25;
+    float h8 = max(dot(n, normalize(uSunDir + v)), 0.0);  // raised to the 40th by products
+    h8 *= h8, h8 *= h8, h8 *= h8;
+    float h40 = h8 * h8;
+    h40 *= h40, h40 *= h8;
+    float highlight = h40 * 0.18 * step(0.0, ndl);
     c = base.rgb * (ambient + uSunColor * wrap * wrap) + uSunColor * highlight + uFogColor * rim;
   }
   c += vEmission.rgb;

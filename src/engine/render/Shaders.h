@@ -5,6 +5,7 @@ namespace ew::shaders {
 
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
+// The mesh sources have no version line: MeshPass puts one, and "#define TEXTURED", before them.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kParticleVertex;

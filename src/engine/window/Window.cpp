@@ -77,6 +77,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, con
     return nullptr;  // the destructor releases the video subsystem
   }
   win->fullscreen_ = options.fullscreen;
+  win->keepsImage_ = driver && SDL_strcmp(driver, "offscreen") == 0;
   win->context_ = SDL_GL_CreateContext(win->window_);
   if (!win->context_) {
     fail(error, std::string("no OpenGL 3.3 core context could be created: ") + SDL_GetError());

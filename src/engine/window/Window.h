@@ -40,6 +40,10 @@ class Window {
   bool handleEvent(const SDL_Event& e);
   SDL_Window* sdl() const { return window_; }
   const std::string& glRenderer() const { return glRenderer_; }  // e.g. "llvmpipe (LLVM 15...)"
+  // True when swapping leaves the drawn image in place to be read back (SDL's offscreen driver
+  // draws into a single EGL pbuffer), so a frame can be drawn straight into the window and still
+  // be read for a screenshot afterwards.
+  bool keepsImageAfterSwap() const { return keepsImage_; }
 
  private:
   Window() = default;
@@ -47,6 +51,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool fullscreen_ = false;
+  bool keepsImage_ = false;
   std::string glRenderer_;
 };
 
