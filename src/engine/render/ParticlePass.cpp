@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/FrameView.h"
@@ -26,7 +27,9 @@ bool ParticlePass::init() {
   attribute(2, 1, offsetof(Corner, size));
   attribute(3, 4, offsetof(Corner, color));
   glBindVertexArray(0);
-  return program_.build(shaders::kParticleVertex, shaders::kParticleFragment);
+  const std::string version = "#version 330 core\n";
+  return blended_.build(shaders::kParticleVertex, (version + shaders::kParticleFragment).c_str()) &&
+         additive_.build(shaders::kParticleVertex, (version + "#define ADDITIVE\n" + shaders::kParticleFragment).c_str());
 }
 
 ParticlePass::~ParticlePass() {
@@ -72,11 +75,7 @@ void ParticlePass::submit() {
 }
 
 int ParticlePass::draw(const std::vector<ParticleEmitter*>& emitters, const FrameView& view, int& drawCalls) {
-  if (!program_.ok() || emitters.empty()) return 0;
-  program_.use();
-  view.apply(program_);
-  program_.set("uRight", view.right);
-  program_.set("uUp", view.up);
+  if (!blended_.ok() || !additive_.ok() || emitters.empty()) return 0;
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
@@ -85,7 +84,11 @@ int ParticlePass::draw(const std::vector<ParticleEmitter*>& emitters, const Fram
   for (bool additive : {false, true}) {
     collect(emitters, additive, view.eye);
     if (sprites_.empty()) continue;
-    program_.set("uAdditive", int(additive));
+    GlProgram& program = additive ? additive_ : blended_;
+    program.use();
+    view.apply(program);
+    program.set("uRight", view.right);
+    program.set("uUp", view.up);
     if (additive)
       glBlendFunc(GL_ONE, GL_ONE);
     else

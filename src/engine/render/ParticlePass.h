@@ -33,7 +33,7 @@ class ParticlePass {
   void collect(const std::vector<ParticleEmitter*>& emitters, bool additive, const Vec3& eye);
   void submit();
 
-  GlProgram program_;
+  GlProgram blended_, additive_;  // alpha-blended smoke, added glow
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   size_t indexCapacity_ = 0;  // sprites the index buffer covers
   std::vector<Sprite> sprites_;

@@ -147,11 +147,12 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = "#version 330 core\n" ATMOSPHERE R"(
+// No version line: ParticlePass puts one, and "#define ADDITIVE" for glowing sprites, before it,
+// so neither kind computes the other's colour.
+const char* const kParticleFragment = ATMOSPHERE R"(
 uniform vec3 uEye;
 uniform vec2 uFogRange;
 uniform float uFogOn;
-uniform int uAdditive;
 in vec2 vCorner;
 in vec4 vColor;
 in vec3 vWorld;
@@ -160,12 +161,12 @@ void main() {
   float r = length(vCorner);
   float a = 1.0 - smoothstep(0.2, 1.0, r);
   float fog = uFogOn * smoothstep(uFogRange.x, uFogRange.y, length(uEye - vWorld));
-  if (uAdditive == 1) {
-    fragColor = vec4(vColor.rgb * (vColor.a * a * a * (1.0 - fog)), 1.0);
-  } else {
-    vec3 c = mix(vColor.rgb, atmosphere(normalize(vWorld - uEye)), fog);
-    fragColor = vec4(c, vColor.a * a);
-  }
+#ifdef ADDITIVE
+  fragColor = vec4(vColor.rgb * (vColor.a * a * a * (1.0 - fog)), 1.0);
+#else
+  vec3 c = mix(vColor.rgb, atmosphere(normalize(vWorld - uEye)), fog);
+  fragColor = vec4(c, vColor.a * a);
+#endif
 }
 )";
 

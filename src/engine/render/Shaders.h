@@ -9,7 +9,7 @@ extern const char* const kSkyFragment;
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kParticleVertex;
-extern const char* const kParticleFragment;
+extern const char* const kParticleFragment;  // no version line: see ParticlePass
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
 
