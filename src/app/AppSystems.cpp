@@ -77,8 +77,7 @@ bool installSystems(ew::Engine& engine, const Options& o, AppSystems& s, std::st
     ew::Input* input = s.input.get();
     ew::PlatformServices* services = s.services.get();
     s.input->setEventListener([=](const SDL_Event& e) {
-      if (window->handleEvent(e) || renderer->handleEvent(e)) {
-      }
+      if (!window->handleEvent(e)) renderer->handleEvent(e);  // F11 / Alt+Enter, then F3
       if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         const ew::Vec2 size{float(window->width()), float(window->height())};
         input->setScreenSize(size);
