@@ -2,12 +2,20 @@
 // A linked GLSL program with its uniform locations looked up once.
 #include <epoxy/gl.h>
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 
 #include "engine/math/Math.h"
 
 namespace ew {
+
+// Points vertex attribute `location` at `components` floats, `offset` bytes into each vertex of
+// `stride` bytes, in the bound vertex array and buffer.
+inline void floatAttribute(GLuint location, GLint components, size_t stride, size_t offset) {
+  glEnableVertexAttribArray(location);
+  glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, GLsizei(stride), reinterpret_cast<const void*>(offset));
+}
 
 class GlProgram {
  public:

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "engine/render/GlProgram.h"
+
 namespace ew {
 namespace {
 
@@ -42,14 +44,10 @@ const GpuMesh& GpuCache::mesh(const MeshPtr& m) {
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m->vertices.size() * sizeof(Vertex)), m->vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m->indices.size() * sizeof(uint32_t)), m->indices.data(), GL_STATIC_DRAW);
-  const auto attribute = [](GLuint loc, GLint n, size_t offset) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offset));
-  };
-  attribute(0, 3, offsetof(Vertex, position));
-  attribute(1, 3, offsetof(Vertex, normal));
-  attribute(2, 2, offsetof(Vertex, uv));
-  attribute(3, 4, offsetof(Vertex, color));
+  floatAttribute(0, 3, sizeof(Vertex), offsetof(Vertex, position));
+  floatAttribute(1, 3, sizeof(Vertex), offsetof(Vertex, normal));
+  floatAttribute(2, 2, sizeof(Vertex), offsetof(Vertex, uv));
+  floatAttribute(3, 4, sizeof(Vertex), offsetof(Vertex, color));
   for (GLuint loc = kFirstInstanceAttribute; loc < kFirstInstanceAttribute + 6; ++loc) {
     glEnableVertexAttribArray(loc);
     glVertexAttribDivisor(loc, 1);

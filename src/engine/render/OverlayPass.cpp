@@ -12,13 +12,9 @@ bool OverlayPass::init() {
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const auto attribute = [](GLuint loc, GLint n, size_t offset) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(Corner), reinterpret_cast<const void*>(offset));
-  };
-  attribute(0, 2, offsetof(Corner, position));
-  attribute(1, 2, offsetof(Corner, uv));
-  attribute(2, 4, offsetof(Corner, color));
+  floatAttribute(0, 2, sizeof(Corner), offsetof(Corner, position));
+  floatAttribute(1, 2, sizeof(Corner), offsetof(Corner, uv));
+  floatAttribute(2, 4, sizeof(Corner), offsetof(Corner, color));
   glBindVertexArray(0);
   return program_.build(shaders::kOverlayVertex, shaders::kOverlayFragment);
 }

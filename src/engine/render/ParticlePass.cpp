@@ -18,14 +18,10 @@ bool ParticlePass::init() {
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  const auto attribute = [](GLuint loc, GLint n, size_t offset) {
-    glEnableVertexAttribArray(loc);
-    glVertexAttribPointer(loc, n, GL_FLOAT, GL_FALSE, sizeof(Corner), reinterpret_cast<const void*>(offset));
-  };
-  attribute(0, 3, offsetof(Corner, center));
-  attribute(1, 2, offsetof(Corner, corner));
-  attribute(2, 1, offsetof(Corner, size));
-  attribute(3, 4, offsetof(Corner, color));
+  floatAttribute(0, 3, sizeof(Corner), offsetof(Corner, center));
+  floatAttribute(1, 2, sizeof(Corner), offsetof(Corner, corner));
+  floatAttribute(2, 1, sizeof(Corner), offsetof(Corner, size));
+  floatAttribute(3, 4, sizeof(Corner), offsetof(Corner, color));
   glBindVertexArray(0);
   const std::string version = "#version 330 core\n";
   return blended_.build(shaders::kParticleVertex, (version + shaders::kParticleFragment).c_str()) &&
