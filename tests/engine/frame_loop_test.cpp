@@ -38,8 +38,8 @@ TEST(FrameLoop, HooksRunInTheDocumentedOrder) {
   engine.runFrame();  // 1/60 s: no fixed step is due yet
   engine.runFrame();  // 2/60 s: one fixed step
   const std::vector<std::string> expected = {
-      "[begin]", "a:start", "[fixed]", "[update]", "a:update", "[delayed]", "[routines]", "[late]", "a:late", "[gui]", "a:gui", "[end]",
-      "[begin]", "[fixed]", "a:fixed", "[update]", "a:update", "[delayed]", "[routines]", "[late]", "a:late", "[gui]", "a:gui", "[end]"};
+      "[begin]", "[posted]", "a:start", "[fixed]", "[update]", "a:update", "[delayed]", "[routines]", "[late]", "a:late", "[gui]", "a:gui", "[end]",
+      "[begin]", "[posted]", "[fixed]", "a:fixed", "[update]", "a:update", "[delayed]", "[routines]", "[late]", "a:late", "[gui]", "a:gui", "[end]"};
   EXPECT_EQ(j, expected);
 }
 

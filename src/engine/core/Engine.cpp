@@ -30,16 +30,17 @@ Engine::~Engine() {
 // destroyed or switched off during it; destruction and scene switches wait for the frame's end.
 //
 //   1. systems' beginFrame (input)
-//   2. start() of components that became live
-//   3. the due fixed steps, each: start() of new components, fixedUpdate(), then physics with its
+//   2. calls posted by other threads (Engine::post), in the order they arrived
+//   3. start() of components that became live
+//   4. the due fixed steps, each: start() of new components, fixedUpdate(), then physics with its
 //      contact and trigger callbacks (systems' afterFixedUpdate)
-//   4. update()
-//   5. due delayed calls (none while the time scale is 0)
-//   6. frame routines
-//   7. lateUpdate()
-//   8. onGui(), then systems' afterGui (rendering)
-//   9. deferred destruction, then a pending scene switch
-//  10. the preference store is saved if a value changed
+//   5. update()
+//   6. due delayed calls (none while the time scale is 0)
+//   7. frame routines
+//   8. lateUpdate()
+//   9. onGui(), then systems' afterGui (rendering)
+//  10. deferred destruction, then a pending scene switch
+//  11. the preference store is saved if a value changed
 // ---------------------------------------------------------------------------------------------
 void Engine::runFrame() {
   const double dt = std::min(std::max(clock_->nextFrame(), 0.0), limits_.maxFrameTime);
@@ -49,6 +50,8 @@ void Engine::runFrame() {
 
   phase("begin");
   for (System* s : systems_) s->beginFrame();
+  phase("posted");
+  posted_.run();
   runStarts();
 
   phase("fixed");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -64,6 +65,13 @@ class Engine {
     for (int i = 0; i < n && !quitRequested_; ++i) runFrame();
   }
   void requestQuit() { quitRequested_ = true; }
+
+  // --- other threads
+  // Thread-safe: the call runs on the main thread at the "posted" step of a coming frame, in the
+  // order posted. The only way code on another thread reaches the game.
+  void post(std::function<void()> fn) { posted_.post(std::move(fn)); }
+  // As above, but dropped if `owner` has ended by then. Take the Ref on the main thread.
+  void post(Ref<Component> owner, std::function<void()> fn) { posted_.post(std::move(owner), std::move(fn)); }
   bool quitRequested() const { return quitRequested_; }
 
   // --- scenes
@@ -223,6 +231,7 @@ class Engine {
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<System*> systems_;
   PrefStore* prefs_ = nullptr;
+  MainThreadQueue posted_;
 };
 
 }  // namespace ew
