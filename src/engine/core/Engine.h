@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -105,21 +106,27 @@ class Engine {
   std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
   // One active object with this name, or null.
   SceneObject* findByName(const std::string& name) const;
-  // The first component of type T on an object active in the loaded scenes, or null.
+  // The first component of type T (or derived from it) on an object active in the loaded scenes, or
+  // null. Looked up in the type registry: the cost does not grow with the number of components.
   template <class T>
   T* findFirst() const {
-    for (Component* c : components_)
-      if (c && !c->destroyed() && c->object().activeInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+    for (Component* c : types_.bucketOf<T>(components_))
+      if (c && !c->destroyed() && c->object().activeInHierarchy()) return static_cast<T*>(c);
     return nullptr;
   }
   template <class T>
   std::vector<T*> findAll() const {
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (c && !c->destroyed() && c->object().activeInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    forEach<T>([&](T& t) { out.push_back(&t); });
     return out;
+  }
+  // Visits each component of type T on an active object, in creation order, without allocating.
+  // `fn` must not add components of type T.
+  template <class T, class Fn>
+  void forEach(Fn&& fn) const {
+    const std::vector<Component*>& items = types_.bucketOf<T>(components_);
+    for (size_t i = 0; i < items.size(); ++i)
+      if (Component* c = items[i]; c && !c->destroyed() && c->object().activeInHierarchy()) fn(*static_cast<T*>(c));
   }
   size_t objectCount() const { return objectCount_; }
 
@@ -217,6 +224,7 @@ class Engine {
   Index byTag_;
   Index byName_;
   std::vector<Component*> components_;  // creation order; null where removed
+  mutable TypeRegistry types_;          // filled lazily by the typed lookups
   size_t removedComponents_ = 0;
   std::vector<Component*> stepLists_[Component::kStepCount];  // per step, the components that override it
   size_t removedFromStep_[Component::kStepCount] = {};
