@@ -31,7 +31,7 @@ inline constexpr char carselected[] = "carselected";        // never written
 inline constexpr char totalCash[] = "totalCash";            // never written
 }  // namespace prefkey
 
-// Scenes by name, and the build list. Build index 0 (start-up: splash and ad bootstrap) and 1
+// Scenes by name and build index (the scene table is in scenes/SceneList.cpp). Build index 0 (start-up: splash and ad bootstrap) and 1
 // (what the splash opens) are fixed places; the order of the others is ours.
 namespace scene {
 inline constexpr char Startup[] = "Startup";
@@ -51,14 +51,6 @@ inline constexpr int GamePlayIndex = 3;
 inline constexpr int CarSelectionIndex = 4;
 inline constexpr int LevelsIndex = 5;
 
-struct BuildEntry {
-  const char* name;
-  int buildIndex;
-};
-inline constexpr BuildEntry buildList[] = {
-    {Startup, StartupIndex},     {Loading, AfterSplashIndex},         {MainMenu, MainMenuIndex},
-    {GamePlay, GamePlayIndex},   {CarSelection, CarSelectionIndex},   {Levels, LevelsIndex},
-};
 }  // namespace scene
 
 // Tags of scene objects that the game compares or looks up.

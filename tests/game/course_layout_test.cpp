@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "scenes/CourseGeometry.h"
-#include "scenes/CourseLayout.h"
+#include "course/CourseGeometry.h"
+#include "course/CourseLayout.h"
 
 namespace emberwing {
 namespace {

@@ -14,8 +14,8 @@
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
 #include "platform/touch/TouchControls.h"
-#include "scenes/GamePlayScene.h"
-#include "scenes/GameplayUi.h"
+#include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/gameplay/GameplayUi.h"
 #include "scenes/SceneList.h"
 #include "state/GameState.h"
 

@@ -1,4 +1,4 @@
-#include "scenes/CourseLayout.h"
+#include "course/CourseLayout.h"
 
 #include <cmath>
 #include <fstream>

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 
 namespace emberwing {
 
@@ -23,5 +24,8 @@ class LoadSceneAfter : public ew::Component {
 
 // A camera, a canvas and one centred line of text.
 void buildTitleCard(ew::Scene& scene, const std::string& text, float fontSize);
+
+// A stand-in for a screen that is not built yet: says so and passes on to the race at once.
+void buildComingSoon(ew::Scene& scene, const std::string& text);
 
 }  // namespace emberwing

@@ -3,7 +3,7 @@
 // combat kit's components, a rigid body with gravity off and its collider, the model with its
 // wing-beat animator, and the "Bullet" and "players" target children.
 #include "engine/core/SceneObject.h"
-#include "scenes/GameplayUi.h"
+#include "scenes/gameplay/GameplayUi.h"
 
 namespace emberwing {
 

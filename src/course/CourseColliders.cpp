@@ -1,6 +1,6 @@
 // The physics side of the course pieces: static colliders (no rigid body above them).
 #include "engine/physics/Collider.h"
-#include "scenes/CourseBuilder.h"
+#include "course/CourseBuilder.h"
 
 namespace emberwing {
 

@@ -3,8 +3,8 @@
 // "Hurdles", energy curtains (trigger, "Hurdles"), camera zones (trigger, "Cam"), the finish
 // (trigger, "Lcom"), the canyon floor and walls, and one child per start point.
 #include "engine/core/SceneObject.h"
-#include "scenes/CourseGeometry.h"
-#include "scenes/CourseLayout.h"
+#include "course/CourseGeometry.h"
+#include "course/CourseLayout.h"
 
 namespace emberwing {
 

@@ -1,4 +1,4 @@
-#include "scenes/GameplayDump.h"
+#include "scenes/gameplay/GameplayDump.h"
 
 #include "engine/core/Engine.h"
 #include "flight/FlightSystem.h"

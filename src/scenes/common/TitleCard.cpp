@@ -1,9 +1,10 @@
-#include "scenes/TitleCard.h"
+#include "scenes/common/TitleCard.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "state/GameState.h"
 
 namespace emberwing {
 
@@ -29,6 +30,11 @@ void buildTitleCard(ew::Scene& scene, const std::string& text, float fontSize) {
   t.bold = true;
   t.color = {1.f, 0.72f, 0.3f, 1.f};
   t.stretch();
+}
+
+void buildComingSoon(ew::Scene& scene, const std::string& text) {
+  buildTitleCard(scene, text, 40.f);
+  scene.create("Forward").add<LoadSceneAfter>(scene::GamePlay, 0.f);
 }
 
 }  // namespace emberwing

@@ -1,4 +1,4 @@
-#include "scenes/PlayerDragon.h"
+#include "scenes/gameplay/PlayerDragon.h"
 
 #include <string>
 
@@ -18,8 +18,8 @@
 #include "platform/kit/PlayerManager.h"
 #include "platform/kit/WeaponController.h"
 #include "platform/kit/WeaponLauncher.h"
-#include "scenes/DragonModel.h"
-#include "scenes/SceneHelpers.h"
+#include "scenes/common/DragonModel.h"
+#include "scenes/gameplay/ZoneCamera.h"
 #include "state/GameState.h"
 
 namespace emberwing {

@@ -1,4 +1,4 @@
-#include "scenes/GamePlayScene.h"
+#include "scenes/gameplay/GamePlayScene.h"
 
 #include <string>
 
@@ -7,10 +7,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "flight/FlightView.h"
-#include "scenes/CourseBuilder.h"
-#include "scenes/GameplayUi.h"
-#include "scenes/PlayerDragon.h"
-#include "scenes/SceneHelpers.h"
+#include "course/CourseBuilder.h"
+#include "scenes/gameplay/GameplayUi.h"
+#include "scenes/gameplay/PlayerDragon.h"
+#include "scenes/gameplay/ZoneCamera.h"
 #include "state/GameState.h"
 
 namespace emberwing {

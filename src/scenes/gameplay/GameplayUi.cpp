@@ -1,4 +1,4 @@
-#include "scenes/GameplayUi.h"
+#include "scenes/gameplay/GameplayUi.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"

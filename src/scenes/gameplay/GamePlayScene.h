@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
-#include "scenes/CourseLayout.h"
+#include "course/CourseLayout.h"
 
 namespace emberwing {
 

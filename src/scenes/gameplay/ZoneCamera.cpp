@@ -1,4 +1,4 @@
-#include "scenes/SceneHelpers.h"
+#include "scenes/gameplay/ZoneCamera.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/ParticleEmitter.h"

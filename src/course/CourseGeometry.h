@@ -3,7 +3,7 @@
 // colliders, and what the clearance checks and the autopilot test against.
 #include <vector>
 
-#include "scenes/CourseLayout.h"
+#include "course/CourseLayout.h"
 
 namespace emberwing {
 

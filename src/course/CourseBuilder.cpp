@@ -1,4 +1,4 @@
-#include "scenes/CourseBuilder.h"
+#include "course/CourseBuilder.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "scenes/CourseGeometry.h"
+#include "course/CourseGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scenes/DragonModel.h"
+#include "scenes/common/DragonModel.h"
 
 #include <array>
 #include <cmath>
