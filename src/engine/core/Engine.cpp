@@ -32,6 +32,7 @@ Engine::~Engine() {
 //   1. systems' beginFrame (input)
 //   2. calls posted by other threads (Engine::post), in the order they arrived
 //   3. start() of components that became live
+//   (the frame's scaled time is taken here, from the time scale as it stands at the frame's start)
 //   4. the due fixed steps, each: start() of new components, fixedUpdate(), then physics with its
 //      contact and trigger callbacks (systems' afterFixedUpdate)
 //   5. update()
@@ -54,11 +55,14 @@ void Engine::runFrame() {
   posted_.run();
   runStarts();
 
+  // The frame's scaled time is fixed by the time scale as the frame began: a change made during
+  // the frame (a contact callback, an update) takes effect from the next frame on.
+  const double scale = time_.timeScale;
   phase("fixed");
-  accumulator_ += dt * time_.timeScale;
+  accumulator_ += dt * scale;
   runFixedSteps();
 
-  time_.deltaTime = float(dt * time_.timeScale);
+  time_.deltaTime = float(dt * scale);
   time_.time += time_.deltaTime;
   runStarts();
   phase("update");
