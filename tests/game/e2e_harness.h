@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "app/AppSystems.h"
+#include "fresh_state.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -25,7 +27,7 @@ namespace emberwing::test {
 class HeadlessGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetGameState();
+    fresh.emplace();
     engine = std::make_unique<ew::Engine>(std::make_unique<ew::FixedClock>(1.0 / 60.0));
     engine->setPrefs(&prefs);
     Options headless;
@@ -42,7 +44,7 @@ class HeadlessGame : public ::testing::Test {
     engine->openEmptyScene();  // unloads the scene while the systems still exist
     extra.reset();             // a test's own system goes before the engine it registered with
     engine.reset();
-    resetGameState();
+    fresh.reset();
   }
 
   void openGamePlay() {
@@ -74,6 +76,7 @@ class HeadlessGame : public ::testing::Test {
     return done();
   }
 
+  std::optional<FreshState> fresh;
   ew::PrefStore prefs;
   std::unique_ptr<ew::Engine> engine;
   ew::Input* input = nullptr;  // owned by the engine
