@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/AppSystems.h"
+#include "app/FrameTrace.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
 #include "engine/core/Engine.h"
@@ -56,7 +57,7 @@ int startScene(ew::Engine& engine, const Options& o) {
 
 // Runs frames until the player quits, the window closes or --frames is reached. Windowed, frames
 // are paced to --fps; screenshots are taken of the frame just drawn.
-void runLoop(ew::Engine& engine, const Options& o) {
+void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace) {
   ew::Renderer* renderer = engine.system<ew::Renderer>();
   ew::Input* input = ew::Input::of(engine);
   const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -64,6 +65,7 @@ void runLoop(ew::Engine& engine, const Options& o) {
   for (long long frame = 1; !o.frames || frame <= *o.frames; ++frame) {
     const Uint64 started = SDL_GetPerformanceCounter();
     engine.runFrame();
+    if (trace) trace->write(engine);
     if (input && input->quitRequested()) engine.requestQuit();
     if (renderer && o.screenshotEvery > 0 && frame % o.screenshotEvery == 0) {
       std::filesystem::create_directories(o.screenshotDir);
@@ -99,14 +101,20 @@ int runApp(int argc, char** argv) {
     return 0;
   }
 
+  FrameTrace trace;
+  std::string error;
+  if (!o.tracePath.empty() && !trace.open(o.tracePath, error)) {
+    std::cerr << "emberwing: " << error << "\n";
+    return 2;
+  }
   auto prefs = openPrefs(o);
+  for (const auto& [key, value] : o.prefs) prefs->setInt(key, value);
   std::unique_ptr<ew::Clock> clock;
   if (o.headless)
     clock = std::make_unique<ew::FixedClock>(1.0 / o.fps);
   else
     clock = std::make_unique<ew::RealClock>();
   std::unique_ptr<ew::Window> window;  // outlives the engine and the renderer it installs
-  std::string error;
   int exitCode = 0;
   if (!o.headless && !openWindow(o, window, error)) {
     std::cerr << "emberwing: " << error << "\n";
@@ -121,7 +129,7 @@ int runApp(int argc, char** argv) {
   registerScenes(engine);
   if (int rc = startScene(engine, o)) return rc;
 
-  runLoop(engine, o);
+  runLoop(engine, o, o.tracePath.empty() ? nullptr : &trace);
   prefs->save();
   if (o.dumpState) std::cout << dumpState(engine).dump() << std::endl;
   return 0;
