@@ -8,7 +8,9 @@
 #include "engine/render/Environment.h"
 #include "flight/FlightView.h"
 #include "course/CourseBuilder.h"
+#include "engine/ui/Button.h"
 #include "scenes/gameplay/GameplayUi.h"
+#include "scenes/gameplay/LevelStart.h"
 #include "scenes/gameplay/PlayerDragon.h"
 #include "scenes/gameplay/ZoneCamera.h"
 #include "state/GameState.h"
@@ -30,7 +32,7 @@ void buildEnvironment(ew::Scene& scene, const CourseLayout* course) {
 
 // Layout k and its start point. A course that cannot be loaded leaves an empty layout (the
 // dragon then starts at the origin) and one line in the log that names the file and the problem.
-void buildLayouts(ew::Scene& scene, CourseLayout*& first) {
+void buildLayouts(ew::Scene& scene, LevelStart& level, CourseLayout*& first) {
   ew::SceneObject& levels = scene.create(kLevelsRoot);
   ew::SceneObject& starts = scene.create(kStartLevelRoot);
   for (const char* name : kCourseFiles) {
@@ -52,6 +54,8 @@ void buildLayouts(ew::Scene& scene, CourseLayout*& first) {
       if (!first) first = &info.layout;
     }
     layout.setActive(false);
+    level.layouts.push_back(ew::ref(layout));
+    level.startPoints.push_back(ew::ref(start));
   }
 }
 
@@ -77,36 +81,19 @@ void buildCameras(ew::Scene& scene, DragonRefs& refs) {
 }  // namespace
 
 void buildGamePlayScene(ew::Scene& scene) {
+  auto& level = scene.create("LevelStart").add<LevelStart>();
   CourseLayout* first = nullptr;
-  buildLayouts(scene, first);
+  buildLayouts(scene, level, first);
   buildEnvironment(scene, first);
   DragonRefs refs;
   buildCameras(scene, refs);
   const GameplayUi ui = buildGameplayUi(scene);
-  for (int n = 1; n <= 4; ++n) buildPlayerDragon(scene, n, ui, refs);
-  startFirstLayout(scene);
-}
-
-void startFirstLayout(ew::Scene& scene) {
-  int n = state::GuiManager::dragon;
-  if (n < 1 || n > 4) {
-    ew::log("GamePlay: no dragon chosen, flying dragon 1");
-    n = 1;
-  }
-  ew::SceneObject* levels = scene.find(kLevelsRoot);
-  ew::SceneObject* starts = scene.find(kStartLevelRoot);
-  ew::SceneObject* dragon = scene.find("Dragon" + std::to_string(n));
-  ew::SceneObject* camera = scene.find(kGameCamera);
-  if (levels && levels->child(0)) levels->child(0)->setActive(true);
-  if (dragon && starts && starts->child(0)) {
-    const ew::Transform& s = starts->child(0)->transform();
-    dragon->transform().setPositionAndRotation(s.position(), s.rotation());
-  }
-  if (dragon) dragon->setActive(true);
-  if (camera) {
-    if (dragon) camera->transform().setPosition(dragon->transform().position() + ew::Vec3(0.f, 5.f, -12.f));
-    camera->setActive(true);
-  }
+  for (int n = 1; n <= 4; ++n) level.dragons[size_t(n - 1)] = ew::ref(buildPlayerDragon(scene, n, ui, refs));
+  level.camera = ew::ref(scene.find(kGameCamera));
+  level.zoneCamera = ew::ref(refs.zoneCamera->get<ZoneCamera>());
+  level.calibrate = ew::ref(ui.calibrate);
+  level.boost = ew::ref(ui.boostButton->get<ew::Button>());
+  level.begin(0);
 }
 
 }  // namespace emberwing

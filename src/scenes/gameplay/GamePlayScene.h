@@ -29,8 +29,4 @@ class CourseInfo : public ew::Component {
 
 void buildGamePlayScene(ew::Scene& scene);
 
-// The level start for as long as the scene has no level controller: activates layout 0, moves
-// dragon GuiManager::dragon to start point 0, and activates it and the gameplay camera.
-void startFirstLayout(ew::Scene& scene);
-
 }  // namespace emberwing

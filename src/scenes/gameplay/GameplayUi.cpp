@@ -7,8 +7,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "flight/FlightSystem.h"
-#include "flight/PlayerController.h"
 #include "flight/camerabtn.h"
 #include "menu/racebtnSpeedup.h"
 #include "platform/touch/TouchControls.h"
@@ -40,7 +38,7 @@ void styleButton(ew::Button& b, const char* caption, Vec4 color) {
   b.labelBold = true;
 }
 
-void buildCalibrationPanel(ew::SceneObject& canvas, GameplayUi& ui, ew::Engine& engine) {
+void buildCalibrationPanel(ew::SceneObject& canvas, GameplayUi& ui) {
   ew::SceneObject& panel = canvas.addChild(kPanelAdjust);
   auto& bg = panel.add<ew::Image>();
   bg.stretch();
@@ -55,19 +53,14 @@ void buildCalibrationPanel(ew::SceneObject& canvas, GameplayUi& ui, ew::Engine& 
   hint.fontSize = 26.f;
   auto& calibrate = widget<ew::Button>(panel, kCalibrateButton, {0.5f, 0.62f}, {0.f, 0.f}, {320.f, 90.f});
   styleButton(calibrate, "CALIBRATE", kEmber);
-  ew::Engine* e = &engine;
-  calibrate.onClick = [e] {
-    if (PlayerController* p = e->findFirst<PlayerController>()) p->Adjust();
-  };
   ui.panelAdjust = &panel;
   ui.calibrate = &calibrate;
 }
 
-void buildControls(ew::SceneObject& canvas, GameplayUi& ui, ew::Engine& engine) {
+void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
   ew::SceneObject& panel = canvas.addChild(kGamePlayPanel);
   panel.add<ew::Image>().color = Vec4(0.f);  // a full-screen holder; draws nothing
   panel.get<ew::Image>()->stretch();
-  ew::Engine* e = &engine;
 
   auto& stick = widget<platform::VirtualStick>(panel, "Stick", {0.f, 1.f}, {40.f, -40.f}, {220.f, 220.f});
   stick.pivot = {0.f, 1.f};
@@ -84,9 +77,6 @@ void buildControls(ew::SceneObject& canvas, GameplayUi& ui, ew::Engine& engine) 
 
   auto& boost = widget<ew::Button>(panel, kBoostButton, {1.f, 1.f}, {-210.f, -180.f}, {120.f, 100.f});
   styleButton(boost, "BOOST", {1.f, 0.8f, 0.2f, 0.85f});
-  boost.onClick = [e] {
-    if (FlightSystem* f = e->findFirst<FlightSystem>()) f->boostme();
-  };
   auto& count = widget<ew::Text>(panel, "BOOST", {1.f, 1.f}, {-210.f, -290.f}, {120.f, 40.f});
   count.text = "0";
   count.fontSize = 30.f;
@@ -127,8 +117,8 @@ GameplayUi buildGameplayUi(ew::Scene& scene) {
   GameplayUi ui;
   ew::SceneObject& canvas = scene.create("Canvas");
   canvas.add<ew::Canvas>();
-  buildControls(canvas, ui, scene.engine());
-  buildCalibrationPanel(canvas, ui, scene.engine());  // after the controls: drawn on top of them
+  buildControls(canvas, ui);
+  buildCalibrationPanel(canvas, ui);  // after the controls: drawn on top of them
   return ui;
 }
 

@@ -32,8 +32,8 @@ struct GameplayUi {
   ew::Button* viewToggle = nullptr;
 };
 
-// Builds the canvas with both panels as a root object of `scene`. The calibration and boost buttons
-// act on the dragon in play (the first live PlayerController / FlightSystem found when pressed).
+// Builds the canvas with both panels as a root object of `scene`. The level start binds the
+// calibration and boost buttons to the dragon in play.
 GameplayUi buildGameplayUi(ew::Scene& scene);
 
 }  // namespace emberwing

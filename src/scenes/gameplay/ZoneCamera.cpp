@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/ParticleEmitter.h"
-#include "platform/kit/PlayerManager.h"
+#include "engine/core/SceneObject.h"
 
 namespace emberwing {
 
@@ -12,9 +12,9 @@ void HitSpark::start() {
 }
 
 void ZoneCamera::lateUpdate() {
-  const auto* player = engine().findFirst<platform::PlayerManager>();
-  if (!player) return;
-  const ew::Transform& d = player->object().transform();
+  const ew::SceneObject* dragon = target.get();
+  if (!dragon) return;
+  const ew::Transform& d = dragon->transform();
   const ew::Vec3 at = d.position() + d.right() * offset.x + ew::kUp * offset.y + d.forward() * offset.z;
   object().transform().setPosition(at);
   object().transform().lookAt(d.position());

@@ -1,6 +1,7 @@
 #pragma once
 // Small components of the gameplay scene's content.
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 
 namespace emberwing {
@@ -14,9 +15,10 @@ class HitSpark : public ew::Component {
 };
 
 // The extra camera of the "Cam" zones: watches the dragon in play from its side, slightly ahead,
-// so the slow motion shows the dragon passing. Follows the first live player manager.
+// so the slow motion shows the dragon passing. The level start hands it the dragon in play.
 class ZoneCamera : public ew::Component {
  public:
+  ew::Ref<ew::SceneObject> target;   // the dragon in play
   ew::Vec3 offset{14.f, 4.f, 10.f};  // in the dragon's frame: right, up, ahead
   void lateUpdate() override;
 };
