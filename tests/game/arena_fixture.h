@@ -1,5 +1,5 @@
 #pragma once
-// The arena, headless, with the immediate-mode GUI: opened, calibrated and flying.
+// The arena, headless, on a 1280 x 720 screen: opened, calibrated and flying.
 #include <optional>
 
 #include "e2e_harness.h"
@@ -17,14 +17,10 @@ class ArenaGame : public HeadlessGame {
  protected:
   void SetUp() override {
     HeadlessGame::SetUp();
-    gui = std::make_unique<ew::Gui>(*engine);
+    gui = ew::Gui::of(*engine);
+    ASSERT_NE(gui, nullptr);
     input->setScreenSize({1280.f, 720.f});
     input->setAcceleration({0.f, 0.f, -1.f});
-  }
-  void TearDown() override {
-    engine->openEmptyScene();
-    gui.reset();
-    HeadlessGame::TearDown();
   }
   void openArena(bool calibrated = true) {
     engine->openScene(engine->buildIndexOf(scene::Arena));
@@ -60,7 +56,7 @@ class ArenaGame : public HeadlessGame {
   }
   static bool same(const ew::Rect& a, const ew::Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
-  std::unique_ptr<ew::Gui> gui;
+  ew::Gui* gui = nullptr;
 };
 
 }  // namespace emberwing::test
