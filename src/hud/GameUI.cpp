@@ -43,6 +43,8 @@ void setLabel(ew::Gui& gui, ew::TextAlign align, int fontSize) {
   gui.skin.label.fontSize = fontSize;
 }
 
+constexpr ew::Vec4 kMenuShade{0.f, 0.f, 0.f, 0.5f};
+
 ew::Rect rect(int x, int y, int w, int h) { return {float(x), float(y), float(w), float(h)}; }
 
 }  // namespace
@@ -129,6 +131,7 @@ void GameUI::drawWeapon(ew::Gui& gui, int sw, int sh) {
 }
 
 void GameUI::drawMenu(ew::Gui& gui, int sw, int sh, const char* title) {
+  gui.box(rect(0, 0, sw, sh), kMenuShade);  // the frozen fight dims behind the menu
   gui.skin.label.alignment = ew::TextAlign::MiddleCenter;
   gui.label(rect(0, sh / 2 + 10, sw, 30), title);
   if (Logo) gui.drawTexture(rect(sw / 2 - Logo->width / 2, sh / 2 - 150, Logo->width, Logo->height), Logo);

@@ -10,6 +10,7 @@
 #include "engine/render/Environment.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SurfaceTextures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "flight/FlightSystem.h"
@@ -35,14 +36,15 @@ constexpr int kSpawnerCount = 4;
 
 void buildWorld(ew::Scene& scene) {
   auto& env = scene.create("Environment").add<ew::Environment>();
-  env.applySky(ew::skies::preset(2));
+  env.applySky(ew::skies::preset(1));  // dusk
   env.fogStart = 1500.f;
   env.fogEnd = 9000.f;
 
   ew::SceneObject& floor = scene.create("Floor");
   ew::Material ground;
-  ground.color = {0.42f, 0.5f, 0.3f, 1.f};
-  ground.mainTexture = ew::makeNoiseTexture(128, {0.75f, 0.8f, 0.6f, 1.f}, {1.f, 1.f, 0.9f, 1.f}, 7u, 16);
+  ground.color = {0.5f, 0.58f, 0.34f, 1.f};
+  ground.mainTexture = ew::surfaceTexture(ew::Surface::Moss);
+  ground.worldUvScale = 1.f / 300.f;
   floor.add<ew::MeshRenderer>(ew::meshes::plane({20000.f, 20000.f}, 8), ground);
   auto& solid = floor.add<ew::BoxCollider>();
   solid.size = {20000.f, 20.f, 20000.f};
@@ -54,7 +56,9 @@ void buildWorld(ew::Scene& scene) {
 void buildLandmarks(ew::Scene& scene) {
   ew::SceneObject& rocks = scene.create("Landmarks");
   ew::Material stone;
-  stone.color = {0.55f, 0.5f, 0.47f, 1.f};
+  stone.color = {0.62f, 0.52f, 0.45f, 1.f};
+  stone.mainTexture = ew::surfaceTexture(ew::Surface::Strata);
+  stone.worldUvScale = 1.f / 120.f;
   for (int i = 0; i < 14; ++i) {
     const float a = float(i) * 0.4488f;  // 2 pi / 14
     const float r = kArenaRadius + 1400.f + 500.f * float(i % 3);
