@@ -85,7 +85,7 @@ class AutopilotDriver : public ew::Component {
   PilotOrders orders_;
   ew::Ref<ew::SceneObject> target_;
   double retargetAt_ = 0.0;
-  double breakUntil_ = -1.0;
+  double breakUntil_ = -1e9;  // when the last break-off ended (long ago)
   float breakSide_ = 1.f;
   bool returning_ = false;
 };

@@ -14,6 +14,7 @@ namespace emberwing::platform {
 namespace {
 
 constexpr float kDegToRad = 0.0174532925f;
+constexpr char kNoSide[] = "Untagged";
 
 // Distance from `c` to the segment a..b.
 float segmentDistance(const ew::Vec3& a, const ew::Vec3& b, const ew::Vec3& c) {
@@ -27,7 +28,9 @@ float segmentDistance(const ew::Vec3& a, const ew::Vec3& b, const ew::Vec3& c) {
 
 bool Projectile::isEnemy(const ew::SceneObject& craft, const ew::SceneObject* owner) {
   if (!owner) return true;
-  return &craft != owner && !craft.compareTag(owner->tag());
+  if (&craft == owner) return false;
+  const bool sided = owner->tag() != kNoSide;  // an untagged shooter has no side
+  return !(sided && craft.compareTag(owner->tag()));
 }
 
 void Projectile::start() {

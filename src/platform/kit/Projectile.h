@@ -2,7 +2,7 @@
 // The flight-combat kit's projectile: flies along its nose at `Speed`, optionally homing on the
 // enemy craft nearest its nose when launched, and hurts the first craft (an object with a
 // DamageManager) that its path crosses, crediting the craft that fired it. It never hits its
-// shooter, nor a craft with the shooter's tag (the shooter's side). It ends after `Lifetime`
+// shooter, nor a craft with the shooter's tag (the shooter's side; "Untagged" is no side). It ends after `Lifetime`
 // seconds of game time or on a hit, where it leaves its `Explosion`.
 //
 // Scene configures: Speed, Damage, Lifetime, HitRadius, Homing, HomingTurn, HomingCone, Explosion.
