@@ -20,6 +20,7 @@ struct FightRecord {
   float overStep = -1e9f;   // largest move in one frame beyond what the body's speed allows
   int kills = 0;
   int highestWave = 0;
+  size_t mostObjects = 0;
 };
 
 class ArenaAutopilot : public test::ArenaGame {
@@ -44,6 +45,7 @@ class ArenaAutopilot : public test::ArenaGame {
       }
       r.kills = killsBefore + game().Killed;
       r.highestWave = std::max(r.highestWave, waves().wave());
+      r.mostObjects = std::max(r.mostObjects, engine->objectCount());
       watch(r, last);
     }
   }
@@ -78,6 +80,28 @@ TEST_F(ArenaAutopilot, FightsTheWavesInsideTheAreaAndScores) {
   EXPECT_GT(r.lowest, 20.f) << "a dragon flew into the floor";
   EXPECT_LT(r.widest, 2600.f * 1.5f) << "a dragon left the battle area";
   EXPECT_LE(r.overStep, 0.f) << "a dragon moved further than its speed allows";
+}
+
+}  // namespace
+}  // namespace emberwing
+
+namespace emberwing {
+namespace {
+
+// Ten minutes of fighting with restarts: the object count stays bounded, and leaving the arena
+// takes every object of the fight with it (spent shots, bursts, fallen dragons, old scenes).
+TEST_F(ArenaAutopilot, TenMinutesOfFightingLeaveNoObjectBehind) {
+  engine->openEmptyScene();
+  const size_t baseline = engine->objectCount();
+  openArena(false);
+  FightRecord r;
+  fly(60 * 600, r);
+  std::printf("10 min: kills %d, highest wave %d, restarts %d, at most %zu objects\n", r.kills, r.highestWave,
+              pilot().arenaPilot()->restarts(), r.mostObjects);
+  EXPECT_LT(r.mostObjects, 4000u);
+  engine->openEmptyScene();
+  engine->runFrame();
+  EXPECT_EQ(engine->objectCount(), baseline);
 }
 
 }  // namespace

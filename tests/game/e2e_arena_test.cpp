@@ -97,6 +97,29 @@ TEST_F(ArenaE2E, MainMenuFromPauseUnfreezesAndLeaves) {
   EXPECT_EQ(engine->activeScene()->name(), scene::MainMenu);
 }
 
+// Fallen dragons come back at the spawners until the wave has flown one more than its size;
+// then a bigger wave comes.
+TEST_F(ArenaE2E, FallenDragonsRespawnAndTheNextWaveIsBigger) {
+  ASSERT_TRUE(runUntil([&] { return waves().alive() == 2; }, 120));
+  EXPECT_EQ(waves().wave(), 1);
+  int shotDown = 0;
+  while (waves().wave() == 1 && shotDown < 10) {
+    ASSERT_TRUE(runUntil([&] { return anyAi() != nullptr || waves().wave() > 1; }, 60 * 10));
+    if (waves().wave() > 1) break;
+    const ew::Vec3 at = anyAi()->transform().position();
+    bool atSpawner = false;
+    engine->forEach<Spawner>([&](Spawner& s) { atSpawner |= glm::length(s.object().transform().position() - at) < 400.f; });
+    EXPECT_TRUE(atSpawner) << "dragon " << shotDown << " came from somewhere else";
+    anyAi()->get<platform::DamageManager>()->ApplyDamage(1000, &player());
+    ++shotDown;
+    engine->runFrame();
+  }
+  EXPECT_EQ(shotDown, 3);
+  EXPECT_EQ(game().Killed, 3);
+  ASSERT_TRUE(runUntil([&] { return waves().alive() == 3; }, 60 * 10));
+  EXPECT_EQ(waves().wave(), 2);
+}
+
 // The weapon read-out under the icon, for the current launcher.
 TEST_F(ArenaE2E, WeaponReadoutShowsAmmunitionReloadOrNothing) {
   auto* weapons = player().get<platform::WeaponController>();

@@ -36,7 +36,7 @@ struct Armoury {
   float boltRate;
 };
 constexpr Armoury kPlayerArms{100, 20, 6, 0.5f, 3.f, 5, 0.12f};
-constexpr Armoury kAiArms{40, 8, 2, 1.8f, 6.f, 2, 0.45f};
+constexpr Armoury kAiArms{40, 5, 2, 2.2f, 6.f, 1, 0.5f};
 
 ew::Template explosion() {
   return {"Explosion", [](ew::SceneObject& o) {

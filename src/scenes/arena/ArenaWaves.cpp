@@ -35,7 +35,7 @@ void ArenaWaves::forgetFallen() {
   const size_t before = flying_.size();
   std::erase_if(flying_, [](const ew::Ref<ew::SceneObject>& r) { return !r; });
   const int fallen = int(before - flying_.size());
-  for (int i = 0; i < fallen && spawnedThisWave_ < 2 * waveSize(); ++i) {
+  for (int i = 0; i < fallen && spawnedThisWave_ < waveSize() + 1; ++i) {
     due_.push_back(time().time + RespawnDelay);
     ++spawnedThisWave_;
   }

@@ -1,8 +1,8 @@
 #pragma once
 // The arena's waves of AI dragons. Wave w (from 1) puts min(1 + w, MaxAlive) dragons in the air at
 // once, one per spawner in turn; a dragon shot down is replaced at the next spawner RespawnDelay
-// seconds later until the wave has flown twice its size; when the last of them falls the next,
-// bigger wave comes.
+// seconds later until the wave has flown one more than its size; when the last of them falls the
+// next, bigger wave comes.
 //
 // Scene configures: Spawners, Dragon (makes the template of the n-th dragon of the run).
 #include <functional>
