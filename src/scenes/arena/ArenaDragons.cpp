@@ -41,14 +41,14 @@ constexpr Armoury kAiArms{40, 5, 2, 2.2f, 6.f, 1, 0.5f};
 ew::Template explosion() {
   return {"Explosion", [](ew::SceneObject& o) {
             auto& e = o.add<ew::ParticleEmitter>();
-            e.emitting = false;
-            e.lifetime = 1.1f;
-            e.speed = 40.f;
-            e.spreadAngle = 180.f;
-            e.startSize = 7.f;
-            e.endSize = 1.f;
-            e.drag = 2.f;
             e.startColor = {1.f, 0.8f, 0.35f, 1.f};
+            e.startSize = 7.f;  // a big, slow ball of fire, thinning as it spreads
+            e.endSize = 1.f;
+            e.spreadAngle = 180.f;
+            e.speed = 40.f;
+            e.drag = 2.f;
+            e.lifetime = 1.1f;
+            e.emitting = false;  // the spark bursts it once
             auto& spark = o.add<HitSpark>();
             spark.sparks = 120;
             spark.lifetime = 1.5f;
