@@ -14,6 +14,7 @@
 #include "engine/ui/Gui.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/window/Window.h"
+#include "platform/ads/sim/SimAdNetworks.h"
 #include "platform/touch/TouchControls.h"
 
 namespace emberwing {
@@ -24,6 +25,7 @@ AppSystems::~AppSystems() {
   renderer.reset();
   recorder.reset();  // saves the recording
   autopilot.reset();
+  ads.reset();
   services.reset();
   audio.reset();
   touch.reset();
@@ -67,6 +69,7 @@ bool installSystems(ew::Engine& engine, const Options& o, AppSystems& s, std::st
   s.audio = std::make_unique<ew::Audio>(engine, windowed);
   s.services = std::make_unique<ew::PlatformServices>(engine, windowed);
   s.services->setScreenSize(s.input->screenSize());
+  if (o.ads.enabled) s.ads = std::make_unique<platform::ads::SimAdNetworks>(engine, o.ads);
   if (o.autopilot) s.autopilot = std::make_unique<Autopilot>(engine);
   if (!o.recordPath.empty()) s.recorder = std::make_unique<ew::InputRecorder>(engine, o.recordPath);
   if (windowed) {

@@ -26,7 +26,10 @@ namespace emberwing {
 class Autopilot;
 namespace platform {
 class TouchControls;
+namespace ads {
+class SimAdNetworks;
 }
+}  // namespace platform
 
 struct AppSystems {
   std::unique_ptr<ew::Window> window;  // null headless
@@ -38,6 +41,7 @@ struct AppSystems {
   std::unique_ptr<platform::TouchControls> touch;
   std::unique_ptr<ew::Audio> audio;
   std::unique_ptr<ew::PlatformServices> services;
+  std::unique_ptr<platform::ads::SimAdNetworks> ads;  // null with --ads off
   std::unique_ptr<Autopilot> autopilot;
   std::unique_ptr<ew::InputRecorder> recorder;
   std::unique_ptr<ew::Renderer> renderer;  // null headless

@@ -39,6 +39,9 @@ const char* usageText() {
          "  --screenshot PATH      write a PNG of the last frame\n"
          "  --screenshot-every N DIR  write a PNG every N frames into DIR\n"
          "  --size WxH             window size (default 1280x720)\n"
+         "  --ads SETTINGS         the simulated ad networks: off, or key=value pairs separated by commas:\n"
+         "                         fill=0.9 latency=0.8 order=reward-before-close|reward-after-close|random\n"
+         "                         seed=1 video=5 closedelay=1.5 autoclose=S vfail=0 density=D\n"
          "  --help                 show this text\n";
 }
 
@@ -86,6 +89,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.screenshotDir)) return fail("--screenshot-every needs a directory after the number of frames");
     } else if (a == "--size") {
       if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, each from 64 to 8192, e.g. 1280x720");
+    } else if (a == "--ads") {
+      if (!value(v)) return fail("--ads needs 'off' or settings such as fill=0.8,latency=0.5");
+      if (std::string err = platform::ads::SimConfig::parse(v, o.ads); !err.empty()) return fail(err);
     } else {
       return fail("unknown option '" + a + "' (try --help)");
     }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/sim/SimConfig.h"
+
 namespace emberwing {
 
 // The command line of the `emberwing` executable.
@@ -20,6 +22,7 @@ struct Options {
   int screenshotEvery = 0;
   std::string screenshotDir;
   int width = 1280, height = 720;
+  platform::ads::SimConfig ads;  // the simulated ad networks (--ads); ads.enabled false: none
   bool help = false;
 };
 

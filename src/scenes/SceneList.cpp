@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "ads/AdBootstrapScene.h"
 #include "engine/core/Engine.h"
 #include "scenes/GamePlayScene.h"
 #include "scenes/TitleCard.h"
@@ -18,6 +19,7 @@ namespace {
 // goes straight to "GamePlay" after 3 s so that the game is playable from launch.
 void buildStartup(ew::Scene& s) {
   buildTitleCard(s, "Emberwing", 96.f);
+  addAdBootstrap(s);
   s.create("Splash").add<LoadSceneAfter>(scene::GamePlay, 3.f);
 }
 
