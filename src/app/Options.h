@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct Options {
   int screenshotEvery = 0;
   std::string screenshotDir;
   int width = 1280, height = 720;
+  std::string tracePath;                           // --trace: a JSON line per frame
+  std::vector<std::pair<std::string, int>> prefs;  // --pref KEY=INT, stored before the first frame
   platform::ads::SimConfig ads;  // the simulated ad networks (--ads); ads.enabled false: none
   bool help = false;
 };

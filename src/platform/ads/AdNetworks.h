@@ -10,6 +10,7 @@ namespace emberwing::platform::ads {
 class AdNetworks : public ew::System {
  public:
   static AdNetworks* of(ew::Engine& engine) { return engine.system<AdNetworks>(); }
+  ew::SystemPhase phase() const override { return ew::SystemPhase::Services; }
   virtual MobileAds& mobile() = 0;
   virtual VideoAds& video() = 0;
 };
