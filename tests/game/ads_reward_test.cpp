@@ -96,18 +96,20 @@ TEST_F(ThreadsAdsReward, OneArmingPaysOnceInEveryEventOrder) {
 }
 
 TEST_F(ThreadsAdsReward, RewardsAndClosesFromManyThreadsAtOncePayExactlyOnce) {
-  AdsManager& m = loadedVideo();
+  loadedVideo();
   arm();
   setPrefInt(*engine, prefkey::totalscore, 250);
   constexpr int kThreads = 8, kEach = 40;
+  // The network's object, as its threads hold it (the manager's own fields are main-thread only).
+  platform::ads::RewardBasedVideoAd& network = ads->mobile().rewardBasedVideo();
   std::atomic<bool> go{false};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
       while (!go) std::this_thread::yield();
       for (int i = 0; i < kEach; ++i) {
-        m.rewardBasedVideo->OnAdRewarded.raise({"coins", 100.0});
-        if ((i + t) % 2 == 0) m.rewardBasedVideo->OnAdClosed.raise({});
+        network.OnAdRewarded.raise({"coins", 100.0});
+        if ((i + t) % 2 == 0) network.OnAdClosed.raise({});
       }
     });
   go = true;
