@@ -111,6 +111,23 @@ TEST_F(ThreadsAdsInterstitial, ShowVexaAdmobFallsBackToTheInterstitialWhenTheVid
   EXPECT_EQ(m.vexaVideosShown(), 0);
 }
 
+TEST_F(ThreadsAdsInterstitial, APausedGameDoesNotStopTheAdFromBeingClosed) {
+  AdsManager& m = startLoading();
+  engine->setTimeScale(0.f);  // the pause panel asks for an interstitial with the game stopped
+  m.ShowInterstitail();
+  ASSERT_TRUE(runUntil([&] { return overlaysOnScreen() == 1; }, kLoadFrames));
+  closeTheInterstitial();
+  EXPECT_TRUE(runUntil([&] { return log.contains("interstitial closed."); }, 5));
+}
+
+TEST_F(ThreadsAdsInterstitial, UnattendedRunsCloseTheAdsByThemselves) {
+  AdsManager& m = startLoading("fill=1,latency=0.5,closedelay=0.5,autoclose=0.5,seed=3");
+  m.ShowInterstitail();
+  ASSERT_TRUE(runUntil([&] { return overlaysOnScreen() == 1; }, kLoadFrames));
+  EXPECT_TRUE(runUntil([&] { return log.contains("interstitial closed."); }, kFps + 5));
+  EXPECT_EQ(overlaysOnScreen(), 0u);
+}
+
 TEST_F(ThreadsAdsInterstitial, WithoutNetworksEveryCallDoesNothing) {
   AdsManager& m = managerInEmptyScene();
   m.initAdmobInterstitial("x");

@@ -199,6 +199,15 @@ TEST_F(ThreadsAdsReward, TheRewardAmountIsLoggedInItsShortestForm) {
   EXPECT_EQ(m.lastLogs().back(), "HandleRewardBasedVideoRewarded event received for 2.5 gems");
 }
 
+TEST_F(ThreadsAdsReward, AnAutoClosedVideoIsWatchedToItsEndAndPays) {
+  AdsManager& m = loadedVideo("fill=1,latency=0.3,video=1,autoclose=0.2,seed=11");
+  arm();
+  m.ShowRewardBasedVideo();
+  ASSERT_TRUE(runUntil([&] { return log.contains(kClosedLine); }, 2 * kFps));
+  engine->runFrames(2);
+  EXPECT_EQ(coins(), 100);
+}
+
 TEST_F(ThreadsAdsReward, TheAutopilotClosesAWatchedVideoLikeAPlayerAndIsPaid) {
   AdsManager& m = loadedVideo();
   extra = std::make_unique<Autopilot>(*engine);
