@@ -5,7 +5,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Engine.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/SurfaceTextures.h"
 
@@ -69,4 +72,34 @@ TEST(Surfaces, WorldLaidTexturesBatchApartFromMeshLaidOnes) {
   ASSERT_EQ(queue.batches().size(), 2u);
   EXPECT_EQ(queue.batches()[0].count + queue.batches()[1].count, 4u);
   EXPECT_NE(queue.batches()[0].worldUvScale, queue.batches()[1].worldUvScale);
+}
+
+TEST(BlobShadowTest, LiesOnTheGroundBelowAndFadesWithHeight) {
+  Engine engine;
+  SceneObject& dragon = engine.create("Dragon");
+  auto& shadow = dragon.add<BlobShadow>();
+  shadow.groundHeight = 10.f;
+  dragon.transform().setPosition({5.f, 110.f, -7.f});
+  engine.runFrame();
+  SceneObject* disc = engine.findByName("DragonShadow");
+  ASSERT_NE(disc, nullptr);
+  EXPECT_NEAR(disc->transform().position().x, 5.f, 1e-4);
+  EXPECT_NEAR(disc->transform().position().z, -7.f, 1e-4);
+  EXPECT_NEAR(disc->transform().position().y, 10.f, 0.5f);
+  const float low = disc->get<MeshRenderer>()->material.color.w;
+  dragon.transform().setPosition({5.f, 400.f, -7.f});
+  engine.runFrame();
+  const float high = disc->get<MeshRenderer>()->material.color.w;
+  EXPECT_GT(low, high);
+  EXPECT_GT(high, 0.f);
+  dragon.transform().setPosition({5.f, 10.f + shadow.fadeHeight + 1.f, -7.f});
+  engine.runFrame();
+  EXPECT_FALSE(disc->get<MeshRenderer>()->enabled());  // too high to cast anything
+  dragon.setActive(false);
+  dragon.transform().setPosition({5.f, 20.f, -7.f});
+  engine.runFrame();
+  EXPECT_FALSE(disc->get<MeshRenderer>()->enabled());  // no shadow for an object that is away
+  engine.destroy(dragon);
+  engine.runFrame();
+  EXPECT_EQ(engine.findByName("DragonShadow"), nullptr);
 }

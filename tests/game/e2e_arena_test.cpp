@@ -55,11 +55,11 @@ TEST_F(ArenaE2E, ThePlayersDeathOpensGameOverWithInputOffAndTheCursorFree) {
 TEST_F(ArenaE2E, RestartOnGameOverOpensTheArenaAfresh) {
   player().get<platform::DamageManager>()->ApplyDamage(1000, anyAi());
   engine->runFrame();
-  const ew::Scene* before = engine->activeScene();
+  game().Score = 777;  // a fresh arena starts from 0
   tap({640.f, 430.f});
-  EXPECT_NE(engine->activeScene(), before);
   EXPECT_EQ(engine->activeScene()->name(), scene::Arena);
   EXPECT_EQ(hud().Mode, GameUI::kPlay);
+  EXPECT_EQ(game().Score, 0);
 }
 
 TEST_F(ArenaE2E, EscapeDrawsPlayOnceMoreThenPausesUntilResume) {

@@ -45,7 +45,7 @@ void main() {
   if (uCloudCover > 0.0 && dir.y > 0.02) {
     vec2 layer = dir.xz / (dir.y + 0.15) * 0.35;
     float density = texture(uClouds, layer).r * 0.7 + texture(uClouds, layer * 2.7 + 0.3).r * 0.3;
-    float cloud = smoothstep(1.0 - uCloudCover, 1.2 - uCloudCover * 0.6, density) * smoothstep(0.02, 0.25, dir.y);
+    float cloud = smoothstep(0.75 - uCloudCover, 1.05 - uCloudCover * 0.7, density) * smoothstep(0.02, 0.25, dir.y);
     vec3 lit = uCloudColor * (0.75 + 0.35 * max(dot(dir, uSunDir), 0.0)) + uSunGlow * 0.08;
     c = mix(c, mix(lit, uFogColor, 0.25), cloud * 0.9);
   }

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/BlobShadow.h"
 #include "platform/kit/DamageManager.h"
 #include "platform/kit/WeaponController.h"
 #include "scenes/common/DragonModel.h"
@@ -23,6 +24,7 @@ ew::SceneObject& buildDragonBody(ew::SceneObject& d, int number, const std::stri
   body.useGravity = false;  // the flight model sets the velocity every step
   body.freezeRotation = true;
   d.add<ew::AudioSource>();
+  d.add<ew::BlobShadow>();  // on the floor (height 0)
   d.add<platform::DamageManager>();
   d.add<platform::WeaponController>();
   return model;

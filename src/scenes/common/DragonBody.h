@@ -1,7 +1,7 @@
 #pragma once
 // What every flying dragon is made of, player's or AI: the model with its wing-beat animator, the
 // solid hit box, a rigid body the flight model drives (gravity off, no tumbling), an audio source,
-// and the combat kit's damage manager and weapon controller. The caller adds the flight model,
+// a blob shadow on the floor, and the combat kit's damage manager and weapon controller. The caller adds the flight model,
 // the controls and the weapons.
 #include <string>
 
