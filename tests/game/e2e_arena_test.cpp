@@ -3,7 +3,9 @@
 #include "arena_fixture.h"
 #include "flight/MouseLock.h"
 #include "platform/kit/WeaponController.h"
+#include "engine/render/Camera.h"
 #include "scenes/arena/ArenaDragons.h"
+#include "scenes/arena/EnemyMarkers.h"
 
 namespace emberwing {
 namespace {
@@ -118,6 +120,27 @@ TEST_F(ArenaE2E, FallenDragonsRespawnAndTheNextWaveIsBigger) {
   EXPECT_EQ(game().Killed, 3);
   ASSERT_TRUE(runUntil([&] { return waves().alive() == 3; }, 60 * 10));
   EXPECT_EQ(waves().wave(), 2);
+}
+
+// Brackets around a dragon in view, in play only.
+TEST_F(ArenaE2E, MarksTheAiDragonsInViewWhileInPlay) {
+  auto* markers = engine->findFirst<EnemyMarkers>();
+  ASSERT_NE(markers, nullptr);
+  const ew::Camera& view = *markers->View;
+  auto bracketsAround = [&](const ew::Vec3& at) {
+    const ew::Vec3 s = view.worldToScreenPoint(at, {1280.f, 720.f});
+    int near = 0;
+    for (const ew::DrawCommand& c : gui->drawList().commands())
+      near += c.kind == ew::DrawCommand::Kind::Rect && c.color == markers->Color && std::abs(c.rect.x - s.x) < 80.f && std::abs(c.rect.y - s.y) < 80.f;
+    return near;
+  };
+  ew::SceneObject* ai = anyAi();
+  ai->transform().setPosition(view.object().transform().position() + view.object().transform().forward() * 400.f);
+  engine->runFrame();
+  EXPECT_EQ(bracketsAround(ai->transform().position()), 8);
+  hud().Mode = GameUI::kPause;
+  engine->runFrame();
+  EXPECT_EQ(bracketsAround(ai->transform().position()), 0);
 }
 
 // The weapon read-out under the icon, for the current launcher.

@@ -23,6 +23,7 @@
 #include "scenes/arena/ArenaArt.h"
 #include "scenes/arena/ArenaDragons.h"
 #include "scenes/arena/ArenaWaves.h"
+#include "scenes/arena/EnemyMarkers.h"
 #include "scenes/gameplay/GameplayUi.h"
 #include "state/GameState.h"
 
@@ -101,13 +102,14 @@ std::vector<ew::Ref<ew::SceneObject>> buildSpawners(ew::Scene& scene) {
   return out;
 }
 
-void buildCamera(ew::Scene& scene, ew::SceneObject& player) {
+ew::Camera& buildCamera(ew::Scene& scene, ew::SceneObject& player) {
   ew::SceneObject& cam = scene.create("GameCamera");
   auto& c = cam.add<ew::Camera>();
   c.farPlane = 16000.f;
   c.nearPlane = 0.5f;
   cam.add<FlightView>().Target = ew::ref(player);
   cam.transform().setPosition(player.transform().position() + ew::Vec3(0.f, 5.f, -12.f));
+  return c;
 }
 
 // The gameplay controls serve here too, minus the health bar and the view toggle (the HUD shows
@@ -139,13 +141,14 @@ std::shared_ptr<ew::Gui::Skin> hudSkin() {
   return skin;
 }
 
-void buildHud(ew::Scene& scene, GameManager& game, ew::SceneObject& player) {
+GameUI& buildHud(ew::Scene& scene, GameManager& game, ew::SceneObject& player) {
   auto& hud = scene.create(kArenaHud).add<GameUI>();
   hud.skin = hudSkin();
   hud.Logo = arenaLogo();
   hud.game = ew::ref(game);
   hud.play = ew::ref(player.get<PlayerController>());
   hud.weapon = ew::ref(player.get<platform::WeaponController>());
+  return hud;
 }
 
 int chosenDragon() {
@@ -175,13 +178,16 @@ void buildArenaScene(ew::Scene& scene) {
   ew::SceneObject& player = buildArenaPlayer(scene, number, ui, context);
   player.transform().setPositionAndRotation({0.f, kSpawnHeight, -kArenaRadius * 0.5f}, ew::Quat(1.f, 0.f, 0.f, 0.f));
   fitControls(ui, *player.get<PlayerController>(), *player.get<FlightSystem>());
-  buildCamera(scene, player);
+  ew::Camera& view = buildCamera(scene, player);
 
   auto& waves = scene.create(kArenaWaves).add<ArenaWaves>();
   waves.Spawners = spawners;
   waves.Dragon = [number, context](int serial) { return aiDragon(serial, number, context); };
 
-  buildHud(scene, game, player);
+  auto& markers = scene.create("EnemyMarkers").add<EnemyMarkers>();  // before the HUD: drawn under it
+  markers.View = ew::ref(view);
+  markers.Waves = ew::ref(waves);
+  markers.Hud = ew::ref(buildHud(scene, game, player));
 }
 
 }  // namespace emberwing

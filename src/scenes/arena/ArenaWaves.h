@@ -26,6 +26,8 @@ class ArenaWaves : public ew::Component {
   int waveSize() const;
   int alive() const;
   int spawnedTotal() const { return serial_; }
+  // The dragons of this wave in the air (a fallen one reads as null until the next frame).
+  const std::vector<ew::Ref<ew::SceneObject>>& flying() const { return flying_; }
 
   void start() override;
   void update() override;
