@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/autopilot/AdCloser.h"
+#include "app/autopilot/ArenaPilot.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -13,7 +14,6 @@
 #include "flight/FlightSystem.h"
 #include "platform/kit/FlightStick.h"
 #include "platform/touch/TouchControls.h"
-#include "app/autopilot/ArenaPilot.h"
 #include "scenes/arena/DragonHands.h"
 #include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/gameplay/GameplayUi.h"
@@ -65,11 +65,11 @@ void Autopilot::frame() {
   ew::Scene* scene = engine_.activeScene();
   const bool arena = scene && scene->name() == scene::Arena;
   if (!scene || (scene->name() != scene::GamePlay && !arena)) {
-    scene_ = nullptr;
+    scene_.reset();
     return;
   }
-  if (scene_ != scene) {  // a fresh load of the gameplay scene or the arena
-    scene_ = scene;
+  if (!scene_) {  // a fresh load of the gameplay scene or the arena
+    if (!scene->roots().empty()) scene_ = ew::ref(*scene->roots().front());
     sceneFrames_ = 0;
     calibrated_ = false;
     speedHeld_ = false;

@@ -59,7 +59,9 @@ class Autopilot : public ew::System {
   ew::Engine& engine_;
   Options options_;
   int hook_ = -1;
-  const void* scene_ = nullptr;  // the gameplay scene seen last, to notice a new load
+  // A root object of the scene flown last: it ends with that scene, so a reload (which may reuse
+  // the old scene's address) reads as a fresh scene.
+  ew::Ref<ew::SceneObject> scene_;
   int64_t sceneFrames_ = 0;
   bool calibrated_ = false;
   bool speedHeld_ = false;
