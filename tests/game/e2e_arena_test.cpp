@@ -4,6 +4,7 @@
 #include "flight/MouseLock.h"
 #include "platform/kit/WeaponController.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "scenes/arena/ArenaDragons.h"
 #include "scenes/arena/EnemyMarkers.h"
 
@@ -102,6 +103,12 @@ TEST_F(ArenaE2E, MainMenuFromPauseUnfreezesAndLeaves) {
 // Fallen dragons come back at the spawners until the wave has flown one more than its size;
 // then a bigger wave comes.
 TEST_F(ArenaE2E, FallenDragonsRespawnAndTheNextWaveIsBigger) {
+  int spawners = 0;
+  engine->forEach<Spawner>([&](Spawner& s) {
+    ++spawners;
+    EXPECT_FALSE(s.object().get<ew::MeshRenderer>()->enabled()) << "spawner rings are hidden in play";
+  });
+  EXPECT_EQ(spawners, 4);
   ASSERT_TRUE(runUntil([&] { return waves().alive() == 2; }, 120));
   EXPECT_EQ(waves().wave(), 1);
   int shotDown = 0;
