@@ -77,8 +77,8 @@ TEST_F(ArenaAutopilot, FightsTheWavesInsideTheAreaAndScores) {
   EXPECT_GE(r.kills, 3);
   EXPECT_GE(r.highestWave, 2) << "the waves never grew";
   EXPECT_GT(a.weaponSwitches(), 0);
-  EXPECT_GT(r.lowest, 20.f) << "a dragon flew into the floor";
-  EXPECT_LT(r.widest, 2600.f * 1.5f) << "a dragon left the battle area";
+  EXPECT_GT(r.lowest, 60.f) << "a dragon came down near the floor";
+  EXPECT_LT(r.widest, 2600.f + 400.f) << "a dragon strayed far out of the battle area";
   EXPECT_LE(r.overStep, 0.f) << "a dragon moved further than its speed allows";
 }
 
