@@ -99,6 +99,9 @@ TEST_F(ArenaAutopilot, TenMinutesOfFightingLeaveNoObjectBehind) {
   std::printf("10 min: kills %d, highest wave %d, restarts %d, at most %zu objects\n", r.kills, r.highestWave,
               pilot().arenaPilot()->restarts(), r.mostObjects);
   EXPECT_LT(r.mostObjects, 4000u);
+  EXPECT_GT(r.lowest, 60.f);
+  EXPECT_LT(r.widest, 2600.f + 400.f);
+  EXPECT_LE(r.overStep, 0.f);
   engine->openEmptyScene();
   engine->runFrame();
   EXPECT_EQ(engine->objectCount(), baseline);
