@@ -33,7 +33,7 @@ int main() {
   const auto t1 = std::chrono::steady_clock::now();
   const int limit = 60 * 300;
   int frames = 0;
-  while (!GameBehaviour::Lcom && frames < limit) {
+  while (prefs.getInt(prefkey::totalscore) == 0 && frames < limit) {
     engine.runFrame();
     ++frames;
   }
@@ -45,10 +45,10 @@ int main() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("race %s after %d frames (%.1f s at 60 fps, %.1f s of game time), health %d, boosts %d\n",
-              GameBehaviour::Lcom ? "finished" : "NOT finished", frames, played, engine.time().time, GameBehaviour::playerhealth,
+              prefs.getInt(prefkey::totalscore) > 0 ? "finished" : "NOT finished", frames, played, engine.time().time, GameBehaviour::playerhealth,
               pilot.boostsFired());
   std::printf("scene build %.1f ms; race %.3f s wall: %.0fx real time (%.1f us per frame)\n", build * 1e3, run, played / run,
               run / frames * 1e6);
   std::printf("peak memory %.1f MB\n", usage.ru_maxrss / 1024.0);
-  return GameBehaviour::Lcom ? 0 : 1;
+  return prefs.getInt(prefkey::totalscore) > 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/AppSystems.h"
+#include "app/LevelPick.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
 #include "engine/core/Engine.h"
@@ -82,7 +83,7 @@ int runApp(int argc, char** argv) {
     std::cerr << "emberwing: " << parsed.error << "\n";
     return 2;
   }
-  const Options& o = parsed.options;
+  Options o = parsed.options;
   if (o.help) {
     std::cout << usageText();
     return 0;
@@ -104,6 +105,7 @@ int runApp(int argc, char** argv) {
     return exitCode;
   }
   registerScenes(engine);
+  applyLevelPick(engine, o);
   if (int rc = startScene(engine, o)) return rc;
 
   runLoop(engine, systems, o);

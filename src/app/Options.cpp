@@ -39,6 +39,8 @@ const char* usageText() {
          "  --screenshot PATH      write a PNG of the last frame\n"
          "  --screenshot-every N DIR  write a PNG every N frames into DIR\n"
          "  --size WxH             window size (default 1280x720)\n"
+         "  --level N              start the gameplay scene on level N (1-3000)\n"
+         "  --dragon D             ... flying dragon D (1-4)\n"
          "  --help                 show this text\n";
 }
 
@@ -86,6 +88,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.screenshotDir)) return fail("--screenshot-every needs a directory after the number of frames");
     } else if (a == "--size") {
       if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, each from 64 to 8192, e.g. 1280x720");
+    } else if (a == "--level") {
+      long long n = 0;
+      if (!value(v) || !parseInt(v, 1, 3000, n)) return fail("--level needs a level number from 1 to 3000");
+      o.level = int(n);
+    } else if (a == "--dragon") {
+      long long n = 0;
+      if (!value(v) || !parseInt(v, 1, 4, n)) return fail("--dragon needs a dragon number from 1 to 4");
+      o.dragon = int(n);
     } else {
       return fail("unknown option '" + a + "' (try --help)");
     }

@@ -21,6 +21,8 @@ struct Options {
   std::string screenshotDir;
   int width = 1280, height = 720;
   bool help = false;
+  std::optional<int> level;   // start "GamePlay" on this level (1..3000), as the level grid picks it
+  std::optional<int> dragon;  // ... with this dragon (1..4), as the main menu chooses it
 };
 
 struct ParseResult {

@@ -18,6 +18,7 @@ nlohmann::json dumpState(ew::Engine& engine) {
   out["prefs"] = prefs;
   out["state"] = dumpGameState();
   if (auto player = dumpGameplay(engine); !player.is_null()) out["player"] = player;
+  if (auto level = dumpLevel(engine); !level.is_null()) out["level"] = level;
   return out;
 }
 

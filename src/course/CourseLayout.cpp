@@ -235,6 +235,20 @@ void checkGeometry(Reader& r, const CourseLayout& c) {
     if (!(c.racingLine[i].z > c.racingLine[i - 1].z)) return r.fail(Reader::at("racingLine", i), "must lie further along z than the point before");
 }
 
+// Each colour is optional; given, it is three numbers from 0 to 1.
+void readPalette(Reader& r, const json& p, CoursePalette& out) {
+  if (!p.is_object()) return r.fail("environment.palette", "must be an object");
+  const std::pair<const char*, ew::Vec3*> colours[] = {{"rock", &out.rock},     {"accent", &out.accent}, {"boulder", &out.boulder},
+                                                       {"wall", &out.wall},     {"ground", &out.ground}, {"curtain", &out.curtain}};
+  for (auto [key, colour] : colours) {
+    if (!r.ok() || !p.contains(key)) continue;
+    const ew::Vec3 v = r.vec3(p, "environment.palette", key);
+    if (r.ok() && (glm::any(glm::lessThan(v, ew::Vec3(0.f))) || glm::any(glm::greaterThan(v, ew::Vec3(1.f)))))
+      return r.fail(std::string("environment.palette.") + key, "must hold numbers from 0 to 1");
+    if (r.ok()) *colour = v;
+  }
+}
+
 }  // namespace
 
 const char* shapeName(ObstacleShape s) {
@@ -278,6 +292,7 @@ CourseLoadResult parseCourse(std::string_view text, const std::string& sourceNam
     c.environment.fogStart = r.optionalNumber(e, "environment", "fogStart", c.environment.fogStart);
     c.environment.fogEnd = r.optionalNumber(e, "environment", "fogEnd", c.environment.fogEnd);
     if (r.ok() && c.environment.sky < 0) r.fail("environment.sky", "must be 0 or more");
+    if (r.ok() && e.contains("palette")) readPalette(r, e["palette"], c.environment.palette);
   }
   if (const json* starts = r.array(j, "", "starts", true)) {
     if (starts->empty()) r.fail("starts", "must hold at least one start point");

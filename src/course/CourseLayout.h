@@ -51,10 +51,21 @@ struct CourseBounds {
   float top = 0.f;               // height of the canyon walls
 };
 
+// The colours of a course's pieces (linear RGB, 0..1).
+struct CoursePalette {
+  ew::Vec3 rock{0.66f, 0.33f, 0.22f};     // pillars
+  ew::Vec3 accent{0.66f, 0.33f, 0.22f};   // arches
+  ew::Vec3 boulder{0.42f, 0.30f, 0.27f};  // rocks
+  ew::Vec3 wall{0.82f, 0.56f, 0.38f};     // walls, and every other pillar
+  ew::Vec3 ground{0.76f, 0.60f, 0.42f};
+  ew::Vec3 curtain{1.f, 0.25f, 0.55f};
+};
+
 struct CourseEnvironment {
   int sky = 0;                          // sky preset index
   ew::Vec3 fogColor{0.7f, 0.75f, 0.8f};
   float fogStart = 2000.f, fogEnd = 9000.f;
+  CoursePalette palette;
 };
 
 struct CourseLayout {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "flight/FlightSystem.h"
+#include "level/LevelManager.h"
 #include "state/GameState.h"
 
 namespace emberwing {
@@ -17,6 +18,13 @@ nlohmann::json dumpGameplay(ew::Engine& engine) {
           {"Speed", f->Speed},
           {"Boost", f->Boost},
           {"health", state::GameBehaviour::playerhealth}};
+}
+
+nlohmann::json dumpLevel(ew::Engine& engine) {
+  const ew::Scene* scene = engine.activeScene();
+  if (!scene || scene->name() != scene::GamePlay) return nullptr;
+  const LevelManager* level = engine.findFirst<LevelManager>();
+  return level ? level->dump() : nullptr;
 }
 
 }  // namespace emberwing
