@@ -46,18 +46,16 @@ class Difficulty:
 def difficulty(k):
     """Layout k of 15: the first is the gentle Ember Canyon, the last the hardest."""
     d = k / 14.0
-    if k == 0:
-        return Difficulty(72000.0, 70.0, 190.0, 170.0, 1700.0, 220.0, 70.0, 80.0, 7)
     return Difficulty(
         length=round(72000 + 26000 * d, -2),
-        clear=round(78 - 12 * d, 1),
-        gap_w=round(205 - 45 * d, 1),
-        gap_h=round(185 - 35 * d, 1),
+        clear=round(70 - 8 * d, 1),
+        gap_w=round(190 - 40 * d, 1),
+        gap_h=round(170 - 30 * d, 1),
         spacing=round(1700 - 450 * d, -1),
-        weave=round(170 + 150 * d, 1),
-        ripple=round(45 + 45 * d, 1),
-        swell=round(60 + 70 * d, 1),
-        seed=100 + k,
+        weave=round(220 + 110 * d, 1),
+        ripple=round(70 + 30 * d, 1),
+        swell=round(80 + 60 * d, 1),
+        seed=7 if k == 0 else 100 + k,
     )
 
 
@@ -137,7 +135,18 @@ class Course:
         self.obstacles, self.curtains = [], []
 
     # --- the racing line
+    STEP = 250.0  # the racing line is written as points this far apart, straight between them
+
     def line(self, z):
+        """The racing line as the game reads it: straight between its written points."""
+        a = math.floor(z / self.STEP) * self.STEP
+        if z == a:
+            return self.smooth(z)
+        p, q = self.smooth(a), self.smooth(a + self.STEP)
+        t = (z - a) / self.STEP
+        return [round(p[i] + (q[i] - p[i]) * t, 1) for i in range(3)]
+
+    def smooth(self, z):
         """A slow weave with a faster ripple, easing out near start and finish."""
         d, L = self.d, self.d.length
         ease = min(1.0, z / 3000.0, max(0.0, (L - z) / 3000.0))
@@ -165,10 +174,11 @@ class Course:
         for dx in (-2, -1, 1, 2):
             gx = x + dx * (W + 110)
             if self.x_min + W / 2 + 20 < gx < self.x_max - W / 2 - 20:
-                gy = round(y + self.rng.choice([-1, 1]) * self.rng.uniform(0, 40), 1)
+                gy = y + self.rng.choice([-1, 1]) * self.rng.uniform(0, 40)
+                gy = round(min(max(gy, self.floor + H / 2 + 10), self.top - H / 2 - 10), 1)
                 g.append({"x": round(gx, 1), "y": gy, "width": W, "height": H})
                 self.curtains.append({"position": [round(gx, 1), gy, z], "size": [W, H, 30]})
-        self.obstacles.append({"shape": "wall", "z": z, "thickness": 60, "height": self.top - self.floor - 150, "gaps": g})
+        self.obstacles.append({"shape": "wall", "z": z, "thickness": 60, "height": self.top - self.floor, "gaps": g})
 
     def icewall(self, z):
         """An ice sheet across the pass with a crack on the line and floes before it."""
@@ -254,7 +264,8 @@ class Course:
             r = self.rng.uniform(40, 70)
             self.obstacles.append({"shape": "rock", "position": [round(x + side * (C + r + 25), 1), round(y + self.rng.uniform(-40, 40), 1), z], "radius": round(r, 1)})
         above = self.rng.uniform(45, 70)
-        self.obstacles.append({"shape": "rock", "position": [x, round(y + C + above + 30, 1), round(z + 300, 1)], "radius": round(above, 1)})
+        ax, ay, _ = self.line(z + 300)
+        self.obstacles.append({"shape": "rock", "position": [ax, round(ay + C + above + 30, 1), round(z + 300, 1)], "radius": round(above, 1)})
         for _ in range(4):
             r = self.rng.uniform(50, 120)
             p = [self.rng.uniform(self.x_min + r + 20, self.x_max - r - 20), self.rng.uniform(self.floor + r + 30, self.top - r - 30), z + self.rng.uniform(-600, 600)]
@@ -332,7 +343,7 @@ class Course:
             "curtains": self.curtains,
             "camZones": self.cam_zones(),
             "finish": {"position": [0, (self.top + self.floor) / 2, L], "size": [self.x_max - self.x_min, self.top - self.floor, 100]},
-            "racingLine": [self.line(zz) for zz in [z * 250.0 for z in range(0, int(L / 250) + 5)]],
+            "racingLine": [self.smooth(z * self.STEP) for z in range(0, int(L / self.STEP) + 5)],
         }
 
 
