@@ -7,7 +7,11 @@
 namespace emberwing {
 
 void applyLevelPick(ew::Engine& engine, Options& o) {
-  if (!o.level && !o.dragon) return;
+  if (!o.level && !o.dragon) {
+    // Straight into the race without a pick, as the stand-in screens go: level 1.
+    if (o.scene == scene::GamePlay && state::GuiManager::dragonlevel < 1) state::GuiManager::dragonlevel = 1;
+    return;
+  }
   state::GuiManager::dragon = o.dragon.value_or(1);
   state::GuiManager::dragonlevel = o.level.value_or(1);
   state::FlightSystem::boost += 1;  // a level pick grants one boost

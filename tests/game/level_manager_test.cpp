@@ -32,12 +32,8 @@ class LevelTest : public test::HeadlessGame {
  protected:
   void SetUp() override {
     HeadlessGame::SetUp();
-    audio = std::make_unique<ew::Audio>(*engine, false);
-  }
-  void TearDown() override {
-    engine->openEmptyScene();
-    audio.reset();
-    HeadlessGame::TearDown();
+    audio = ew::Audio::of(*engine);
+    ASSERT_NE(audio, nullptr);
   }
   // Opens the scene on `n` with the ad calls recorded from the level start on.
   void open(int n) {
@@ -60,7 +56,7 @@ class LevelTest : public test::HeadlessGame {
   }
   std::vector<std::string> banners() const { return level()->dump()["banners"].get<std::vector<std::string>>(); }
 
-  std::unique_ptr<ew::Audio> audio;
+  ew::Audio* audio = nullptr;
   std::shared_ptr<RecordedAds> ads;
 };
 

@@ -11,6 +11,7 @@ namespace emberwing {
 
 class RandomPilot : public ew::System {
  public:
+  ew::SystemPhase phase() const override { return ew::SystemPhase::Pilot; }
   RandomPilot(ew::Engine& engine, uint32_t seed);  // registers itself and its Input frame hook
   ~RandomPilot() override;
   RandomPilot(const RandomPilot&) = delete;

@@ -22,12 +22,15 @@ Engine::~Engine() {
   for (auto& r : persistent_->roots_) doomedObjects_.push_back(r.get());
   flushDestroyed();
   routines_.clear();
+  while (!owned_.empty()) owned_.pop_back();  // a system's destructor may still ask for another
   if (prefs_) prefs_->saveIfDirty();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The frame, in order. Every pass iterates what existed when it began and skips whatever was
 // destroyed or switched off during it; destruction and scene switches wait for the frame's end.
+//
+// Systems run in their phase's order (SystemPhase in Engine.h) within each of their hooks.
 //
 //   1. systems' beginFrame (input)
 //   2. calls posted by other threads (Engine::post), in the order they arrived
