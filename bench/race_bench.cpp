@@ -40,6 +40,7 @@ Race fly(ew::Engine& engine, ew::PrefStore& prefs, int level) {
   engine.openScene(engine.buildIndexOf(scene::GamePlay));
   const auto t1 = std::chrono::steady_clock::now();
   const double startTime = engine.time().time;
+  const int boostsBefore = engine.system<Autopilot>()->boostsFired();
   const int limit = 60 * 300;
   while (prefs.getInt(prefkey::totalscore) == 0 && r.frames < limit) {
     engine.runFrame();
@@ -51,7 +52,7 @@ Race fly(ew::Engine& engine, ew::PrefStore& prefs, int level) {
   r.buildSeconds = std::chrono::duration<double>(t1 - t0).count();
   r.wallSeconds = std::chrono::duration<double>(t2 - t1).count();
   r.health = GameBehaviour::playerhealth;
-  r.boosts = engine.system<Autopilot>()->boostsFired();
+  r.boosts = engine.system<Autopilot>()->boostsFired() - boostsBefore;
   if (const CourseInfo* info = engine.findFirst<CourseInfo>()) r.name = info->layout.name;
   return r;
 }

@@ -37,6 +37,8 @@ class CourseKeeper : public ew::Component {
   // The free space around p: the distance to the nearest solid or deadly curtain.
   float clearance(const ew::Vec3& p) const;
 
+  const std::string& name() const { return course_.name; }
+
   void lateUpdate() override;
 
  private:

@@ -53,8 +53,8 @@ TEST_P(CarelessPilot, NeverLeavesTheCourse) {
   ASSERT_NE(keeper, nullptr);
   int recoveries = 0;
   bool controlled = true;
-  const int frames = 60 * 120;  // two minutes of play (the benchmark flies ten)
-  for (int f = 0; f < frames; ++f) {
+  const double start = engine->time().time;
+  for (int f = 0; engine->time().time - start < 600.0; ++f) {  // ten minutes of game time
     engine->runFrame();
     const ew::Vec3 p = dragon()->transform().position();
     ASSERT_TRUE(keeper->inside(p)) << "frame " << f << " at " << p.x << "," << p.y << "," << p.z;
