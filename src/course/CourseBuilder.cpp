@@ -46,7 +46,21 @@ ew::MeshPtr rockMesh(float radius, uint32_t seed) {
   return std::make_shared<const ew::Mesh>(std::move(m));
 }
 
-void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::string& name, const Vec4& color, uint32_t seed) {
+ew::Surface surfaceOf(CourseSurface s) {
+  switch (s) {
+    case CourseSurface::Rock: return ew::Surface::Rock;
+    case CourseSurface::Strata: return ew::Surface::Strata;
+    case CourseSurface::Sand: return ew::Surface::Sand;
+    case CourseSurface::Ice: return ew::Surface::Ice;
+    case CourseSurface::Lava: return ew::Surface::Lava;
+    case CourseSurface::Moss: return ew::Surface::Moss;
+    case CourseSurface::Stone: return ew::Surface::Stone;
+  }
+  return ew::Surface::Rock;
+}
+
+void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::string& name, const Vec4& color, uint32_t seed,
+              const CourseSurfaces& surfaces) {
   ew::SceneObject& o = piece(parent, name, s.center, tag::Hurdles);
   ew::MeshPtr mesh;
   switch (s.kind) {
@@ -55,7 +69,8 @@ void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::strin
     case SolidPrimitive::Kind::Sphere: mesh = rockMesh(s.radius(), seed); break;
   }
   const bool ground = name == "Ground";
-  o.add<ew::MeshRenderer>(mesh, solid(color, ground ? ew::Surface::Sand : (name == "CanyonWall" ? ew::Surface::Strata : ew::Surface::Rock), ground ? 90.f : 500.f));
+  const CourseSurface surface = ground ? surfaces.ground : (name == "CanyonWall" ? surfaces.walls : surfaces.pieces);
+  o.add<ew::MeshRenderer>(mesh, solid(color, surfaceOf(surface), ground ? 90.f : 500.f));
   addSolidCollider(o, s);
 }
 
@@ -98,7 +113,7 @@ void addCanyon(ew::SceneObject& parent, const CourseLayout& c) {
   for (const SolidPrimitive& s : solids) {
     if (s.obstacle >= 0) continue;
     const CoursePalette& p = c.environment.palette;
-    addSolid(parent, s, n == 0 ? "Ground" : "CanyonWall", opaque(n == 0 ? p.ground : p.rock), uint32_t(n));
+    addSolid(parent, s, n == 0 ? "Ground" : "CanyonWall", opaque(n == 0 ? p.ground : p.rock), uint32_t(n), c.environment.surfaces);
     ++n;
   }
 }
@@ -112,11 +127,11 @@ void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
     const std::string name = std::string(shapeName(o.shape)) + std::to_string(i);
     const auto parts = solidsOf(o, c.bounds, int(i));
     if (parts.size() == 1) {
-      addSolid(obstacles, parts[0], name, colorFor(c.environment.palette, o.shape, i), uint32_t(i));
+      addSolid(obstacles, parts[0], name, colorFor(c.environment.palette, o.shape, i), uint32_t(i), c.environment.surfaces);
       continue;
     }
     ew::SceneObject& group = obstacles.addChild(name);
-    for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(c.environment.palette, o.shape, i), uint32_t(i));
+    for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(c.environment.palette, o.shape, i), uint32_t(i), c.environment.surfaces);
   }
 
   ew::Material curtain;

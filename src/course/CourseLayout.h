@@ -61,11 +61,21 @@ struct CoursePalette {
   ew::Vec3 curtain{1.f, 0.25f, 0.55f};
 };
 
+// The grain laid over a kind of piece (see the renderer's procedural surfaces).
+enum class CourseSurface { Rock, Strata, Sand, Ice, Lava, Moss, Stone };
+
+struct CourseSurfaces {
+  CourseSurface ground = CourseSurface::Sand;
+  CourseSurface walls = CourseSurface::Strata;  // the canyon's side and end walls
+  CourseSurface pieces = CourseSurface::Rock;   // the obstacles
+};
+
 struct CourseEnvironment {
   int sky = 0;                          // sky preset index
   ew::Vec3 fogColor{0.7f, 0.75f, 0.8f};
   float fogStart = 2000.f, fogEnd = 9000.f;
   CoursePalette palette;
+  CourseSurfaces surfaces;
 };
 
 struct CourseLayout {

@@ -87,7 +87,7 @@ void buildHelp(ew::SceneObject& canvas, GameplayUi& ui) {
       "Tilt the device to turn and to climb or dive",
       "Stick: roll the wings level    SPEED: hold to climb the speed bands",
       "BOOST: three seconds of very high speed    FIRE: homing fireballs",
-      "Rock costs health and throws you back; glowing curtains end the run",
+      "Rock costs health and throws you back; curtains end the run",
       "Fly through the golden gate at the end of the course",
   };
   float y = 120.f;
@@ -100,10 +100,10 @@ void buildHelp(ew::SceneObject& canvas, GameplayUi& ui) {
 
 void buildCompleted(ew::SceneObject& canvas, GameplayUi& ui) {
   ew::SceneObject& card = panel(canvas, kCompletedPanel, "LEVEL COMPLETE", kGold, ui.completedPanel);
-  text(card, "CoinsLabel", 140.f, "COINS WON", 26.f, kStone);
-  ui.coinsWon = &text(card, "CoinsWon", 190.f, "+0", 56.f, kGold);
+  text(card, "CoinsLabel", 125.f, "COINS WON", 26.f, kStone);
+  ui.coinsWon = &text(card, "CoinsWon", 165.f, "+0", 56.f, kGold);
   ui.coinsWon->bold = true;
-  text(card, "BalanceLabel", 260.f, "NEW BALANCE", 26.f, kStone);
+  text(card, "BalanceLabel", 265.f, "NEW BALANCE", 26.f, kStone);
   ui.newBalance = &text(card, "NewBalance", 305.f, "0", 40.f);
   ui.commands.push_back({&button(card, kCompletedNext, {-230.f, -40.f}, "NEXT", kGold), "next"});
   exits(card, ui, kCompletedRestart, kCompletedHome, 0.f);
