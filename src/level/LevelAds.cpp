@@ -1,5 +1,7 @@
 #include "level/LevelAds.h"
 
+#include "ads/AdsManager.h"
+
 namespace emberwing {
 
 namespace {
@@ -15,26 +17,26 @@ constexpr BannerCall kPaused[] = {showBannerTopLeft,      showBannerTopRight,   
                                   hideBannerbottomCentre, hideBannerbottomLeft, hideBannertopCentre};
 
 struct SlotEffect {
-  BannerSlot slot;
+  BannerSlotId slot;
   bool shown;
 };
 
 constexpr SlotEffect effectOf(BannerCall c) {
   switch (c) {
-    case showBannerTopLeft: return {BannerSlot::topLeft, true};
-    case showBannerTopRight: return {BannerSlot::topRight, true};
-    case showBannerMediums: return {BannerSlot::medium, true};
-    case showBannerBottomRight: return {BannerSlot::bottomRight, true};
-    case showBannerBottomCenter: return {BannerSlot::bottomCentre, true};
-    case hideBannertopLeft: return {BannerSlot::topLeft, false};
-    case hideBannertopRight: return {BannerSlot::topRight, false};
-    case hideBannertopCentre: return {BannerSlot::topCentre, false};
-    case hideBannerMedium: return {BannerSlot::medium, false};
-    case hideBannerbottomLeft: return {BannerSlot::bottomLeft, false};
-    case hideBannerbottomRight: return {BannerSlot::bottomRight, false};
-    case hideBannerbottomCentre: return {BannerSlot::bottomCentre, false};
+    case showBannerTopLeft: return {BannerSlotId::topLeft, true};
+    case showBannerTopRight: return {BannerSlotId::topRight, true};
+    case showBannerMediums: return {BannerSlotId::medium, true};
+    case showBannerBottomRight: return {BannerSlotId::bottomRight, true};
+    case showBannerBottomCenter: return {BannerSlotId::bottomCentre, true};
+    case hideBannertopLeft: return {BannerSlotId::topLeft, false};
+    case hideBannertopRight: return {BannerSlotId::topRight, false};
+    case hideBannertopCentre: return {BannerSlotId::topCentre, false};
+    case hideBannerMedium: return {BannerSlotId::medium, false};
+    case hideBannerbottomLeft: return {BannerSlotId::bottomLeft, false};
+    case hideBannerbottomRight: return {BannerSlotId::bottomRight, false};
+    case hideBannerbottomCentre: return {BannerSlotId::bottomCentre, false};
   }
-  return {BannerSlot::topLeft, false};
+  return {BannerSlotId::topLeft, false};
 }
 
 }  // namespace
@@ -57,16 +59,16 @@ const char* bannerCallName(BannerCall c) {
   return "?";
 }
 
-const char* bannerSlotName(BannerSlot s) {
+const char* bannerSlotName(BannerSlotId s) {
   switch (s) {
-    case BannerSlot::topLeft: return "topLeft";
-    case BannerSlot::topRight: return "topRight";
-    case BannerSlot::topCentre: return "topCentre";
-    case BannerSlot::bottomLeft: return "bottomLeft";
-    case BannerSlot::bottomRight: return "bottomRight";
-    case BannerSlot::bottomCentre: return "bottomCentre";
-    case BannerSlot::medium: return "medium";
-    case BannerSlot::kCount: break;
+    case BannerSlotId::topLeft: return "topLeft";
+    case BannerSlotId::topRight: return "topRight";
+    case BannerSlotId::topCentre: return "topCentre";
+    case BannerSlotId::bottomLeft: return "bottomLeft";
+    case BannerSlotId::bottomRight: return "bottomRight";
+    case BannerSlotId::bottomCentre: return "bottomCentre";
+    case BannerSlotId::medium: return "medium";
+    case BannerSlotId::kCount: break;
   }
   return "?";
 }
@@ -80,14 +82,32 @@ std::span<const BannerCall> bannerLayoutCalls(BannerLayout layout) {
   return {};
 }
 
-// The ad slot manager is not part of the game yet: as with no manager in the run, the calls are
-// skipped. Once it is, each call reads AdsManager::Instance and forwards when there is one.
-void LevelAds::banner(BannerCall) {}
-void LevelAds::ShowAdmobVexa() {}
+void LevelAds::banner(ew::Engine& engine, BannerCall c) {
+  AdsManager* m = AdsManager::Instance(engine);
+  if (!m) return;
+  switch (c) {
+    case showBannerTopLeft: return m->showBannerTopLeft();
+    case showBannerTopRight: return m->showBannerTopRight();
+    case showBannerMediums: return m->showBannerMediums();
+    case showBannerBottomRight: return m->showBannerBottomRight();
+    case showBannerBottomCenter: return m->showBannerBottomCenter();
+    case hideBannertopLeft: return m->hideBannertopLeft();
+    case hideBannertopRight: return m->hideBannertopRight();
+    case hideBannertopCentre: return m->hideBannertopCentre();
+    case hideBannerMedium: return m->hideBannerMedium();
+    case hideBannerbottomLeft: return m->hideBannerbottomLeft();
+    case hideBannerbottomRight: return m->hideBannerbottomRight();
+    case hideBannerbottomCentre: return m->hideBannerbottomCentre();
+  }
+}
 
-void applyBannerLayout(LevelAds& ads, BannerLayout layout, std::array<bool, size_t(BannerSlot::kCount)>& shown) {
+void LevelAds::ShowAdmobVexa(ew::Engine& engine) {
+  if (AdsManager* m = AdsManager::Instance(engine)) m->ShowAdmobVexa();
+}
+
+void applyBannerLayout(ew::Engine& engine, LevelAds& ads, BannerLayout layout, std::array<bool, size_t(BannerSlotId::kCount)>& shown) {
   for (BannerCall c : bannerLayoutCalls(layout)) {
-    ads.banner(c);
+    ads.banner(engine, c);
     const SlotEffect e = effectOf(c);
     shown[size_t(e.slot)] = e.shown;
   }

@@ -1,12 +1,16 @@
 #pragma once
 // The level controller's calls into the ad slot manager: the banner slot shows and hides of its
-// three layouts and the interstitial request. Every call goes through `LevelAds`, so the whole
-// link to the manager sits in LevelAds.cpp; with no manager in the run each call does nothing.
+// three layouts and the interstitial request. Every call goes through `LevelAds` (tests put a
+// recorder in its place); with no manager in the run each call does nothing.
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+namespace ew {
+class Engine;
+}
 
 namespace emberwing {
 
@@ -28,8 +32,8 @@ enum class BannerCall : uint8_t {
 const char* bannerCallName(BannerCall c);
 
 // The slots, for the record of what is shown.
-enum class BannerSlot : uint8_t { topLeft, topRight, topCentre, bottomLeft, bottomRight, bottomCentre, medium, kCount };
-const char* bannerSlotName(BannerSlot s);
+enum class BannerSlotId : uint8_t { topLeft, topRight, topCentre, bottomLeft, bottomRight, bottomCentre, medium, kCount };
+const char* bannerSlotName(BannerSlotId s);
 
 // The three banner layouts of the gameplay scene, each a fixed sequence of calls.
 enum class BannerLayout : uint8_t { InPlay, Help, Paused };
@@ -39,11 +43,11 @@ class LevelAds {
  public:
   virtual ~LevelAds() = default;
   // Forwards to the ad slot manager when there is one (none: nothing happens).
-  virtual void banner(BannerCall call);
-  virtual void ShowAdmobVexa();
+  virtual void banner(ew::Engine& engine, BannerCall call);
+  virtual void ShowAdmobVexa(ew::Engine& engine);
 };
 
 // Applies a layout through `ads` and keeps `shown` (one flag per slot) in step with the calls.
-void applyBannerLayout(LevelAds& ads, BannerLayout layout, std::array<bool, size_t(BannerSlot::kCount)>& shown);
+void applyBannerLayout(ew::Engine& engine, LevelAds& ads, BannerLayout layout, std::array<bool, size_t(BannerSlotId::kCount)>& shown);
 
 }  // namespace emberwing

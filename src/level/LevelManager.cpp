@@ -147,7 +147,7 @@ ew::Routine LevelManager::adspaused() {
   int counter = 0;
   co_await ew::waitSeconds(0.f);
   while (++counter <= 15) co_await ew::waitSeconds(0.f);
-  ads->ShowAdmobVexa();
+  if (ads) ads->ShowAdmobVexa(engine());
 }
 
 ew::Routine LevelManager::adsbannerz() {
@@ -158,7 +158,7 @@ ew::Routine LevelManager::adsbannerz() {
 }
 
 void LevelManager::applyLayout(BannerLayout layout) {
-  if (ads) applyBannerLayout(*ads, layout, shownSlots_);
+  if (ads) applyBannerLayout(engine(), *ads, layout, shownSlots_);
 }
 
 // --- commands
@@ -217,7 +217,7 @@ nlohmann::json LevelManager::dump() const {
   if (Continue && Continue->activeSelf() && Panels[kFailed] && Panels[kFailed]->activeSelf()) panels.push_back("continue");
   nlohmann::json banners = nlohmann::json::array();
   for (size_t s = 0; s < shownSlots_.size(); ++s)
-    if (shownSlots_[s]) banners.push_back(bannerSlotName(BannerSlot(s)));
+    if (shownSlots_[s]) banners.push_back(bannerSlotName(BannerSlotId(s)));
   return {{"level", state::GuiManager::dragonlevel},
           {"layout", layout_},
           {"sky", sky_},

@@ -76,7 +76,7 @@ class LevelManager : public ew::Component {
   // The layout and sky in play (-1: none, for a level number outside 1..3000).
   int layout() const { return layout_; }
   int sky() const { return sky_; }
-  bool bannerShown(BannerSlot s) const { return shownSlots_[size_t(s)]; }
+  bool bannerShown(BannerSlotId s) const { return shownSlots_[size_t(s)]; }
   // "level", "layout", "sky", the visible panels and the banner slots shown.
   nlohmann::json dump() const;
 
@@ -95,7 +95,7 @@ class LevelManager : public ew::Component {
 
   int layout_ = -1;
   int sky_ = -1;
-  std::array<bool, size_t(BannerSlot::kCount)> shownSlots_{};
+  std::array<bool, size_t(BannerSlotId::kCount)> shownSlots_{};
 };
 
 // Shows or hides a panel object held by a reference; a missing one is skipped.

@@ -17,8 +17,8 @@ namespace {
 // Where the controller's ad calls went, with the frame of each.
 struct RecordedAds : LevelAds {
   explicit RecordedAds(const ew::Engine& e) : engine(e) {}
-  void banner(BannerCall c) override { calls.push_back({engine.time().frameCount, bannerCallName(c)}); }
-  void ShowAdmobVexa() override { calls.push_back({engine.time().frameCount, "ShowAdmobVexa"}); }
+  void banner(ew::Engine&, BannerCall c) override { calls.push_back({engine.time().frameCount, bannerCallName(c)}); }
+  void ShowAdmobVexa(ew::Engine&) override { calls.push_back({engine.time().frameCount, "ShowAdmobVexa"}); }
   int count(const std::string& name) const {
     int n = 0;
     for (auto& c : calls) n += c.second == name;
