@@ -1,6 +1,7 @@
 // The careless pilot flies every course layout for ten minutes of game time, headless, and the
 // dragon is checked after every frame: it must stay inside the course, and whenever control comes
-// back after a hit it must be clear of every solid. Prints what it saw per layout; exits 1 on the
+// back after a hit it must be clear of every solid. So that the whole length is flown, the dragon is
+// put down on the racing line at ten depths along the course, one tenth of the time each. Prints what it saw per layout; exits 1 on the
 // first escape. `roam_bench MINUTES` flies that long instead.
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "app/AppSystems.h"
 #include "app/autopilot/RandomPilot.h"
+#include "course/CourseGeometry.h"
 #include "course/CourseKeeper.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
@@ -47,7 +49,14 @@ int main(int argc, char** argv) {
     int frames = 0, recoveries = 0, outside = 0, buried = 0;
     float furthest = 0.f;
     bool controlled = true;
+    int segment = 0;
+    const CourseInfo* info = engine.findFirst<CourseInfo>();
     while (engine.time().time - start < minutes * 60.0) {
+      FlightSystem* f = engine.findFirst<FlightSystem>();
+      if (info && f && f->enabled() && engine.time().time - start >= minutes * 6.0 * segment) {
+        f->object().transform().setPosition(racingLineAt(info->layout, info->layout.finish.center.z * float(segment) / 10.f));
+        ++segment;
+      }
       engine.runFrame();
       ++frames;
       const FlightSystem* flight = engine.findFirst<FlightSystem>();

@@ -41,8 +41,10 @@ TEST(CourseKeeper, RecoverySpotIsTheAskedOneWhenClearElseAClearOneInside) {
   }
 }
 
-// A careless pilot flies each layout; after every frame the dragon is inside the course, and
-// whenever control comes back after a hit the dragon is clear of every solid.
+// A careless pilot flies each layout for ten minutes; after every frame the dragon is inside the
+// course, and whenever control comes back after a hit the dragon is clear of every solid. So that
+// the whole length is flown, the test puts the dragon down on the racing line at ten depths along
+// the course, one minute each.
 class CarelessPilot : public test::HeadlessGame, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CarelessPilot, NeverLeavesTheCourse) {
@@ -54,7 +56,13 @@ TEST_P(CarelessPilot, NeverLeavesTheCourse) {
   int recoveries = 0;
   bool controlled = true;
   const double start = engine->time().time;
+  int segment = 0;
   for (int f = 0; engine->time().time - start < 600.0; ++f) {  // ten minutes of game time
+    if (engine->time().time - start >= 60.0 * segment && flight()->enabled()) {
+      const float z = course()->finish.center.z * float(segment) / 10.f;
+      dragon()->transform().setPosition(racingLineAt(*course(), z));
+      ++segment;
+    }
     engine->runFrame();
     const ew::Vec3 p = dragon()->transform().position();
     ASSERT_TRUE(keeper->inside(p)) << "frame " << f << " at " << p.x << "," << p.y << "," << p.z;
@@ -65,7 +73,8 @@ TEST_P(CarelessPilot, NeverLeavesTheCourse) {
     }
     controlled = now;
   }
-  EXPECT_GT(recoveries, 0) << "the careless pilot never struck anything; the test proves little";
+  EXPECT_GT(recoveries, 10) << "the careless pilot hardly struck anything; the test proves little";
+  EXPECT_GE(segment, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLayout, CarelessPilot, ::testing::Range(0, 15), [](const auto& info) {
