@@ -1,7 +1,8 @@
 #pragma once
 // A course layout as read from a JSON file in assets/courses/: the obstacles, trigger volumes,
 // start points, finish and racing line of one course. The scene builder turns it into objects;
-// the autopilot reads the racing line. All tuning of a course lives in its file.
+// the autopilot reads the racing line. All tuning of a course lives in its file. Fields the game
+// does not know are ignored, so the layouts can grow (paths, turrets) without breaking older builds.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -39,7 +39,8 @@ TEST_F(LevelAdsE2E, PlayShowsOnlyTheBottomCentreBannerAndAPauseBringsTheIntersti
   EXPECT_EQ(slots(), paused);
 
   level->GamePlayManage("help");
-  for (auto& [name, value] : slots().items()) EXPECT_NE(value, "shown") << name;
+  const nlohmann::json help = slots();
+  for (auto& [name, value] : help.items()) EXPECT_NE(value, "shown") << name;
 }
 
 }  // namespace
