@@ -249,6 +249,21 @@ TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpStillPaysAndRecordsProgress) {
   EXPECT_EQ(prefs.getInt(prefkey::levels0), 3);
 }
 
+TEST_F(LevelTest, APauseBeforeTheCompletedPanelHoldsItUntilTwoSecondsOfPlayHavePassed) {
+  open(1);
+  calibrate();
+  GameBehaviour::Lcom = true;
+  engine->runFrames(30);
+  click(kPauseButton);
+  engine->runFrames(300);  // five seconds of frames, no game time
+  EXPECT_FALSE(shown(kCompletedPanel));
+  click(kPauseResume);
+  engine->runFrames(60);
+  EXPECT_FALSE(shown(kCompletedPanel));
+  engine->runFrames(35);
+  EXPECT_TRUE(shown(kCompletedPanel));
+}
+
 TEST_F(LevelTest, FailureAndFinishInOneFrameAreBothHandledThere) {
   open(2);
   calibrate();
