@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "course/CourseScenery.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SurfaceTextures.h"
@@ -90,23 +91,6 @@ void addTrigger(ew::SceneObject& parent, const CourseBox& b, const std::string& 
   addTriggerBox(o, b.size);
 }
 
-// The finish gate: two glowing posts and a banner above the line; the trigger is the whole width.
-void addFinish(ew::SceneObject& parent, const CourseLayout& c) {
-  ew::Material glow;
-  glow.color = {1.f, 0.85f, 0.3f, 1.f};
-  glow.emission = {0.9f, 0.6f, 0.1f};
-  ew::Material banner = glow;
-  banner.color = {1.f, 0.9f, 0.4f, 0.5f};
-  addTrigger(parent, c.finish, "Finish", tag::Lcom, &banner);
-  ew::SceneObject& gate = parent.addChild("FinishGate");
-  const float h = c.bounds.top - c.bounds.floor;
-  for (float x : {c.bounds.xMin + 30.f, c.bounds.xMax - 30.f}) {
-    ew::SceneObject& post = gate.addChild("Post");
-    post.transform().setLocalPosition({x, c.bounds.floor + h / 2, c.finish.center.z});
-    post.add<ew::MeshRenderer>(ew::meshes::box({40.f, h, 40.f}), glow);
-  }
-}
-
 void addCanyon(ew::SceneObject& parent, const CourseLayout& c) {
   const auto solids = courseSolids(c);
   int n = 0;
@@ -134,18 +118,23 @@ void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
     for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(c.environment.palette, o.shape, i), uint32_t(i), c.environment.surfaces);
   }
 
-  ew::Material curtain;
-  curtain.color = {c.environment.palette.curtain, 0.45f};
-  curtain.emission = c.environment.palette.curtain * 0.6f;
-  curtain.unlit = true;
+  const ew::Material curtain = curtainMaterial(c.environment.palette, false);
+  const ew::Material ceiling = curtainMaterial(c.environment.palette, true);
   ew::SceneObject& curtains = layout.addChild("Curtains");
-  for (size_t i = 0; i < c.curtains.size(); ++i) addTrigger(curtains, c.curtains[i], "Curtain" + std::to_string(i), tag::Hurdles, &curtain);
+  for (size_t i = 0; i < c.curtains.size(); ++i)
+    addTrigger(curtains, c.curtains[i], "Curtain" + std::to_string(i), tag::Hurdles, isStormCeiling(c, c.curtains[i]) ? &ceiling : &curtain);
 
   ew::SceneObject& zones = layout.addChild("CamZones");
   for (size_t i = 0; i < c.camZones.size(); ++i) addTrigger(zones, c.camZones[i], "CamZone" + std::to_string(i), tag::Cam, nullptr);
 
-  addFinish(layout, c);
+  addTrigger(layout, c.finish, "Finish", tag::Lcom, nullptr);
   addCanyon(layout.addChild("Canyon"), c);
+
+  ew::SceneObject& scenery = layout.addChild("Scenery");
+  addFinishGate(scenery, c);
+  addCamZoneMarkers(scenery, c);
+  addRockSupports(scenery, c);
+  addRidges(scenery, c);
 }
 
 void buildStartPoints(ew::SceneObject& startParent, const CourseLayout& c) {

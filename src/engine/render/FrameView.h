@@ -15,6 +15,7 @@ struct FrameView {
   float fogStart = 400.f, fogEnd = 3000.f;
   bool fog = true;
   bool hasSky = false;  // false: the scene has no Environment
+  double time = 0.0;    // game time, for what moves on its own (textures that flow)
 
   // `env` may be null: a neutral light and no fog.
   static FrameView make(const Camera& camera, float aspect, const Environment* env);

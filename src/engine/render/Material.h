@@ -18,6 +18,8 @@ struct Material {
   // Above 0 the texture is laid on in world space, repeating every 1 / worldUvScale units across each
   // face, whatever the object's size: big walls and the ground keep their grain at speed.
   float worldUvScale = 0.f;
+  // Texture units per second the texture slides by (energy curtains flow); 0: still.
+  Vec2 uvScroll{0.f};
 
   bool transparent() const { return color.w < 0.999f; }
 };

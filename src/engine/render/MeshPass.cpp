@@ -1,5 +1,6 @@
 #include "engine/render/MeshPass.h"
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -57,7 +58,11 @@ int MeshPass::draw(const RenderQueue& queue, const FrameView& view, GpuCache& ca
     GlProgram* program = b.texture ? &textured_ : &plain_;
     if (program != current) (current = program)->use();
     program->set("uUnlit", int(b.unlit));
-    if (b.texture) program->set("uWorldUv", b.worldUvScale);
+    if (b.texture) {
+      program->set("uWorldUv", b.worldUvScale);
+      // Wrapped to one repeat so that the offset keeps its precision however long the game runs.
+      program->set("uUvOffset", glm::fract(b.uvScroll * float(std::fmod(view.time, 3600.0))));
+    }
     glBindTexture(GL_TEXTURE_2D, cache.texture(b.texture));
     const GpuMesh& mesh = cache.mesh(b.mesh);
     glBindVertexArray(mesh.vao);

@@ -34,6 +34,7 @@ struct Batch {
   bool transparent = false;
   bool large = false;  // ground, long walls: drawn after the small opaque batches
   float worldUvScale = 0.f;       // see Material
+  Vec2 uvScroll{0.f};
   uint32_t first = 0, count = 0;  // range in instances()
 };
 
@@ -70,6 +71,7 @@ class RenderQueue {
     const std::shared_ptr<const Texture>* texture;
     bool unlit, transparent, large;
     float worldUvScale;
+    Vec2 uvScroll;
     float distanceSq;
     InstanceData data;
   };

@@ -110,7 +110,8 @@ void Renderer::drawCamera(Camera& camera, const Environment* env, int w, int h) 
   glViewport(x, y, vw, vh);
   glScissor(x, y, vw, vh);
   glEnable(GL_SCISSOR_TEST);
-  const FrameView view = FrameView::make(camera, vp.w / vp.h, env);
+  FrameView view = FrameView::make(camera, vp.w / vp.h, env);
+  view.time = engine_.time().time;
   if (camera.clearColor) {
     const Vec4 bg = env ? Vec4(env->fogColor, 1.f) : camera.background;
     glClearColor(bg.x, bg.y, bg.z, 1.f);

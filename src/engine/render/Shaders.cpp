@@ -75,6 +75,7 @@ out vec4 vColor;
 flat out vec4 vEmission;
 #ifdef TEXTURED
 uniform float uWorldUv;  // above 0: the texture is laid on in world space (see Material)
+uniform vec2 uUvOffset;  // how far the texture has slid (Material::uvScroll)
 out vec2 vUv;
 #endif
 void main() {
@@ -93,6 +94,7 @@ void main() {
   } else {
     vUv = aUv;
   }
+  vUv += uUvOffset;
 #endif
   gl_Position = uViewProj * world;
 }
@@ -127,7 +129,7 @@ void main() {
     float ndl = dot(n, uSunDir);
     float wrap = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);  // soft terminator
     vec3 hemi = mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);
-    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y) + hemi * 0.2;
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y) + hemi * 0.4;  // undersides keep their shape in the shade
     float r = 1.0 - max(dot(n, v), 0.0);
     r *= r;
     float rim = r * r * 0.25;

@@ -90,6 +90,15 @@ Shade shadeFor(Surface kind) {
       };
     case Surface::Clouds:  // soft billows; the sky reads the red channel as density
       return [](float u, float v) { return grey(tileableNoise(u, v, 4, 5, 81)); };
+    case Surface::Energy:  // upright bands that waver with height, crossed by fainter rungs
+      return [](float u, float v) {
+        const float w = tileableNoise(u, v, 4, 2, 91);
+        float b = band(u * 6.f + w * 1.6f);
+        b = b * b * b;
+        const float rung = 0.75f + 0.25f * band(v * 8.f);
+        const float g = std::min(1.f, (0.45f + 0.55f * b) * rung + 0.1f * tileableNoise(u, v, 16, 2, 92));
+        return Vec4(g, g, g, 0.25f + 0.75f * b);
+      };
   }
   return [](float, float) { return grey(1.f); };
 }
@@ -107,7 +116,7 @@ float tileableNoise(float u, float v, int cells, int octaves, uint32_t seed) {
 }
 
 std::shared_ptr<const Texture> surfaceTexture(Surface kind) {
-  static std::array<std::shared_ptr<const Texture>, 8> made;
+  static std::array<std::shared_ptr<const Texture>, 9> made;
   static std::mutex mutex;
   std::lock_guard lock(mutex);
   auto& slot = made[size_t(kind)];

@@ -9,7 +9,8 @@
 
 namespace ew {
 
-enum class Surface { Rock, Strata, Sand, Ice, Lava, Moss, Stone, Clouds };
+// Energy is the one with alpha: bright wavering bands over a faint veil, for translucent curtains.
+enum class Surface { Rock, Strata, Sand, Ice, Lava, Moss, Stone, Clouds, Energy };
 
 std::shared_ptr<const Texture> surfaceTexture(Surface kind);
 
