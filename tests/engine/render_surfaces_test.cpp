@@ -74,6 +74,32 @@ TEST(Surfaces, WorldLaidTexturesBatchApartFromMeshLaidOnes) {
   EXPECT_NE(queue.batches()[0].worldUvScale, queue.batches()[1].worldUvScale);
 }
 
+TEST(Surfaces, FlowingTexturesBatchApartFromStillOnes) {
+  RenderQueue queue;
+  const CullView view = CullView::make(glm::perspective(1.f, 1.f, 0.1f, 1000.f) * glm::lookAt(Vec3(0.f), Vec3(0, 0, 1), Vec3(0, 1, 0)), Vec3(0.f));
+  const MeshPtr cube = meshes::box(Vec3(1.f));
+  Material still;
+  still.mainTexture = surfaceTexture(Surface::Energy);
+  still.worldUvScale = 0.01f;
+  Material flowing = still;
+  flowing.uvScroll = {0.f, 0.35f};
+  for (int i = 0; i < 4; ++i) queue.add(cube, i % 2 ? flowing : still, glm::translate(Mat4(1.f), Vec3(0.f, 0.f, 10.f + float(i))), view);
+  queue.build();
+  ASSERT_EQ(queue.batches().size(), 2u);
+  EXPECT_NE(queue.batches()[0].uvScroll, queue.batches()[1].uvScroll);
+}
+
+TEST(Surfaces, EnergyIsSeeThroughBetweenItsBands) {
+  const auto t = surfaceTexture(Surface::Energy);
+  float lo = 1.f, hi = 0.f;
+  for (int x = 0; x < t->width; ++x) {
+    lo = std::min(lo, t->pixel(x, 7).w);
+    hi = std::max(hi, t->pixel(x, 7).w);
+  }
+  EXPECT_LT(lo, 0.4f) << "the veil between the bands lets the course show through";
+  EXPECT_GT(hi, 0.9f) << "the bands themselves are bright and solid";
+}
+
 TEST(BlobShadowTest, LiesOnTheGroundBelowAndFadesWithHeight) {
   Engine engine;
   SceneObject& dragon = engine.create("Dragon");
