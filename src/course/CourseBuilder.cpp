@@ -35,17 +35,21 @@ ew::SceneObject& piece(ew::SceneObject& parent, const std::string& name, const V
 }
 
 // A lumpy rock: a sphere whose vertices are pushed in and out by a fixed hash of their direction.
-ew::MeshPtr rockMesh(float radius, uint32_t seed) {
-  ew::Mesh m = *ew::meshes::sphere(1.f, 12, 9);
+// Its coarse version, drawn when the rock looks small, is pushed the same way.
+ew::MeshPtr lumpy(const ew::Mesh& sphere, float radius, uint32_t seed) {
+  ew::Mesh m = sphere;
   for (ew::Vertex& v : m.vertices) {
     const Vec3 d = glm::normalize(v.position);
     const float h = std::sin(d.x * 5.1f + float(seed)) * std::sin(d.y * 4.3f + float(seed) * 0.7f) * std::sin(d.z * 3.7f + 1.3f);
     v.position = d * radius * (0.88f + 0.16f * h);
     v.normal = d;
   }
+  m.lowDetail = sphere.lowDetail ? lumpy(*sphere.lowDetail, radius, seed) : nullptr;
   m.recomputeBounds();
   return std::make_shared<const ew::Mesh>(std::move(m));
 }
+
+ew::MeshPtr rockMesh(float radius, uint32_t seed) { return lumpy(*ew::meshes::sphere(1.f, 12, 9), radius, seed); }
 
 ew::Surface surfaceOf(CourseSurface s) {
   switch (s) {

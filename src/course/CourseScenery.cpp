@@ -94,9 +94,9 @@ ew::Material curtainMaterial(const CoursePalette& p, bool ceiling) {
   m.mainTexture = ew::surfaceTexture(ew::Surface::Energy);
   m.unlit = true;
   if (ceiling) {
-    m.color = {p.curtain * 0.6f, 0.16f};
-    m.emission = p.curtain * 0.12f;
-    m.worldUvScale = 1.f / 900.f;
+    m.color = {p.curtain * 0.6f, 0.1f};
+    m.emission = p.curtain * 0.08f;
+    m.worldUvScale = 1.f / 2500.f;  // broad, slow bands: a shimmer over the sky, not a pattern on it
     m.uvScroll = {0.f, 0.05f};
   } else {
     m.color = {glm::mix(p.curtain, Vec3(1.f), 0.25f) * 0.8f, 0.75f};

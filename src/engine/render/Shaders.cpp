@@ -129,7 +129,8 @@ void main() {
     float ndl = dot(n, uSunDir);
     float wrap = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);  // soft terminator
     vec3 hemi = mix(uSkyBottom, uSkyTop, n.y * 0.5 + 0.5);
-    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y) + hemi * 0.4;  // undersides keep their shape in the shade
+    // Undersides keep their shape in the shade: the sky's hemisphere, and sunlight thrown back up by the ground.
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y) + hemi * 0.4 + uSunColor * (0.22 * max(-n.y, 0.0));
     float r = 1.0 - max(dot(n, v), 0.0);
     r *= r;
     float rim = r * r * 0.25;
