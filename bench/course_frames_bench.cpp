@@ -1,9 +1,12 @@
 // Frame times of a real race: the game as it runs (every system, the autopilot at the controls) on
 // one course, offscreen, each frame timed to its finish. Game time steps a fixed 1/60 s a frame so
 // the same stretch of course is flown whatever the machine. Prints the median, 95th and 99th
-// percentile and the frames per second they mean; --log writes every frame's time, one a line.
+// percentile and the frames per second they mean, and the processor time the whole process (game
+// and the rasteriser's threads) spends per frame, which other work on a shared machine disturbs
+// less than the wall clock. --log writes every frame's time, one a line.
 //   course_frames_bench [--level N] [--frames F] [--size WxH] [--log FILE] [--screenshot out.png]
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +28,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double processorMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;
@@ -78,19 +87,24 @@ int main(int argc, char** argv) {
 
     std::vector<double> ms;
     ms.reserve(size_t(frames));
+    // The first frames build the scene and upload meshes: timed, logged, left out of the figures.
+    const int warm = std::min(frames - 1, 30);
+    double cpuStart = 0.0;
     for (int f = 0; f < frames; ++f) {
+      if (f == warm) cpuStart = processorMs();
       const auto t0 = Clock::now();
       engine.runFrame();
       glFinish();  // the software rasteriser draws on threads: count the finished frame
       ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
-    // The first frames build the scene and upload meshes: timed, logged, left out of the figures.
-    const std::vector<double> steady(ms.begin() + std::min<size_t>(ms.size() - 1, 30), ms.end());
+    const std::vector<double> steady(ms.begin() + warm, ms.end());
+    const double cpuPerFrame = (processorMs() - cpuStart) / double(std::max<size_t>(steady.size(), 1));
     const double p50 = percentile(steady, 0.5), p95 = percentile(steady, 0.95), p99 = percentile(steady, 0.99);
     const ew::Renderer::Stats s = engine.system<ew::Renderer>() ? engine.system<ew::Renderer>()->stats() : ew::Renderer::Stats{};
     std::printf("GL renderer: %s, %dx%d, level %d, %zu frames timed\n", window->glRenderer().c_str(), window->width(), window->height(),
                 *o.level, steady.size());
     std::printf("frame time ms: median %.2f, p95 %.2f, p99 %.2f, worst %.2f\n", p50, p95, p99, percentile(steady, 1.0));
+    std::printf("processor time per frame, all threads: %.2f ms\n", cpuPerFrame);
     std::printf("frames/s at p95: %.1f (median %.1f)\n", 1000.0 / std::max(p95, 1e-6), 1000.0 / std::max(p50, 1e-6));
     std::printf("last frame: draw calls %d, objects drawn %d, culled %d, triangles %d, particles %d\n", s.drawCalls, s.instances, s.culled,
                 s.triangles, s.particles);
