@@ -29,6 +29,18 @@ std::unique_ptr<ew::PrefStore> openPrefs(const Options& o) {
   return std::make_unique<ew::PrefStore>(path);
 }
 
+// The folder of --screenshot-every is made before the first frame, so that a folder that cannot
+// be made is one clear line at start-up rather than a run without its pictures.
+bool prepareScreenshotFolder(const Options& o) {
+  if (o.screenshotEvery <= 0) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(o.screenshotDir, ec);
+  if (!ec && std::filesystem::is_directory(o.screenshotDir, ec)) return true;
+  std::cerr << "emberwing: --screenshot-every: cannot create the folder '" << o.screenshotDir << "'"
+            << (ec ? " (" + ec.message() + ")" : std::string(" (something else is there)")) << "\n";
+  return false;
+}
+
 int startScene(ew::Engine& engine, const Options& o) {
   if (o.scene.empty()) {
     engine.openScene(0);
@@ -55,7 +67,6 @@ void runLoop(ew::Engine& engine, AppSystems& s, const Options& o) {
     engine.runFrame();
     if (s.input && s.input->quitRequested()) engine.requestQuit();
     if (s.renderer && o.screenshotEvery > 0 && frame % o.screenshotEvery == 0) {
-      std::filesystem::create_directories(o.screenshotDir);
       char name[64];
       std::snprintf(name, sizeof name, "frame-%06lld.png", frame);
       s.renderer->writeScreenshot((std::filesystem::path(o.screenshotDir) / name).string());
@@ -87,6 +98,8 @@ int runApp(int argc, char** argv) {
     std::cout << usageText();
     return 0;
   }
+
+  if (!prepareScreenshotFolder(o)) return 2;
 
   auto prefs = openPrefs(o);
   std::unique_ptr<ew::Clock> clock;
