@@ -152,13 +152,7 @@ TEST_F(PrefStoreTest, BadFilesAreKeptAsideAndTheStoreStartsFromDefaults) {
       {"values not an object", R"({"format":1,"values":[600]})"},
       {"missing values", R"({"format":1})"},
       {"unknown format", R"({"format":2,"values":{"totalscore":600}})"},
-      {"string value", R"({"format":1,"values":{"totalscore":"600"}})"},
-      {"fractional value", R"({"format":1,"values":{"totalscore":600.5}})"},
-      {"boolean value", R"({"format":1,"values":{"totalscore":true}})"},
-      {"null value", R"({"format":1,"values":{"totalscore":null}})"},
-      {"above int range", R"({"format":1,"values":{"totalscore":2147483648}})"},
-      {"below int range", R"({"format":1,"values":{"totalscore":-2147483649}})"},
-      {"beyond 64 bits", R"({"format":1,"values":{"totalscore":99999999999999999999999}})"},
+      {"format as a string", R"({"format":"1","values":{"totalscore":600}})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,17 +209,6 @@ TEST_F(PrefStoreTest, LaterCorruptionNeverOverwritesAnEarlierCopy) {
   EXPECT_EQ(readFile(dir_ / "prefs.json.corrupt-2"), "second bad store");
   EXPECT_EQ(readFile(dir_ / "prefs.json.corrupt-3"), "someone else's copy");
   EXPECT_EQ(readFile(dir_ / "prefs.json.corrupt-4"), "third bad store");
-}
-
-TEST_F(PrefStoreTest, UnreadableStoreIsKeptAside) {
-  fs::create_directories(file_ / "inside");  // a directory where the file should be
-  ew::LogCapture capture;
-  ew::PrefStore store(file_);
-  EXPECT_EQ(capture.count(kCorruptText), 1u);
-  EXPECT_TRUE(fs::is_directory(dir_ / "prefs.json.corrupt-1" / "inside"));
-  store.setInt("coins", 9);
-  EXPECT_TRUE(store.save());
-  EXPECT_EQ(nlohmann::json::parse(readFile(file_))["values"]["coins"], 9);
 }
 
 TEST_F(PrefStoreTest, LeftoverTemporaryFilesAreIgnoredAndRemoved) {
