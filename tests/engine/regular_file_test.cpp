@@ -9,6 +9,7 @@
 
 #include "engine/input/InputScript.h"
 #include "engine/io/RegularFile.h"
+#include "engine/log/Log.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 class RegularFileTest : public testing::Test {
  protected:
   void SetUp() override {
+    ew::setLogToStderr(false);
     std::string tmpl = (fs::temp_directory_path() / "ew-regular-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
@@ -24,6 +26,7 @@ class RegularFileTest : public testing::Test {
   void TearDown() override {
     std::error_code ec;
     fs::remove_all(dir_, ec);
+    ew::setLogToStderr(true);
   }
   fs::path dir_;
 };
@@ -76,6 +79,25 @@ TEST_F(RegularFileTest, InputScriptsThatAreNotFilesAreRefusedByName) {
     EXPECT_EQ(error, "input script: " + c.path + " " + c.says);
     EXPECT_TRUE(script.events.empty());
   }
+}
+
+// A recording is written only where a regular file is or may be: into a FIFO it would block.
+TEST_F(RegularFileTest, RecordingsAreWrittenOnlyAsRegularFiles) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  ew::InputScript script;
+  std::string error = ew::InputScript::parse("5 key Escape\n", script);
+  ASSERT_EQ(error, "");
+  alarm(60);  // a write that blocks on the FIFO fails here instead of hanging
+  EXPECT_FALSE(script.save(dir_ / "fifo"));
+  EXPECT_FALSE(script.save(dir_));
+  EXPECT_FALSE(script.save("/dev/null"));
+  alarm(0);
+  EXPECT_TRUE(fs::is_fifo(dir_ / "fifo"));
+  ASSERT_TRUE(script.save(dir_ / "run.txt"));
+  ASSERT_TRUE(script.save(dir_ / "run.txt"));  // and again over its own file
+  ew::InputScript again;
+  EXPECT_EQ(ew::InputScript::load(dir_ / "run.txt", again), "");
+  EXPECT_EQ(again.toText(), script.toText());
 }
 
 }  // namespace

@@ -167,6 +167,10 @@ std::string InputScript::toText() const {
 }
 
 bool InputScript::save(const std::filesystem::path& file) const {
+  if (!mayWriteFileAt(file)) {
+    log("Input recording was not written: its path is not a regular file");
+    return false;
+  }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << toText();
   out.close();

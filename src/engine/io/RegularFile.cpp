@@ -53,6 +53,12 @@ FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes
   return FileRead::Ok;
 }
 
+bool mayWriteFileAt(const std::filesystem::path& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
 std::string describeFileRead(FileRead r, std::size_t maxBytes) {
   switch (r) {
     case FileRead::Ok: return "was read";

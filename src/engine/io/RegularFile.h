@@ -20,6 +20,10 @@ enum class FileRead {
 // to a regular file is followed. `out` is left empty unless the result is Ok.
 FileRead readRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& out);
 
+// Whether the game may write a file at `path`: nothing is there yet, or a regular file (a symlink
+// to one counts). Writing into a FIFO would block, and into a device does what the device does.
+bool mayWriteFileAt(const std::filesystem::path& path);
+
 // What went wrong, as a short phrase for a message about the file ("is not a regular file").
 std::string describeFileRead(FileRead r, std::size_t maxBytes);
 
