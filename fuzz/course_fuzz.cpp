@@ -4,12 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-// The course files are moving from src/scenes/ to src/course/.
-#if __has_include("course/CourseGeometry.h")
 #include "course/CourseGeometry.h"
-#else
-#include "scenes/CourseGeometry.h"
-#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/input/InputScript.h"
+#include "engine/replay/InputScript.h"
 #include "engine/io/RegularFile.h"
 #include "engine/log/Log.h"
 

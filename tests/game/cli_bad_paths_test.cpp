@@ -52,7 +52,7 @@ class CommandLineBadPaths : public testing::Test {
 
 TEST_F(CommandLineBadPaths, AnInputThatIsNotAScriptFileIsOneLineAndExit2) {
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
-  for (const std::string input : {std::string("/dev/zero"), dir_.string(), (dir_ / "fifo").string()}) {
+  for (const std::string& input : {std::string("/dev/zero"), dir_.string(), (dir_ / "fifo").string()}) {
     const Outcome r = run("--headless --frames 3 --input " + input + prefs_);
     EXPECT_EQ(r.code, 2) << input << "\n" << r.out;
     EXPECT_NE(r.out.find("input script: " + input + " is not a regular file"), std::string::npos) << r.out;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "scenes/CourseGeometry.h"
-#include "scenes/CourseLayout.h"
+#include "course/CourseGeometry.h"
+#include "course/CourseLayout.h"
 
 namespace emberwing {
 namespace {
@@ -63,6 +63,9 @@ struct Malformed {
   std::string text;
   const char* message;  // the part of the error line that names the problem
 };
+
+// Test names and failures print what is wrong, not the case's bytes.
+void PrintTo(const Malformed& m, std::ostream* os) { *os << m.what; }
 
 std::string repeated(const std::string& item, int count) {
   std::string s;
@@ -148,7 +151,7 @@ TEST(CourseLayout, OnlyARegularFileIsReadAsACourse) {
   std::remove(fifo.c_str());
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   alarm(60);  // reading the FIFO would block: fail here rather than hang
-  for (const std::string path : {fifo, ::testing::TempDir(), std::string("/dev/zero")}) {
+  for (const std::string& path : {fifo, ::testing::TempDir(), std::string("/dev/zero")}) {
     const CourseLoadResult r = loadCourseFile(path);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.error, path + ": course file is not a regular file");

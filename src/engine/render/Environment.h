@@ -5,7 +5,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
-#include "engine/render/LiveList.h"
 
 namespace ew {
 
@@ -42,9 +41,6 @@ class Environment : public Component {
   // Sets the sky and the light, ambient and fog that match it.
   void applySky(const SkyMaterial& s);
 
-  void onEnable() override { LiveList<Environment>::add(this); }
-  void onDisable() override { LiveList<Environment>::remove(this); }
-  ~Environment() override { LiveList<Environment>::remove(this); }
 };
 
 }  // namespace ew
