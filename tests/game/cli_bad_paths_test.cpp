@@ -61,7 +61,7 @@ TEST_F(CommandLineBadPaths, AnInputThatIsNotAScriptFileIsOneLineAndExit2) {
 
 TEST_F(CommandLineBadPaths, AScreenshotFolderThatCannotBeMadeIsOneLineAndExit2) {
   std::ofstream(dir_ / "plain-file") << "not a folder";
-  for (const fs::path folder : {dir_ / "plain-file", dir_ / "plain-file" / "shots"}) {
+  for (const fs::path& folder : {dir_ / "plain-file", dir_ / "plain-file" / "shots"}) {
     const Outcome r = run("--headless --frames 3 --screenshot-every 1 " + folder.string() + prefs_);
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("emberwing: --screenshot-every: cannot create the folder '" + folder.string() + "'"), std::string::npos) << r.out;
