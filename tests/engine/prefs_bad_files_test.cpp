@@ -5,14 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "prefs_fixture.h"
 
 namespace {
 
@@ -21,31 +20,10 @@ namespace fs = std::filesystem;
 constexpr const char* kCorruptText = "Preference store is corrupt; starting from defaults";
 constexpr std::size_t kBound = std::size_t(16) << 20;
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::readFile;
+using test::writeFile;
 
-void writeFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes; }
-
-class PrefStoreBadFiles : public testing::Test {
- protected:
-  void SetUp() override {
-    ew::setLogToStderr(false);
-    std::string tmpl = (fs::temp_directory_path() / "ew-prefs-bad-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    file_ = dir_ / "prefs.json";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    ew::setLogToStderr(true);
-  }
-  fs::path dir_, file_;
-};
+class PrefStoreBadFiles : public test::PrefStoreTest {};
 
 TEST_F(PrefStoreBadFiles, ABadValueCostsOnlyItsOwnKey) {
   const struct {

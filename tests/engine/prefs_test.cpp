@@ -17,48 +17,19 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "prefs_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test::entriesOf;
+using test::PrefStoreTest;
+using test::readFile;
+using test::writeFile;
 
 constexpr const char* kCorruptText = "Preference store is corrupt; starting from defaults";
 constexpr const char* kLockedText = "Another Emberwing is running with this save; this run will not save progress";
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> entriesOf(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-class PrefStoreTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ew::setLogToStderr(false);
-    std::string tmpl = (fs::temp_directory_path() / "ew-prefs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    file_ = dir_ / "prefs.json";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    ew::setLogToStderr(true);
-  }
-  fs::path dir_, file_;
-};
 
 TEST_F(PrefStoreTest, ValuesSurviveAcrossInstances) {
   const std::map<std::string, int> values{

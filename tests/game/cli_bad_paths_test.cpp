@@ -2,37 +2,20 @@
 // non-zero exit, or a run that goes on without touching them; never a hang or an abort.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "run_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-};
-
 // `timeout` turns a hang into a failure (exit 124) instead of a stuck suite.
-Outcome run(const std::string& args) {
-  Outcome r;
-  const std::string cmd = "timeout 60 " + std::string(EMBERWING_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+test::Outcome run(const std::string& args) { return test::run(args, "timeout 60"); }
 
 class CommandLineBadPaths : public testing::Test {
  protected:
@@ -53,7 +36,7 @@ class CommandLineBadPaths : public testing::Test {
 TEST_F(CommandLineBadPaths, AnInputThatIsNotAScriptFileIsOneLineAndExit2) {
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   for (const std::string& input : {std::string("/dev/zero"), dir_.string(), (dir_ / "fifo").string()}) {
-    const Outcome r = run("--headless --frames 3 --input " + input + prefs_);
+    const test::Outcome r = run("--headless --frames 3 --input " + input + prefs_);
     EXPECT_EQ(r.code, 2) << input << "\n" << r.out;
     EXPECT_NE(r.out.find("input script: " + input + " is not a regular file"), std::string::npos) << r.out;
   }
@@ -62,7 +45,7 @@ TEST_F(CommandLineBadPaths, AnInputThatIsNotAScriptFileIsOneLineAndExit2) {
 TEST_F(CommandLineBadPaths, AScreenshotFolderThatCannotBeMadeIsOneLineAndExit2) {
   std::ofstream(dir_ / "plain-file") << "not a folder";
   for (const fs::path& folder : {dir_ / "plain-file", dir_ / "plain-file" / "shots"}) {
-    const Outcome r = run("--headless --frames 3 --screenshot-every 1 " + folder.string() + prefs_);
+    const test::Outcome r = run("--headless --frames 3 --screenshot-every 1 " + folder.string() + prefs_);
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("emberwing: --screenshot-every: cannot create the folder '" + folder.string() + "'"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("terminate"), std::string::npos) << r.out;
@@ -78,7 +61,7 @@ TEST_F(CommandLineBadPaths, AStoreThatIsNotAFileIsLeftAloneAndTheGameRuns) {
   fs::create_symlink("/dev/null", device);
   for (const fs::path& store : {fifo, device}) {
     const auto typeBefore = fs::symlink_status(store).type();
-    const Outcome r = run("--headless --frames 5 --prefs " + store.string());
+    const test::Outcome r = run("--headless --frames 5 --prefs " + store.string());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("is not a regular file; this run will not save progress"), std::string::npos) << r.out;
     EXPECT_EQ(fs::symlink_status(store).type(), typeBefore);
