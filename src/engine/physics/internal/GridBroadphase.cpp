@@ -6,6 +6,8 @@ namespace {
 
 constexpr int kStaticStage = -1;  // Bullet's stages are 0..STAGECOUNT
 
+btVector3 slack() { return btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold); }
+
 // Pairs one proxy with every moving leaf a tree query reports.
 struct PairAdder : btDbvt::ICollide {
   using btDbvt::ICollide::Process;
@@ -36,27 +38,36 @@ struct GridBroadphase::StaticProxy : btDbvtProxy {
     stand.data = this;
     place(mn, mx);
   }
+  // Bullet's side of the proxy is grown by the slack it adds to every collision object's box.
   void place(const btVector3& mn, const btVector3& mx) {
-    m_aabbMin = mn;
-    m_aabbMax = mx;
-    stand.volume = btDbvtVolume::FromMM(mn, mx);
+    m_aabbMin = mn - slack();
+    m_aabbMax = mx + slack();
+    stand.volume = btDbvtVolume::FromMM(m_aabbMin, m_aabbMax);
   }
   btDbvtNode stand;  // a leaf in no tree: only its box is read
   uint32_t handle = 0;
+  uint32_t bits = 0;
 };
+
+btBroadphaseProxy* GridBroadphase::proxyOf(void* item) { return static_cast<StaticProxy*>(item); }
 
 GridBroadphase::StaticProxy* GridBroadphase::asStatic(btBroadphaseProxy* p) {
   auto* d = static_cast<btDbvtProxy*>(p);
   return d->stage == kStaticStage ? static_cast<StaticProxy*>(d) : nullptr;
 }
 
-btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr, int group, int mask, btDispatcher* dispatcher) {
-  if (!(group & staticGroups_)) return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
-  auto* s = new StaticProxy(aabbMin, aabbMax, userPtr, group, mask);
+btBroadphaseProxy* GridBroadphase::createStatic(const btVector3& mn, const btVector3& mx, void* userPtr, int group, int mask, uint32_t bits, btDispatcher*) {
+  auto* s = new StaticProxy(mn, mx, userPtr, group, mask);
   s->m_uniqueId = ++m_gid;
-  s->handle = grid_.insert(aabbMin, aabbMax, s);
+  s->bits = bits;
+  s->handle = grid_.insert(mn, mx, s, bits);
   pairWithMoving(*s);
   return s;
+}
+
+btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr, int group, int mask, btDispatcher* dispatcher) {
+  if (group & staticGroups_) return createStatic(aabbMin + slack(), aabbMax - slack(), userPtr, group, mask, 0, dispatcher);
+  return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
 }
 
 void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
@@ -72,8 +83,8 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   if (!s) return btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
   // The engine gives a static that moves a fresh moving proxy; this only keeps the grid right.
   grid_.remove(s->handle);
-  s->place(aabbMin, aabbMax);
-  s->handle = grid_.insert(aabbMin, aabbMax, s);
+  s->place(aabbMin + slack(), aabbMax - slack());
+  s->handle = grid_.insert(aabbMin + slack(), aabbMax - slack(), s, s->bits);
   pairWithMoving(*s);
   m_needcleanup = true;
 }
@@ -88,7 +99,7 @@ void GridBroadphase::pairWithMoving(StaticProxy& s) {
 void GridBroadphase::pairWithStatics(btDbvtProxy& moving) {
   if (!(moving.m_collisionFilterMask & staticGroups_)) return;
   const btDbvtVolume& box = moving.leaf->volume;
-  grid_.query(box.Mins(), box.Maxs(), [&](void* item) {
+  grid_.query(box.Mins() - slack(), box.Maxs() + slack(), [&](void* item) {
     m_paircache->addOverlappingPair(static_cast<StaticProxy*>(item), &moving);
     ++m_newpairs;
   });
@@ -103,7 +114,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 
 void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
   btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
-  grid_.query(aabbMin, aabbMax, [&](void* item) { callback.process(static_cast<StaticProxy*>(item)); });
+  grid_.query(aabbMin - slack(), aabbMax + slack(), [&](void* item) { callback.process(static_cast<StaticProxy*>(item)); });
 }
 
 void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback, const btVector3& aabbMin, const btVector3& aabbMax) {
@@ -112,7 +123,7 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
   btVector3 mn = rayFrom, mx = rayFrom;
   mn.setMin(rayTo);
   mx.setMax(rayTo);
-  grid_.query(mn + aabbMin, mx + aabbMax, [&](void* item) { callback.process(static_cast<StaticProxy*>(item)); });
+  grid_.query(mn + aabbMin - slack(), mx + aabbMax + slack(), [&](void* item) { callback.process(static_cast<StaticProxy*>(item)); });
 }
 
 }  // namespace ew::physics

@@ -5,7 +5,8 @@
 // for the statics its box touches, and a new static asks the (small) moving trees once.
 //
 // Static proxies carry a stand-in leaf that is in no tree, so that Bullet's pair clean-up, which reads
-// both proxies' leaf boxes, still works on their pairs.
+// both proxies' leaf boxes, still works on their pairs. The grid holds statics' exact bounds (the
+// trigger pass tests against them); Bullet's side sees them grown by the contact slack, as usual.
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/internal/StaticGrid.h"
@@ -17,6 +18,8 @@ class GridBroadphase : public btDbvtBroadphase {
   // Proxies whose group shares a bit with `staticGroups` never move and go into the grid.
   explicit GridBroadphase(int staticGroups) : staticGroups_(staticGroups) {}
 
+  // A static proxy from the collider's exact bounds; `bits` go into its grid entry.
+  btBroadphaseProxy* createStatic(const btVector3& mn, const btVector3& mx, void* userPtr, int group, int mask, uint32_t bits, btDispatcher* dispatcher);
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
@@ -25,6 +28,9 @@ class GridBroadphase : public btDbvtBroadphase {
   void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback, const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
 
   size_t staticCount() const { return grid_.size(); }
+  // The statics' exact bounds; an entry's item is its proxy.
+  const StaticGrid& statics() const { return grid_; }
+  static btBroadphaseProxy* proxyOf(void* item);
 
  private:
   struct StaticProxy;

@@ -11,6 +11,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/internal/ShapeBuilder.h"
 
 namespace ew {
 class SceneObject;
@@ -37,6 +38,8 @@ enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 struct BodyState;
 struct ObjectNode;
 
+constexpr uint32_t kNoGridEntry = UINT32_MAX;
+
 struct ColliderState {
   Collider* collider = nullptr;
   SceneObject* object = nullptr;
@@ -46,13 +49,18 @@ struct ColliderState {
   ObjectNode* node = nullptr;      // watch node, for colliders without a body
   std::unique_ptr<btTriangleMesh> mesh;
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> own;  // own collision object: no body, or a trigger
+  // Own collision object (no body, or a trigger): in Bullet's broadphase for solids; for triggers it
+  // only holds the pose.
+  std::unique_ptr<btCollisionObject> own;
   Role role = Role::StaticSolid;
   Vec3 builtScale{1.f};
   uint64_t seenVersion = 0;        // transform version when last placed
-  btTransform partPose;            // a solid part's pose relative to its body
+  uint64_t scaleVersion = 0;       // transform version when the scale was last compared
+  btTransform partPose = btTransform::getIdentity();  // a solid part's pose relative to its body
   int pairs = 0;                   // tracked pairs that involve it
   size_t index = 0;                // place in the world's list
+  int32_t mover = -1;              // place in the trigger pass's moving colliders, or -1
+  uint32_t gridEntry = kNoGridEntry;  // a static trigger's entry in the trigger pass's grid
   bool isTrigger() const { return collider->isTrigger; }
 };
 
@@ -96,6 +104,7 @@ struct ObjectNode final : TransformWatcher {
 // Reaches the components' private links.
 struct Access {
   static ColliderState*& state(Collider& c) { return c.state_; }
+  static BuiltShape buildShape(const Collider& c, const Vec3& scale) { return c.buildShape(scale); }
   static BodyState*& state(RigidBody& b) { return b.state_; }
   static Vec3& storedVelocity(RigidBody& b) { return b.velocity_; }
   static Vec3& storedAngular(RigidBody& b) { return b.angularVelocity_; }

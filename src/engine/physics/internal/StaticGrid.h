@@ -10,7 +10,8 @@
 // Cells hold copies of their boxes, so a query reads a few contiguous lists. A box found in several
 // cells is reported from one of them only: the cell holding the low corner of its overlap with the query.
 // Results come in a fixed order (level, cell, filing order): the same inserts and queries always give
-// the same answers in the same order.
+// the same answers in the same order. Each box carries a few bits of its owner's choosing, copied into
+// the cells, so that a query can judge a box without leaving the cell's list.
 #include <LinearMath/btVector3.h>
 
 #include <algorithm>
@@ -24,33 +25,42 @@ namespace ew::physics {
 
 class StaticGrid {
  public:
-  // Files a box and returns its handle; `item` is handed back by queries.
-  uint32_t insert(const btVector3& mn, const btVector3& mx, void* item);
-  void remove(uint32_t handle);
-  size_t size() const { return live_; }
-
-  // Calls f(item) once for each filed box that overlaps [mn, mx] (touching counts).
-  template <class F>
-  void query(const btVector3& mn, const btVector3& mx, F&& f) const;
-
- private:
-  static constexpr int kLevels = 12;
-  static constexpr int kFinestShift = 4;  // finest cell: 16 units, then 64, 256, ...
-  static constexpr int kLevelShift = 2;
-  static constexpr int kCoordBits = 19;  // cell coordinates per axis, clamped
   struct Box {
     btScalar mn[3], mx[3];
     bool overlaps(const btVector3& qmn, const btVector3& qmx) const {
       return mn[0] <= qmx.x() && mx[0] >= qmn.x() && mn[1] <= qmx.y() && mx[1] >= qmn.y() && mn[2] <= qmx.z() && mx[2] >= qmn.z();
     }
   };
+
+  // Files a box and returns its handle; `item` and `bits` are handed back by queries.
+  uint32_t insert(const btVector3& mn, const btVector3& mx, void* item, uint32_t bits = 0);
+  void remove(uint32_t handle);
+  size_t size() const { return live_; }
+  void* item(uint32_t handle) const { return entries_[handle].item; }
+
+  // Calls f(handle, bits, box) once for each filed box that overlaps [mn, mx] (touching counts).
+  template <class F>
+  void visit(const btVector3& mn, const btVector3& mx, F&& f) const;
+  // The same, calling f(item).
+  template <class F>
+  void query(const btVector3& mn, const btVector3& mx, F&& f) const {
+    visit(mn, mx, [&](uint32_t id, uint32_t, const Box&) { f(entries_[id].item); });
+  }
+
+ private:
+  static constexpr int kLevels = 12;
+  static constexpr int kFinestShift = 4;  // finest cell: 16 units, then 64, 256, ...
+  static constexpr int kLevelShift = 2;
+  static constexpr int kCoordBits = 19;  // cell coordinates per axis, clamped
   struct Filed {
     Box box;
     uint32_t id;
+    uint32_t bits;
   };
   struct Entry {
     Box box;
     void* item = nullptr;
+    uint32_t bits = 0;
     int level = -1;          // -1: free
     bool wide = false;       // too wide for cells: listed in wide_
     uint32_t levelSlot = 0;  // place in its level's list
@@ -157,10 +167,10 @@ inline const StaticGrid::Cell* StaticGrid::probe(uint64_t key, uint64_t hash) co
 }
 
 template <class F>
-void StaticGrid::query(const btVector3& mn, const btVector3& mx, F&& f) const {
+void StaticGrid::visit(const btVector3& mn, const btVector3& mx, F&& f) const {
   if (live_ == 0) return;
   for (uint32_t id : wide_)
-    if (entries_[id].box.overlaps(mn, mx)) f(entries_[id].item);
+    if (entries_[id].box.overlaps(mn, mx)) f(id, entries_[id].bits, entries_[id].box);
   // Cells are looked up in batches: every table slot of a batch is requested before any is read, and
   // every found cell's boxes before any is scanned, so the memory waits overlap.
   struct Probe {
@@ -183,7 +193,7 @@ void StaticGrid::query(const btVector3& mn, const btVector3& mx, F&& f) const {
       const Probe& p = batch[i];
       if (!p.cell) continue;
       for (const Filed& b : p.cell->boxes)
-        if (b.box.overlaps(mn, mx) && ownsOverlap(p.level, b.box, mn, p.x, p.y, p.z)) f(entries_[b.id].item);
+        if (b.box.overlaps(mn, mx) && ownsOverlap(p.level, b.box, mn, p.x, p.y, p.z)) f(b.id, b.bits, b.box);
     }
     queued = 0;
   };
@@ -195,7 +205,7 @@ void StaticGrid::query(const btVector3& mn, const btVector3& mx, F&& f) const {
     if (r.count() > filed.size()) {
       flush();
       for (uint32_t id : filed)
-        if (entries_[id].box.overlaps(mn, mx)) f(entries_[id].item);
+        if (entries_[id].box.overlaps(mn, mx)) f(id, entries_[id].bits, entries_[id].box);
       continue;
     }
     for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)

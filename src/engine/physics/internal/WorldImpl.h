@@ -1,10 +1,10 @@
 #pragma once
 // The inside of PhysicsWorld: Bullet's objects and the engine-side records.
 //
-// Only rigid bodies go into Bullet's collision-object array. Colliders without a body and triggers
-// live in the broadphase alone, as proxies placed by hand: Bullet's per-step passes over its object
-// array (AABB refresh, island building) then cost nothing per static collider.
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+// Only rigid bodies go into Bullet's collision-object array. Solid colliders without a body live in
+// the broadphase alone, as proxies placed by hand: Bullet's per-step passes over its object array
+// (AABB refresh, island building) then cost nothing per static collider. Triggers are not in Bullet
+// at all: the trigger pass finds their overlaps after each step.
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -16,32 +16,7 @@
 #include "engine/physics/internal/ContactTracker.h"
 #include "engine/physics/internal/GridBroadphase.h"
 #include "engine/physics/internal/PhysicsState.h"
-
-namespace ew::physics {
-
-// Pairs need matching groups and masks, and a body never pairs with its own triggers.
-struct PairFilter : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
-};
-
-}  // namespace ew::physics
-
-namespace ew::physics {
-
-// Picks Bullet's direct sphere-box test when either side is a trigger, its general convex test
-// otherwise.
-struct TriggerSphereBoxCreateFunc : btCollisionAlgorithmCreateFunc {
-  explicit TriggerSphereBoxCreateFunc(bool swapped) { exact.m_swapped = swapped; }
-  btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
-                                                 const btCollisionObjectWrapper* b) override {
-    const bool trigger = !a->getCollisionObject()->hasContactResponse() || !b->getCollisionObject()->hasContactResponse();
-    return trigger || !general ? exact.CreateCollisionAlgorithm(info, a, b) : general->CreateCollisionAlgorithm(info, a, b);
-  }
-  btSphereBoxCollisionAlgorithm::CreateFunc exact;
-  btCollisionAlgorithmCreateFunc* general = nullptr;
-};
-
-}  // namespace ew::physics
+#include "engine/physics/internal/TriggerPass.h"
 
 namespace ew {
 
@@ -57,7 +32,8 @@ struct PhysicsWorld::Impl {
   void flushPending();
   physics::ObjectNode* nodeFor(SceneObject& o);
   void dropFromNode(physics::ColliderState& cs);
-  void addProxy(btCollisionObject& co, physics::Role role);
+  void enterRole(physics::ColliderState& cs);
+  void leaveRole(physics::ColliderState& cs);
   void removeProxy(btCollisionObject& co);
   void moveProxy(btCollisionObject& co);
   void setRole(physics::ColliderState& cs, physics::Role role);
@@ -69,21 +45,19 @@ struct PhysicsWorld::Impl {
   void syncBodiesIn();
   void syncMovedIn();
   void syncBodiesOut();
+  void placeBodyTriggers();
   void placeOwn(physics::ColliderState& cs);
+  void setOwnPose(physics::ColliderState& cs);
   bool reshapeIfScaled(physics::ColliderState& cs);
   btTransform partPose(const physics::BodyState& bs, const physics::ColliderState& cs) const;
 
   Engine& engine;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  // Bullet's default pairs a sphere with a box through the general convex test (GJK, and EPA when
-  // they overlap); the direct test is exact and much cheaper for triggers sitting inside boxes.
-  // Solid pairs keep the general test, which Bullet trusts for resting contacts.
-  physics::TriggerSphereBoxCreateFunc sphereBox{false}, boxSphere{true};
-  physics::GridBroadphase broadphase{physics::groupOf(physics::Role::StaticSolid) | physics::groupOf(physics::Role::StaticTrigger)};
+  physics::GridBroadphase broadphase{physics::groupOf(physics::Role::StaticSolid)};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  physics::PairFilter filter;
+  physics::TriggerPass triggers{dispatcher};
   physics::ContactTracker tracker;
   Vec3 gravity{0.f, -9.81f, 0.f};
 

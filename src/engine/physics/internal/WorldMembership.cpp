@@ -36,27 +36,21 @@ int groupOf(Role r) {
   return 0;
 }
 
-// Symmetric by construction: each row lists the groups whose row lists it back.
+// Bullet's pairs: two solids, at least one of them on a dynamic body (symmetric by construction:
+// each row lists the groups whose row lists it back). Triggers are never in Bullet.
 int maskOf(Role r) {
   switch (r) {
-    case Role::DynamicSolid: return kDynamic | kKinematic | kStatic | kMoved | kStaticTrigger | kMovingTrigger;
-    case Role::KinematicSolid: return kDynamic | kStaticTrigger | kMovingTrigger;
-    case Role::StaticSolid: return kDynamic | kMovingTrigger;
-    case Role::MovedSolid: return kDynamic | kStaticTrigger | kMovingTrigger;
-    case Role::StaticTrigger: return kDynamic | kKinematic | kMoved | kMovingTrigger;
-    case Role::MovingTrigger: return kDynamic | kKinematic | kStatic | kMoved | kStaticTrigger | kMovingTrigger;
+    case Role::DynamicSolid: return kDynamic | kKinematic | kStatic | kMoved;
+    case Role::KinematicSolid: return kDynamic;
+    case Role::StaticSolid: return kDynamic;
+    case Role::MovedSolid: return kDynamic;
+    case Role::StaticTrigger: return 0;
+    case Role::MovingTrigger: return 0;
   }
   return 0;
 }
 
 bool isStaticRole(Role r) { return r == Role::StaticSolid || r == Role::StaticTrigger; }
-
-bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
-  const int owner0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
-  const int owner1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
-  return owner0 == 0 || owner0 != owner1;
-}
 
 }  // namespace ew::physics
 
@@ -66,11 +60,6 @@ using namespace physics;
 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(toBt(gravity));
-  sphereBox.general = config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
-  boxSphere.general = config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
-  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
-  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
-  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   // Statics live in the broadphase's grid. Moving proxies meet each other in one tree-tree pass per
   // step; those that stopped settle in Bullet's fixed tree, which is not re-optimised in proportion to
   // its size (it is rebuilt after big batches instead).
@@ -115,11 +104,35 @@ void applyRoleFlags(btCollisionObject& co, Role role) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::addProxy(btCollisionObject& co, Role role) {
-  applyRoleFlags(co, role);
-  btVector3 mn, mx;
-  aabbOf(co, mn, mx);
-  co.setBroadphaseHandle(broadphase.createProxy(mn, mx, co.getCollisionShape()->getShapeType(), &co, groupOf(role), maskOf(role), &dispatcher));
+// A static solid goes into Bullet's grid, a moved one into Bullet's moving tree; triggers go to the
+// trigger pass. Every collider that moves is one of the trigger pass's moving colliders.
+void PhysicsWorld::Impl::enterRole(ColliderState& cs) {
+  btCollisionObject& co = *cs.own;
+  applyRoleFlags(co, cs.role);
+  switch (cs.role) {
+    case Role::StaticSolid: {
+      btVector3 mn, mx;
+      co.getCollisionShape()->getAabb(co.getWorldTransform(), mn, mx);
+      const bool exact = co.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE && co.getWorldTransform().getBasis() == btMatrix3x3::getIdentity();
+      co.setBroadphaseHandle(broadphase.createStatic(mn, mx, &co, groupOf(cs.role), maskOf(cs.role), exact ? kExactBoxBits : 0, &dispatcher));
+      break;
+    }
+    case Role::MovedSolid: {
+      btVector3 mn, mx;
+      aabbOf(co, mn, mx);
+      co.setBroadphaseHandle(broadphase.createProxy(mn, mx, co.getCollisionShape()->getShapeType(), &co, groupOf(cs.role), maskOf(cs.role), &dispatcher));
+      triggers.addMover(cs);
+      break;
+    }
+    case Role::StaticTrigger: triggers.addStaticTrigger(cs); break;
+    default: triggers.addMover(cs); break;
+  }
+}
+
+void PhysicsWorld::Impl::leaveRole(ColliderState& cs) {
+  if (cs.own) removeProxy(*cs.own);
+  if (cs.mover >= 0) triggers.removeMover(cs);
+  if (cs.gridEntry != kNoGridEntry) triggers.removeStaticTrigger(cs);
 }
 
 void PhysicsWorld::Impl::removeProxy(btCollisionObject& co) {
@@ -136,9 +149,9 @@ void PhysicsWorld::Impl::moveProxy(btCollisionObject& co) {
 }
 
 void PhysicsWorld::Impl::setRole(ColliderState& cs, Role role) {
+  leaveRole(cs);
   cs.role = role;
-  removeProxy(*cs.own);
-  addProxy(*cs.own, role);  // a fresh proxy: pairs the old group filtered out are found now
+  enterRole(cs);  // a fresh proxy: pairs the old group filtered out are found now
 }
 
 // --- watch nodes -------------------------------------------------------------------------------
@@ -185,12 +198,14 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
   cs->object = &c.object();
   cs->objectId = c.object().id();
   cs->builtScale = c.object().transform().lossyScale();
-  BuiltShape built = buildShape(c, cs->builtScale);
+  BuiltShape built = Access::buildShape(c, cs->builtScale);
   if (!built.shape) return;
+  const bool isMesh = built.mesh != nullptr;
   cs->mesh = std::move(built.mesh);
   cs->shape = std::move(built.shape);
   cs->serial = ++lastSerial;
   cs->seenVersion = c.object().transform().version();
+  cs->scaleVersion = cs->seenVersion;
   cs->body = body;
   if (!body || c.isTrigger) {
     cs->own = std::make_unique<btCollisionObject>();
@@ -201,15 +216,16 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     const Transform& t = c.object().transform();
     cs->own->setWorldTransform(toBt(t.transformPoint(c.center), t.rotation()));
     cs->role = body ? Role::MovingTrigger : (c.isTrigger ? Role::StaticTrigger : Role::StaticSolid);
-    addProxy(*cs->own, cs->role);
+    enterRole(*cs);
   }
   if (body) {
     if (c.isTrigger) {
       body->triggers.push_back(cs.get());
     } else {
-      if (dynamic_cast<MeshCollider*>(&c) && !body->body->isKinematic) log("Physics: a mesh collider on a dynamic body collides poorly; use convex shapes");
+      if (isMesh && !body->body->isKinematic) log("Physics: a mesh collider on a dynamic body collides poorly; use convex shapes");
       body->solids.push_back(cs.get());
       body->rebuild = true;
+      triggers.addMover(*cs);  // body parts meet triggers
     }
   } else {
     cs->node = nodeFor(c.object());
@@ -224,7 +240,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
   ColliderState* cs = Access::state(c);
   if (!cs) return;
   tracker.forget(*cs);
-  if (cs->own) removeProxy(*cs->own);
+  leaveRole(*cs);
   if (BodyState* b = cs->body) {
     std::erase(b->triggers, cs);
     if (std::find(b->solids.begin(), b->solids.end(), cs) != b->solids.end()) {

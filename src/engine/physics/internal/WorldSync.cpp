@@ -6,7 +6,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
 #include "engine/physics/internal/BulletMath.h"
-#include "engine/physics/internal/ShapeBuilder.h"
 #include "engine/physics/internal/WorldImpl.h"
 
 namespace ew {
@@ -104,10 +103,14 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& bs) {
   bs.rebuild = false;
 }
 
+// The world scale is looked at only when the transform changed since the last look.
 bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
-  const Vec3 scale = cs.object->transform().lossyScale();
+  const Transform& t = cs.object->transform();
+  if (t.version() == cs.scaleVersion) return false;
+  cs.scaleVersion = t.version();
+  const Vec3 scale = t.lossyScale();
   if (glm::all(glm::lessThanEqual(glm::abs(scale - cs.builtScale), Vec3(1e-6f)))) return false;
-  BuiltShape built = buildShape(*cs.collider, scale);
+  BuiltShape built = Access::buildShape(*cs.collider, scale);
   if (!built.shape) return false;  // keeps the last usable shape (logged)
   cs.builtScale = scale;
   if (cs.own) {
@@ -120,14 +123,28 @@ bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
   return true;
 }
 
-void PhysicsWorld::Impl::placeOwn(ColliderState& cs) {
-  reshapeIfScaled(cs);
+void PhysicsWorld::Impl::setOwnPose(ColliderState& cs) {
   const Transform& t = cs.object->transform();
   cs.own->setWorldTransform(toBt(t.transformPoint(cs.collider->center), t.rotation()));
   cs.seenVersion = t.version();
+}
+
+void PhysicsWorld::Impl::placeOwn(ColliderState& cs) {
+  reshapeIfScaled(cs);
+  setOwnPose(cs);
   if (cs.role == Role::StaticSolid) return setRole(cs, Role::MovedSolid);
   if (cs.role == Role::StaticTrigger) return setRole(cs, Role::MovingTrigger);
-  moveProxy(*cs.own);
+  if (cs.role == Role::MovedSolid) moveProxy(*cs.own);
+}
+
+// A body's triggers follow it where the step left it.
+void PhysicsWorld::Impl::placeBodyTriggers() {
+  for (auto& owned : bodies)
+    for (ColliderState* cs : owned->triggers) {
+      if (cs->object->transform().version() == cs->seenVersion) continue;
+      reshapeIfScaled(*cs);
+      setOwnPose(*cs);
+    }
 }
 
 void PhysicsWorld::Impl::syncBodiesIn() {
@@ -159,12 +176,6 @@ void PhysicsWorld::Impl::syncBodiesIn() {
       partsMoved = true;
     }
     if (partsMoved) bs.compound->recalculateLocalAabb();
-    for (ColliderState* cs : bs.triggers) {
-      reshapeIfScaled(*cs);
-      const Transform& tt = cs->object->transform();
-      cs->own->setWorldTransform(toBt(tt.transformPoint(cs->collider->center), tt.rotation()));
-      moveProxy(*cs->own);
-    }
   }
 }
 
@@ -206,7 +217,8 @@ void PhysicsWorld::Impl::step(float dt) {
   if (dt > 0.f) world.stepSimulation(dt, 0);  // exactly one step of dt
   rebalanceStaticTree();
   syncBodiesOut();
-  dispatchEvents(tracker.update(dispatcher));
+  placeBodyTriggers();
+  dispatchEvents(tracker.update(dispatcher, triggers.find(broadphase.statics())));
 }
 
 // --- PhysicsWorld ------------------------------------------------------------------------------
