@@ -45,28 +45,28 @@ struct GridBroadphase::StaticProxy : btDbvtProxy {
     stand.volume = btDbvtVolume::FromMM(m_aabbMin, m_aabbMax);
   }
   btDbvtNode stand;  // a leaf in no tree: only its box is read
+  void* item = nullptr;
   uint32_t handle = 0;
   uint32_t bits = 0;
 };
-
-btBroadphaseProxy* GridBroadphase::proxyOf(void* item) { return static_cast<StaticProxy*>(item); }
 
 GridBroadphase::StaticProxy* GridBroadphase::asStatic(btBroadphaseProxy* p) {
   auto* d = static_cast<btDbvtProxy*>(p);
   return d->stage == kStaticStage ? static_cast<StaticProxy*>(d) : nullptr;
 }
 
-btBroadphaseProxy* GridBroadphase::createStatic(const btVector3& mn, const btVector3& mx, void* userPtr, int group, int mask, uint32_t bits, btDispatcher*) {
+btBroadphaseProxy* GridBroadphase::createStatic(const btVector3& mn, const btVector3& mx, void* userPtr, int group, int mask, void* item, uint32_t bits) {
   auto* s = new StaticProxy(mn, mx, userPtr, group, mask);
   s->m_uniqueId = ++m_gid;
+  s->item = item;
   s->bits = bits;
-  s->handle = grid_.insert(mn, mx, s, bits);
+  s->handle = grid_.insert(mn, mx, item, bits);
   pairWithMoving(*s);
   return s;
 }
 
 btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr, int group, int mask, btDispatcher* dispatcher) {
-  if (group & staticGroups_) return createStatic(aabbMin + slack(), aabbMax - slack(), userPtr, group, mask, 0, dispatcher);
+  btAssert(!(group & staticGroups_));  // statics come through createStatic
   return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
 }
 
@@ -83,8 +83,9 @@ void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin,
   if (!s) return btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
   // The engine gives a static that moves a fresh moving proxy; this only keeps the grid right.
   grid_.remove(s->handle);
+  s->bits = 0;  // its bounds may no longer be its exact box
   s->place(aabbMin + slack(), aabbMax - slack());
-  s->handle = grid_.insert(aabbMin + slack(), aabbMax - slack(), s, s->bits);
+  s->handle = grid_.insert(aabbMin + slack(), aabbMax - slack(), s->item, s->bits);
   pairWithMoving(*s);
   m_needcleanup = true;
 }
@@ -100,7 +101,7 @@ void GridBroadphase::pairWithStatics(btDbvtProxy& moving) {
   if (!(moving.m_collisionFilterMask & staticGroups_)) return;
   const btDbvtVolume& box = moving.leaf->volume;
   grid_.query(box.Mins() - slack(), box.Maxs() + slack(), [&](void* item) {
-    m_paircache->addOverlappingPair(static_cast<StaticProxy*>(item), &moving);
+    m_paircache->addOverlappingPair(proxyOf(item), &moving);
     ++m_newpairs;
   });
 }
@@ -114,7 +115,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 
 void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
   btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
-  grid_.query(aabbMin - slack(), aabbMax + slack(), [&](void* item) { callback.process(static_cast<StaticProxy*>(item)); });
+  grid_.query(aabbMin - slack(), aabbMax + slack(), [&](void* item) { callback.process(proxyOf(item)); });
 }
 
 void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback, const btVector3& aabbMin, const btVector3& aabbMax) {
@@ -123,7 +124,7 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
   btVector3 mn = rayFrom, mx = rayFrom;
   mn.setMin(rayTo);
   mx.setMax(rayTo);
-  grid_.query(mn + aabbMin - slack(), mx + aabbMax + slack(), [&](void* item) { callback.process(static_cast<StaticProxy*>(item)); });
+  grid_.query(mn + aabbMin - slack(), mx + aabbMax + slack(), [&](void* item) { callback.process(proxyOf(item)); });
 }
 
 }  // namespace ew::physics

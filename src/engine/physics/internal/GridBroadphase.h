@@ -15,11 +15,13 @@ namespace ew::physics {
 
 class GridBroadphase : public btDbvtBroadphase {
  public:
-  // Proxies whose group shares a bit with `staticGroups` never move and go into the grid.
-  explicit GridBroadphase(int staticGroups) : staticGroups_(staticGroups) {}
+  // Proxies whose group shares a bit with `staticGroups` never move and go into the grid, made by
+  // createStatic. The grid's items are the owner's; `proxyOf` finds an item's proxy.
+  using ProxyOf = btBroadphaseProxy* (*)(void* item);
+  GridBroadphase(int staticGroups, ProxyOf proxyOf) : staticGroups_(staticGroups), proxyOf_(proxyOf) {}
 
-  // A static proxy from the collider's exact bounds; `bits` go into its grid entry.
-  btBroadphaseProxy* createStatic(const btVector3& mn, const btVector3& mx, void* userPtr, int group, int mask, uint32_t bits, btDispatcher* dispatcher);
+  // A static proxy from the exact bounds; `item` and `bits` go into its grid entry.
+  btBroadphaseProxy* createStatic(const btVector3& mn, const btVector3& mx, void* userPtr, int group, int mask, void* item, uint32_t bits);
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
@@ -28,9 +30,8 @@ class GridBroadphase : public btDbvtBroadphase {
   void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback, const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
 
   size_t staticCount() const { return grid_.size(); }
-  // The statics' exact bounds; an entry's item is its proxy.
+  // The statics' exact bounds.
   const StaticGrid& statics() const { return grid_; }
-  static btBroadphaseProxy* proxyOf(void* item);
 
  private:
   struct StaticProxy;
@@ -38,8 +39,11 @@ class GridBroadphase : public btDbvtBroadphase {
   void pairWithMoving(StaticProxy& s);
   void pairWithStatics(btDbvtProxy& moving);
 
+  btBroadphaseProxy* proxyOf(void* item) const { return proxyOf_(item); }
+
   StaticGrid grid_;
   int staticGroups_;
+  ProxyOf proxyOf_;
 };
 
 }  // namespace ew::physics

@@ -101,6 +101,10 @@ struct ObjectNode final : TransformWatcher {
   }
 };
 
+// The object's world scale (its transform's lossy scale), cheaply while everything above it is
+// scaled evenly.
+Vec3 worldScaleOf(const SceneObject& o);
+
 // Reaches the components' private links.
 struct Access {
   static ColliderState*& state(Collider& c) { return c.state_; }

@@ -9,8 +9,8 @@
 //
 // Cells hold copies of their boxes, so a query reads a few contiguous lists. A box found in several
 // cells is reported from one of them only: the cell holding the low corner of its overlap with the query.
-// Results come in a fixed order (level, cell, filing order): the same inserts and queries always give
-// the same answers in the same order. Each box carries a few bits of its owner's choosing, copied into
+// Results come in a fixed order: the same inserts and queries always give the same answers in the
+// same order. Each box carries a few bits of its owner's choosing, copied into
 // the cells, so that a query can judge a box without leaving the cell's list.
 #include <LinearMath/btVector3.h>
 
@@ -36,15 +36,21 @@ class StaticGrid {
   uint32_t insert(const btVector3& mn, const btVector3& mx, void* item, uint32_t bits = 0);
   void remove(uint32_t handle);
   size_t size() const { return live_; }
-  void* item(uint32_t handle) const { return entries_[handle].item; }
 
-  // Calls f(handle, bits, box) once for each filed box that overlaps [mn, mx] (touching counts).
+  // Calls f(item, bits, box) once for each filed box that overlaps [mn, mx] (touching counts).
   template <class F>
   void visit(const btVector3& mn, const btVector3& mx, F&& f) const;
+  // The same for many queries at once, calling f(query index, item, bits, box): for many small
+  // queries, much faster than one by one. Each query's boxes come in a fixed order.
+  struct Query {
+    btVector3 mn, mx;
+  };
+  template <class F>
+  void visitMany(const Query* queries, size_t count, F&& f) const;
   // The same, calling f(item).
   template <class F>
   void query(const btVector3& mn, const btVector3& mx, F&& f) const {
-    visit(mn, mx, [&](uint32_t id, uint32_t, const Box&) { f(entries_[id].item); });
+    visit(mn, mx, [&](void* item, uint32_t, const Box&) { f(item); });
   }
 
  private:
@@ -56,6 +62,7 @@ class StaticGrid {
     Box box;
     uint32_t id;
     uint32_t bits;
+    void* item;
   };
   struct Entry {
     Box box;
@@ -115,14 +122,18 @@ inline uint64_t StaticGrid::mix(uint64_t k) {
 
 // The cell coordinate of v, clamped: far-away boxes share the edge cells, which keeps answers right.
 inline int32_t StaticGrid::coord(int level, btScalar v, int32_t ifNaN) {
+  // Powers of two: the product below is exact in single precision.
   static constexpr auto kInverse = [] {
-    std::array<double, kLevels> inv{};
-    for (int l = 0; l < kLevels; ++l) inv[size_t(l)] = 1.0 / double(1ll << (kLevelShift * l + kFinestShift));
+    std::array<float, kLevels> inv{};
+    for (int l = 0; l < kLevels; ++l) inv[size_t(l)] = float(1.0 / double(1ll << (kLevelShift * l + kFinestShift)));
     return inv;
   }();
-  const double c = std::floor(double(v) * kInverse[size_t(level)]);
+  const float c = float(v) * kInverse[size_t(level)];
   if (std::isnan(c)) return ifNaN;
-  return int32_t(std::clamp(c, double(kCoordMin), double(kCoordMax)));
+  // Clamped first, then rounded down by truncation (std::floor is a slow call on plain x86-64).
+  const float clamped = std::clamp(c, float(kCoordMin), float(kCoordMax));
+  const auto t = int32_t(clamped);
+  return t - int32_t(float(t) > clamped);
 }
 
 inline StaticGrid::Range StaticGrid::rangeOf(int level, const btScalar* mn, const btScalar* mx) {
@@ -168,18 +179,24 @@ inline const StaticGrid::Cell* StaticGrid::probe(uint64_t key, uint64_t hash) co
 
 template <class F>
 void StaticGrid::visit(const btVector3& mn, const btVector3& mx, F&& f) const {
+  const Query q{mn, mx};
+  visitMany(&q, 1, [&](size_t, void* item, uint32_t bits, const Box& box) { f(item, bits, box); });
+}
+
+template <class F>
+void StaticGrid::visitMany(const Query* queries, size_t count, F&& f) const {
   if (live_ == 0) return;
-  for (uint32_t id : wide_)
-    if (entries_[id].box.overlaps(mn, mx)) f(id, entries_[id].bits, entries_[id].box);
-  // Cells are looked up in batches: every table slot of a batch is requested before any is read, and
-  // every found cell's boxes before any is scanned, so the memory waits overlap.
+  // Cells are looked up in batches that run across queries: every table slot of a batch is requested
+  // before any is read, and every found cell's boxes before any is scanned, so the memory waits of
+  // many small queries overlap.
   struct Probe {
     uint64_t key, hash;
     const Cell* cell;
+    uint32_t query;
     int level;
     int32_t x, y, z;
   };
-  constexpr int kBatch = 32;
+  constexpr int kBatch = 64;
   Probe batch[kBatch];
   int queued = 0;
   const size_t mask = table_.size() - 1;
@@ -187,36 +204,46 @@ void StaticGrid::visit(const btVector3& mn, const btVector3& mx, F&& f) const {
     for (int i = 0; i < queued; ++i) {
       Probe& p = batch[i];
       p.cell = probe(p.key, p.hash);
-      if (p.cell && !p.cell->boxes.empty()) __builtin_prefetch(p.cell->boxes.data());
+      if (!p.cell) continue;
+      // The whole list, not just its first line: a cell's copies span several lines.
+      const char* data = reinterpret_cast<const char*>(p.cell->boxes.data());
+      const size_t bytes = std::min<size_t>(p.cell->boxes.size() * sizeof(Filed), 8 * 64);
+      for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(data + off);
     }
     for (int i = 0; i < queued; ++i) {
       const Probe& p = batch[i];
       if (!p.cell) continue;
+      const Query& q = queries[p.query];
       for (const Filed& b : p.cell->boxes)
-        if (b.box.overlaps(mn, mx) && ownsOverlap(p.level, b.box, mn, p.x, p.y, p.z)) f(b.id, b.bits, b.box);
+        if (b.box.overlaps(q.mn, q.mx) && ownsOverlap(p.level, b.box, q.mn, p.x, p.y, p.z)) f(size_t(p.query), b.item, b.bits, b.box);
     }
     queued = 0;
   };
-  const btScalar qmn[3] = {mn.x(), mn.y(), mn.z()}, qmx[3] = {mx.x(), mx.y(), mx.z()};
-  for (int level = 0; level < kLevels; ++level) {
-    const std::vector<uint32_t>& filed = levels_[size_t(level)];
-    if (filed.empty()) continue;
-    const Range r = rangeOf(level, qmn, qmx);
-    if (r.count() > filed.size()) {
-      flush();
-      for (uint32_t id : filed)
-        if (entries_[id].box.overlaps(mn, mx)) f(id, entries_[id].bits, entries_[id].box);
-      continue;
+  for (size_t qi = 0; qi < count; ++qi) {
+    const btVector3& mn = queries[qi].mn;
+    const btVector3& mx = queries[qi].mx;
+    for (uint32_t id : wide_)
+      if (entries_[id].box.overlaps(mn, mx)) f(qi, entries_[id].item, entries_[id].bits, entries_[id].box);
+    const btScalar qmn[3] = {mn.x(), mn.y(), mn.z()}, qmx[3] = {mx.x(), mx.y(), mx.z()};
+    for (int level = 0; level < kLevels; ++level) {
+      const std::vector<uint32_t>& filed = levels_[size_t(level)];
+      if (filed.empty()) continue;
+      const Range r = rangeOf(level, qmn, qmx);
+      if (r.count() > filed.size()) {
+        for (uint32_t id : filed)
+          if (entries_[id].box.overlaps(mn, mx)) f(qi, entries_[id].item, entries_[id].bits, entries_[id].box);
+        continue;
+      }
+      for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+        for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+          for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
+            const uint64_t key = keyOf(level, x, y, z), hash = mix(key);
+            if (!maybeFiled(hash)) continue;
+            __builtin_prefetch(&table_[hash & mask]);
+            batch[queued++] = {key, hash, nullptr, uint32_t(qi), level, x, y, z};
+            if (queued == kBatch) flush();
+          }
     }
-    for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
-      for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-        for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
-          const uint64_t key = keyOf(level, x, y, z), hash = mix(key);
-          if (!maybeFiled(hash)) continue;
-          __builtin_prefetch(&table_[hash & mask]);
-          batch[queued++] = {key, hash, nullptr, level, x, y, z};
-          if (queued == kBatch) flush();
-        }
   }
   flush();
 }

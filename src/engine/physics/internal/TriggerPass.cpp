@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "engine/physics/internal/GridBroadphase.h"
 
 namespace ew::physics {
 
@@ -138,25 +137,31 @@ void TriggerPass::sweep() {
   }
 }
 
-void TriggerPass::againstStatics(const Mover& m, const StaticGrid& solids) {
-  const bool sphere = isSphere(*m.cs->shape);
-  const btVector3 center = m.pose.getOrigin();
-  const btScalar radius = sphere ? radiusOf(*m.cs->shape) : 0;
-  const auto test = [&](const StaticGrid& grid, uint32_t id, uint32_t bits, const StaticGrid::Box& box, auto colliderOf) {
-    // A sphere against an unrotated box is answered from the grid's own copy of the box.
-    if (sphere && (bits & kExactBoxBits)) {
-      if (sphereTouchesBounds(center, radius, box)) pairs_.push_back(ColliderPair::of(m.cs, colliderOf(grid.item(id)), true));
-      return;
+// Each moving trigger against both grids, each moving solid against the static triggers' grid: all
+// queries of a grid go in one batch, so that their memory waits overlap.
+void TriggerPass::againstStatics(const StaticGrid& solids) {
+  const auto run = [&](const StaticGrid& grid, bool triggersOnly) {
+    queries_.clear();
+    queryMover_.clear();
+    for (uint32_t i = 0; i < movers_.size(); ++i) {
+      if (triggersOnly && !movers_[i].trigger) continue;
+      queries_.push_back({movers_[i].mn, movers_[i].mx});
+      queryMover_.push_back(i);
     }
-    ColliderState* other = colliderOf(grid.item(id));
-    if (touching(m, *other, shapePose(*other))) pairs_.push_back(ColliderPair::of(m.cs, other, true));
+    grid.visitMany(queries_.data(), queries_.size(), [&](size_t q, void* item, uint32_t bits, const StaticGrid::Box& box) {
+      const Mover& m = movers_[queryMover_[q]];
+      auto* other = static_cast<ColliderState*>(item);  // both grids' items are colliders
+      // A sphere against an unrotated box is answered from the grid's own copy of the box.
+      const btCollisionShape& shape = *m.cs->shape;
+      const bool touches = isSphere(shape) && (bits & kExactBoxBits) ? sphereTouchesBounds(m.pose.getOrigin(), radiusOf(shape), box)
+                                                                      : touching(m, *other, shapePose(*other));
+      if (!touches) return;
+      __builtin_prefetch(other);  // its id is read when the pair is put in order
+      hits_.push_back({m.cs, other});
+    });
   };
-  if (m.trigger) {
-    const auto ofProxy = [](void* item) { return static_cast<ColliderState*>(static_cast<const btCollisionObject*>(GridBroadphase::proxyOf(item)->m_clientObject)->getUserPointer()); };
-    solids.visit(m.mn, m.mx, [&](uint32_t id, uint32_t bits, const StaticGrid::Box& box) { test(solids, id, bits, box, ofProxy); });
-  }
-  const auto ofCollider = [](void* item) { return static_cast<ColliderState*>(item); };
-  staticTriggers_.visit(m.mn, m.mx, [&](uint32_t id, uint32_t bits, const StaticGrid::Box& box) { test(staticTriggers_, id, bits, box, ofCollider); });
+  if (movingTriggers_ > 0) run(solids, true);
+  if (staticTriggers_.size() > 0) run(staticTriggers_, false);
 }
 
 bool TriggerPass::touching(const Mover& m, const ColliderState& other, const btTransform& otherPose) {
@@ -193,8 +198,9 @@ const std::vector<ColliderPair>& TriggerPass::find(const StaticGrid& solids) {
   refresh();
   sortAlongAxis();
   sweep();
-  for (const Mover& m : movers_)
-    if (m.trigger || staticTriggers_.size() > 0) againstStatics(m, solids);
+  hits_.clear();
+  againstStatics(solids);
+  for (const auto& [mover, other] : hits_) pairs_.push_back(ColliderPair::of(mover, other, true));
   std::sort(pairs_.begin(), pairs_.end(), pairBefore);
   return pairs_;
 }

@@ -13,6 +13,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/internal/ColliderPair.h"
@@ -33,7 +34,7 @@ class TriggerPass {
   void addMover(ColliderState& cs);
   void removeMover(ColliderState& cs);
 
-  // The overlapping pairs now, sorted. `solids` is Bullet's grid of static solids (items: proxies).
+  // The overlapping pairs now, sorted. `solids` is Bullet's grid of static solids (items: colliders).
   const std::vector<ColliderPair>& find(const StaticGrid& solids);
 
  private:
@@ -47,7 +48,7 @@ class TriggerPass {
   void refresh();
   void sortAlongAxis();
   void sweep();
-  void againstStatics(const Mover& m, const StaticGrid& solids);
+  void againstStatics(const StaticGrid& solids);
   bool touching(const Mover& m, const ColliderState& other, const btTransform& otherPose);
   bool touching(const btCollisionShape& a, const btCollisionObject* ao, const btTransform& ta, const btCollisionShape& b,
                 const btCollisionObject* bo, const btTransform& tb);
@@ -60,6 +61,9 @@ class TriggerPass {
   int axis_ = 0;
   bool reorder_ = true;
   size_t movingTriggers_ = 0;
+  std::vector<StaticGrid::Query> queries_;                     // scratch: one per mover asking a grid
+  std::vector<uint32_t> queryMover_;                           // scratch: the mover of each query
+  std::vector<std::pair<ColliderState*, ColliderState*>> hits_;  // scratch: movers touching statics
   std::vector<ColliderPair> pairs_;
 };
 

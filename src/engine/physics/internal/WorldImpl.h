@@ -51,10 +51,13 @@ struct PhysicsWorld::Impl {
   bool reshapeIfScaled(physics::ColliderState& cs);
   btTransform partPose(const physics::BodyState& bs, const physics::ColliderState& cs) const;
 
+  // The static grid's items are colliders.
+  static btBroadphaseProxy* staticProxyOf(void* item) { return static_cast<physics::ColliderState*>(item)->own->getBroadphaseHandle(); }
+
   Engine& engine;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  physics::GridBroadphase broadphase{physics::groupOf(physics::Role::StaticSolid)};
+  physics::GridBroadphase broadphase{physics::groupOf(physics::Role::StaticSolid), &staticProxyOf};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   physics::TriggerPass triggers{dispatcher};

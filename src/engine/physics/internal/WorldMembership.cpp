@@ -114,7 +114,7 @@ void PhysicsWorld::Impl::enterRole(ColliderState& cs) {
       btVector3 mn, mx;
       co.getCollisionShape()->getAabb(co.getWorldTransform(), mn, mx);
       const bool exact = co.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE && co.getWorldTransform().getBasis() == btMatrix3x3::getIdentity();
-      co.setBroadphaseHandle(broadphase.createStatic(mn, mx, &co, groupOf(cs.role), maskOf(cs.role), exact ? kExactBoxBits : 0, &dispatcher));
+      co.setBroadphaseHandle(broadphase.createStatic(mn, mx, &co, groupOf(cs.role), maskOf(cs.role), &cs, exact ? kExactBoxBits : 0));
       break;
     }
     case Role::MovedSolid: {
@@ -197,7 +197,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
   cs->collider = &c;
   cs->object = &c.object();
   cs->objectId = c.object().id();
-  cs->builtScale = c.object().transform().lossyScale();
+  cs->builtScale = worldScaleOf(c.object());
   BuiltShape built = Access::buildShape(c, cs->builtScale);
   if (!built.shape) return;
   const bool isMesh = built.mesh != nullptr;

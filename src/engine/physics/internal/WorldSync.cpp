@@ -71,6 +71,19 @@ void configureCcd(btRigidBody& rb, const btCompoundShape& compound) {
 
 }  // namespace
 
+// The object's world scale. While every object above it is scaled evenly, no rotation changes it, and
+// it is the product of the local scales: no world matrix is needed to see whether it changed.
+Vec3 physics::worldScaleOf(const SceneObject& o) {
+  Vec3 scale = glm::abs(o.transform().localScale());
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) {
+    const Vec3 s = glm::abs(p->transform().localScale());
+    if (s.x != s.y || s.y != s.z) return o.transform().lossyScale();
+    scale *= s.x;
+  }
+  return scale;
+}
+
+
 btTransform PhysicsWorld::Impl::partPose(const BodyState& bs, const ColliderState& cs) const {
   const Transform& bt = bs.object->transform();
   const Transform& t = cs.object->transform();
@@ -108,7 +121,7 @@ bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
   const Transform& t = cs.object->transform();
   if (t.version() == cs.scaleVersion) return false;
   cs.scaleVersion = t.version();
-  const Vec3 scale = t.lossyScale();
+  const Vec3 scale = worldScaleOf(*cs.object);
   if (glm::all(glm::lessThanEqual(glm::abs(scale - cs.builtScale), Vec3(1e-6f)))) return false;
   BuiltShape built = Access::buildShape(*cs.collider, scale);
   if (!built.shape) return false;  // keeps the last usable shape (logged)
@@ -125,7 +138,13 @@ bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
 
 void PhysicsWorld::Impl::setOwnPose(ColliderState& cs) {
   const Transform& t = cs.object->transform();
-  cs.own->setWorldTransform(toBt(t.transformPoint(cs.collider->center), t.rotation()));
+  if (cs.object->parent()) {
+    cs.own->setWorldTransform(toBt(t.transformPoint(cs.collider->center), t.rotation()));
+  } else {
+    // A root's local values are its world ones: no world matrix to build.
+    const Quat& q = t.localRotation();
+    cs.own->setWorldTransform(toBt(t.localPosition() + q * (t.localScale() * cs.collider->center), q));
+  }
   cs.seenVersion = t.version();
 }
 
