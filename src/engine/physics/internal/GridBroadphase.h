@@ -1,12 +1,14 @@
 #pragma once
-// Bullet's dynamic tree broadphase for everything that moves, with static proxies kept apart in a
-// StaticGrid. Bullet's own pass collides the whole moving tree with the whole static tree every step,
-// which grows with the number of statics; here each proxy that moved since the last step asks the grid
-// for the statics its box touches, and a new static asks the (small) moving trees once.
+// Bullet's dynamic tree broadphase for everything that moves, with statics kept apart in a StaticGrid.
+// Bullet's own pass collides the whole moving tree with the whole static tree every step, which grows
+// with the number of statics; here each proxy that moved since the last step asks the grid for the
+// statics its box touches, and a new static asks the (small) moving trees once.
 //
-// Static proxies carry a stand-in leaf that is in no tree, so that Bullet's pair clean-up, which reads
-// both proxies' leaf boxes, still works on their pairs. The grid holds statics' exact bounds (the
-// trigger pass tests against them); Bullet's side sees them grown by the contact slack, as usual.
+// The grid holds the statics' exact bounds and their owner's items; a static gets a Bullet proxy only
+// when Bullet first needs it (a moving proxy's box reaches it, or a sweep or box query finds it), from
+// the owner: most statics of a large course never meet a body and never cost one. A static proxy
+// carries a stand-in leaf that is in no tree, so that Bullet's pair clean-up, which reads both
+// proxies' leaf boxes, still works on its pairs; Bullet's side sees it grown by the contact slack.
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/internal/StaticGrid.h"
@@ -15,13 +17,25 @@ namespace ew::physics {
 
 class GridBroadphase : public btDbvtBroadphase {
  public:
-  // Proxies whose group shares a bit with `staticGroups` never move and go into the grid, made by
-  // createStatic. The grid's items are the owner's; `proxyOf` finds an item's proxy.
-  using ProxyOf = btBroadphaseProxy* (*)(void* item);
-  GridBroadphase(int staticGroups, ProxyOf proxyOf) : staticGroups_(staticGroups), proxyOf_(proxyOf) {}
+  // The owner's side of the statics: an item's proxy, made by proxyFor on first need.
+  struct Statics {
+    virtual btBroadphaseProxy* proxyOf(void* item) = 0;
 
-  // A static proxy from the exact bounds; `item` and `bits` go into its grid entry.
-  btBroadphaseProxy* createStatic(const btVector3& mn, const btVector3& mx, void* userPtr, int group, int mask, void* item, uint32_t bits);
+   protected:
+    ~Statics() = default;
+  };
+
+  // Every static has the collision group `group` and mask `mask`.
+  GridBroadphase(Statics& statics, int group, int mask) : statics_(statics), staticGroup_(group), staticMask_(mask) {}
+
+  // Files a static's exact bounds with its item and bits; returns its grid entry.
+  uint32_t fileStatic(const btVector3& mn, const btVector3& mx, void* item, uint32_t bits);
+  // Pairs a newly filed static with the moving proxies already on it.
+  void meetMoving(uint32_t entry);
+  void unfileStatic(uint32_t entry);
+  // The proxy of a filed static (destroyed with destroyProxy, before its entry is unfiled).
+  btBroadphaseProxy* proxyFor(uint32_t entry, void* userPtr, int group, int mask);
+
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
@@ -36,14 +50,12 @@ class GridBroadphase : public btDbvtBroadphase {
  private:
   struct StaticProxy;
   static StaticProxy* asStatic(btBroadphaseProxy* p);
-  void pairWithMoving(StaticProxy& s);
+  bool pairsWithStatics(const btBroadphaseProxy& moving) const;
   void pairWithStatics(btDbvtProxy& moving);
 
-  btBroadphaseProxy* proxyOf(void* item) const { return proxyOf_(item); }
-
   StaticGrid grid_;
-  int staticGroups_;
-  ProxyOf proxyOf_;
+  Statics& statics_;
+  int staticGroup_, staticMask_;
 };
 
 }  // namespace ew::physics

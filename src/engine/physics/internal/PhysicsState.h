@@ -50,17 +50,18 @@ struct ColliderState {
   std::unique_ptr<btTriangleMesh> mesh;
   std::unique_ptr<btCollisionShape> shape;
   // Own collision object (no body, or a trigger): in Bullet's broadphase for solids; for triggers it
-  // only holds the pose.
+  // only stands for the collider in one-off tests. A static solid gets it only once Bullet meets it.
   std::unique_ptr<btCollisionObject> own;
   Role role = Role::StaticSolid;
   Vec3 builtScale{1.f};
   uint64_t seenVersion = 0;        // transform version when last placed
   uint64_t scaleVersion = 0;       // transform version when the scale was last compared
-  btTransform partPose = btTransform::getIdentity();  // a solid part's pose relative to its body
+  // A body's solid part: its pose relative to the body. Any other collider: its world pose.
+  btTransform pose = btTransform::getIdentity();
   int pairs = 0;                   // tracked pairs that involve it
   size_t index = 0;                // place in the world's list
   int32_t mover = -1;              // place in the trigger pass's moving colliders, or -1
-  uint32_t gridEntry = kNoGridEntry;  // a static trigger's entry in the trigger pass's grid
+  uint32_t gridEntry = kNoGridEntry;  // a static's entry in Bullet's grid (solid) or the trigger pass's
   bool isTrigger() const { return collider->isTrigger; }
 };
 

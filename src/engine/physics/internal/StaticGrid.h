@@ -36,6 +36,8 @@ class StaticGrid {
   uint32_t insert(const btVector3& mn, const btVector3& mx, void* item, uint32_t bits = 0);
   void remove(uint32_t handle);
   size_t size() const { return live_; }
+  const Box& bounds(uint32_t handle) const { return entries_[handle].box; }
+  void* item(uint32_t handle) const { return entries_[handle].item; }
 
   // Calls f(item, bits, box) once for each filed box that overlaps [mn, mx] (touching counts).
   template <class F>

@@ -43,12 +43,11 @@ struct OverlapResult : btManifoldResult {
   bool overlap = false;
 };
 
-const btCollisionObject* objectOf(const ColliderState& cs) { return cs.own ? cs.own.get() : cs.body->rb.get(); }
-
 }  // namespace
 
 btTransform shapePose(const ColliderState& cs) {
-  return cs.own ? cs.own->getWorldTransform() : cs.body->rb->getWorldTransform() * cs.partPose;
+  const bool part = cs.body && !cs.isTrigger();
+  return part ? cs.body->rb->getWorldTransform() * cs.pose : cs.pose;
 }
 
 TriggerPass::TriggerPass(btCollisionDispatcher& dispatcher) : dispatcher_(dispatcher) {}
@@ -173,14 +172,18 @@ bool TriggerPass::touching(const Mover& m, const ColliderState& other, const btT
     const btScalar r = radiusOf(a) + radiusOf(b);
     return m.pose.getOrigin().distance2(otherPose.getOrigin()) <= r * r;
   }
-  return touching(a, objectOf(*m.cs), m.pose, b, objectOf(other), otherPose);
+  return touching(a, m.pose, b, otherPose);
 }
 
 // Any other two shapes: Bullet's closest-point test, made for this one question and thrown away.
-bool TriggerPass::touching(const btCollisionShape& a, const btCollisionObject* ao, const btTransform& ta, const btCollisionShape& b,
-                           const btCollisionObject* bo, const btTransform& tb) {
-  const btCollisionObjectWrapper wa(nullptr, &a, ao ? ao : &stand_, ta, -1, -1);
-  const btCollisionObjectWrapper wb(nullptr, &b, bo ? bo : &stand_, tb, -1, -1);
+bool TriggerPass::touching(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b, const btTransform& tb) {
+  // Bullet reads some of a side's values from its collision object: stand-ins carry the shapes.
+  stand_[0].setCollisionShape(const_cast<btCollisionShape*>(&a));
+  stand_[0].setWorldTransform(ta);
+  stand_[1].setCollisionShape(const_cast<btCollisionShape*>(&b));
+  stand_[1].setWorldTransform(tb);
+  const btCollisionObjectWrapper wa(nullptr, &a, &stand_[0], ta, -1, -1);
+  const btCollisionObjectWrapper wb(nullptr, &b, &stand_[1], tb, -1, -1);
   btCollisionAlgorithm* algorithm = dispatcher_.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
   if (!algorithm) return false;
   OverlapResult result(&wa, &wb);

@@ -50,11 +50,10 @@ class TriggerPass {
   void sweep();
   void againstStatics(const StaticGrid& solids);
   bool touching(const Mover& m, const ColliderState& other, const btTransform& otherPose);
-  bool touching(const btCollisionShape& a, const btCollisionObject* ao, const btTransform& ta, const btCollisionShape& b,
-                const btCollisionObject* bo, const btTransform& tb);
+  bool touching(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b, const btTransform& tb);
 
   btCollisionDispatcher& dispatcher_;
-  btCollisionObject stand_;  // stands in for a collision object in one-off tests
+  btCollisionObject stand_[2];  // stand in for the two sides' collision objects in one-off tests
   StaticGrid staticTriggers_;
   std::vector<Mover> movers_;
   std::vector<uint32_t> order_;  // movers by their low bound along axis_

@@ -32,6 +32,8 @@ struct PhysicsWorld::Impl {
   void flushPending();
   physics::ObjectNode* nodeFor(SceneObject& o);
   void dropFromNode(physics::ColliderState& cs);
+  btCollisionObject& ownObject(physics::ColliderState& cs);
+  btBroadphaseProxy* staticProxy(physics::ColliderState& cs);
   void enterRole(physics::ColliderState& cs);
   void leaveRole(physics::ColliderState& cs);
   void removeProxy(btCollisionObject& co);
@@ -51,13 +53,18 @@ struct PhysicsWorld::Impl {
   bool reshapeIfScaled(physics::ColliderState& cs);
   btTransform partPose(const physics::BodyState& bs, const physics::ColliderState& cs) const;
 
-  // The static grid's items are colliders.
-  static btBroadphaseProxy* staticProxyOf(void* item) { return static_cast<physics::ColliderState*>(item)->own->getBroadphaseHandle(); }
+  // Bullet's static grid holds colliders; their proxies are made the first time Bullet needs one.
+  struct StaticProxies final : physics::GridBroadphase::Statics {
+    Impl* impl;
+    explicit StaticProxies(Impl* i) : impl(i) {}
+    btBroadphaseProxy* proxyOf(void* item) override { return impl->staticProxy(*static_cast<physics::ColliderState*>(item)); }
+  };
 
   Engine& engine;
+  StaticProxies staticProxies{this};
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  physics::GridBroadphase broadphase{physics::groupOf(physics::Role::StaticSolid), &staticProxyOf};
+  physics::GridBroadphase broadphase{staticProxies, physics::groupOf(physics::Role::StaticSolid), physics::maskOf(physics::Role::StaticSolid)};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   physics::TriggerPass triggers{dispatcher};

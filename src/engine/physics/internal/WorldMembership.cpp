@@ -104,35 +104,69 @@ void applyRoleFlags(btCollisionObject& co, Role role) {
 
 }  // namespace
 
+// The collision object that stands for a collider without a body, or a trigger, made on first need.
+btCollisionObject& PhysicsWorld::Impl::ownObject(ColliderState& cs) {
+  if (!cs.own) {
+    cs.own = std::make_unique<btCollisionObject>();
+    cs.own->setCollisionShape(cs.shape.get());
+    cs.own->setUserPointer(&cs);
+    cs.own->setUserIndex(kColliderObject);
+    cs.own->setUserIndex2(cs.body ? int(cs.body->serial) : 0);
+    cs.own->setWorldTransform(cs.pose);
+    applyRoleFlags(*cs.own, cs.role);
+  }
+  return *cs.own;
+}
+
+// A static solid's proxy, made the first time Bullet meets it.
+btBroadphaseProxy* PhysicsWorld::Impl::staticProxy(ColliderState& cs) {
+  btCollisionObject& co = ownObject(cs);
+  if (!co.getBroadphaseHandle()) co.setBroadphaseHandle(broadphase.proxyFor(cs.gridEntry, &co, groupOf(cs.role), maskOf(cs.role)));
+  return co.getBroadphaseHandle();
+}
+
 // A static solid goes into Bullet's grid, a moved one into Bullet's moving tree; triggers go to the
 // trigger pass. Every collider that moves is one of the trigger pass's moving colliders.
 void PhysicsWorld::Impl::enterRole(ColliderState& cs) {
-  btCollisionObject& co = *cs.own;
-  applyRoleFlags(co, cs.role);
+  if (cs.own) applyRoleFlags(*cs.own, cs.role);
   switch (cs.role) {
     case Role::StaticSolid: {
       btVector3 mn, mx;
-      co.getCollisionShape()->getAabb(co.getWorldTransform(), mn, mx);
-      const bool exact = co.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE && co.getWorldTransform().getBasis() == btMatrix3x3::getIdentity();
-      co.setBroadphaseHandle(broadphase.createStatic(mn, mx, &co, groupOf(cs.role), maskOf(cs.role), &cs, exact ? kExactBoxBits : 0));
+      cs.shape->getAabb(cs.pose, mn, mx);
+      const bool exact = cs.shape->getShapeType() == BOX_SHAPE_PROXYTYPE && cs.pose.getBasis() == btMatrix3x3::getIdentity();
+      cs.gridEntry = broadphase.fileStatic(mn, mx, &cs, exact ? kExactBoxBits : 0);
+      broadphase.meetMoving(cs.gridEntry);
       break;
     }
     case Role::MovedSolid: {
+      btCollisionObject& co = ownObject(cs);
       btVector3 mn, mx;
       aabbOf(co, mn, mx);
       co.setBroadphaseHandle(broadphase.createProxy(mn, mx, co.getCollisionShape()->getShapeType(), &co, groupOf(cs.role), maskOf(cs.role), &dispatcher));
       triggers.addMover(cs);
       break;
     }
-    case Role::StaticTrigger: triggers.addStaticTrigger(cs); break;
-    default: triggers.addMover(cs); break;
+    case Role::StaticTrigger:
+      ownObject(cs);
+      triggers.addStaticTrigger(cs);
+      break;
+    default:
+      ownObject(cs);
+      triggers.addMover(cs);
+      break;
   }
 }
 
 void PhysicsWorld::Impl::leaveRole(ColliderState& cs) {
   if (cs.own) removeProxy(*cs.own);
   if (cs.mover >= 0) triggers.removeMover(cs);
-  if (cs.gridEntry != kNoGridEntry) triggers.removeStaticTrigger(cs);
+  if (cs.gridEntry == kNoGridEntry) return;
+  if (cs.role == Role::StaticSolid) {
+    broadphase.unfileStatic(cs.gridEntry);
+    cs.gridEntry = kNoGridEntry;
+  } else {
+    triggers.removeStaticTrigger(cs);
+  }
 }
 
 void PhysicsWorld::Impl::removeProxy(btCollisionObject& co) {
@@ -208,13 +242,8 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
   cs->scaleVersion = cs->seenVersion;
   cs->body = body;
   if (!body || c.isTrigger) {
-    cs->own = std::make_unique<btCollisionObject>();
-    cs->own->setCollisionShape(cs->shape.get());
-    cs->own->setUserPointer(cs.get());
-    cs->own->setUserIndex(kColliderObject);
-    cs->own->setUserIndex2(body ? int(body->serial) : 0);
     const Transform& t = c.object().transform();
-    cs->own->setWorldTransform(toBt(t.transformPoint(c.center), t.rotation()));
+    cs->pose = toBt(t.transformPoint(c.center), t.rotation());
     cs->role = body ? Role::MovingTrigger : (c.isTrigger ? Role::StaticTrigger : Role::StaticSolid);
     enterRole(*cs);
   }

@@ -96,9 +96,9 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& bs) {
   bs.inWorld = false;
   auto compound = std::make_unique<btCompoundShape>(true, int(bs.solids.size()));
   for (ColliderState* cs : bs.solids) {
-    cs->partPose = partPose(bs, *cs);
+    cs->pose = partPose(bs, *cs);
     cs->seenVersion = cs->object->transform().version();
-    compound->addChildShape(cs->partPose, cs->shape.get());
+    compound->addChildShape(cs->pose, cs->shape.get());
   }
   bs.rb->setCollisionShape(compound.get());
   bs.compound = std::move(compound);  // the old one is out of every pair now
@@ -139,12 +139,13 @@ bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
 void PhysicsWorld::Impl::setOwnPose(ColliderState& cs) {
   const Transform& t = cs.object->transform();
   if (cs.object->parent()) {
-    cs.own->setWorldTransform(toBt(t.transformPoint(cs.collider->center), t.rotation()));
+    cs.pose = toBt(t.transformPoint(cs.collider->center), t.rotation());
   } else {
     // A root's local values are its world ones: no world matrix to build.
     const Quat& q = t.localRotation();
-    cs.own->setWorldTransform(toBt(t.localPosition() + q * (t.localScale() * cs.collider->center), q));
+    cs.pose = toBt(t.localPosition() + q * (t.localScale() * cs.collider->center), q);
   }
+  if (cs.own) cs.own->setWorldTransform(cs.pose);
   cs.seenVersion = t.version();
 }
 
@@ -189,8 +190,8 @@ void PhysicsWorld::Impl::syncBodiesIn() {
       if (cs.object->transform().version() == cs.seenVersion) continue;
       cs.seenVersion = cs.object->transform().version();
       const btTransform pose = partPose(bs, cs);
-      if (samePose(pose, cs.partPose)) continue;
-      cs.partPose = pose;
+      if (samePose(pose, cs.pose)) continue;
+      cs.pose = pose;
       bs.compound->updateChildTransform(int(i), pose, false);
       partsMoved = true;
     }
