@@ -36,17 +36,18 @@ bool isStaticRole(Role r);
 enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
 struct BodyState;
-struct ObjectNode;
 
 constexpr uint32_t kNoGridEntry = UINT32_MAX;
 
-struct ColliderState {
+// Colliders without a body watch their object's transform to catch moves by code. The first of them
+// on an object is the transform's watcher (or is polled, when another watcher holds it), and the
+// object's other such colliders hang from it.
+struct ColliderState final : TransformWatcher {
   Collider* collider = nullptr;
   SceneObject* object = nullptr;
   uint64_t objectId = 0;
   uint64_t serial = 0;             // unique for the world's lifetime: pairs are keyed by it
   BodyState* body = nullptr;       // owner, for a body's part or trigger
-  ObjectNode* node = nullptr;      // watch node, for colliders without a body
   std::unique_ptr<btTriangleMesh> mesh;
   std::unique_ptr<btCollisionShape> shape;
   // Own collision object (no body, or a trigger): in Bullet's broadphase for solids; for triggers it
@@ -62,7 +63,20 @@ struct ColliderState {
   size_t index = 0;                // place in the world's list
   int32_t mover = -1;              // place in the trigger pass's moving colliders, or -1
   uint32_t gridEntry = kNoGridEntry;  // a static's entry in Bullet's grid (solid) or the trigger pass's
+  // Watching (colliders without a body).
+  std::vector<ColliderState*>* movedList = nullptr;  // set on the first collider of its object
+  ColliderState* nextWatched = nullptr;              // the object's next collider without a body
+  uint64_t polledVersion = 0;
+  bool watched = false;   // in its object's chain
+  bool queued = false;    // in the moved list
+  bool watching = false;  // the transform's watcher; false on a first collider: polled instead
   bool isTrigger() const { return collider->isTrigger; }
+  bool firstOnObject() const { return movedList != nullptr; }
+  void transformChanged(Transform&) override {
+    if (queued) return;
+    queued = true;
+    movedList->push_back(this);
+  }
 };
 
 // The properties last handed to Bullet, to apply only what code changed.
@@ -85,21 +99,6 @@ struct BodyState {
   uint64_t syncedVersion = 0;  // object's transform version after physics last placed it
   bool rebuild = true;         // parts changed: rebuild the compound before the next step
   bool inWorld = false;
-};
-
-// An object holding colliders without a body: it watches the transform to catch moves by code.
-struct ObjectNode final : TransformWatcher {
-  SceneObject* object = nullptr;
-  std::vector<ColliderState*> colliders;
-  std::vector<ObjectNode*>* movedList = nullptr;
-  bool queued = false;
-  bool watching = false;  // false: another watcher holds the transform, so it is polled instead
-  uint64_t polledVersion = 0;
-  void transformChanged(Transform&) override {
-    if (queued) return;
-    queued = true;
-    movedList->push_back(this);
-  }
 };
 
 // The object's world scale (its transform's lossy scale), cheaply while everything above it is

@@ -86,7 +86,7 @@ uint32_t StaticGrid::insert(const btVector3& mn, const btVector3& mx, void* item
   std::vector<uint32_t>& filed = levels_[size_t(e.level)];
   e.levelSlot = uint32_t(filed.size());
   filed.push_back(id);
-  const Filed copy{e.box, id, bits, item};
+  const Filed copy{e.box, id, bits};
   for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
     for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
       for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) findOrAdd(keyOf(e.level, x, y, z)).boxes.push_back(copy);

@@ -39,10 +39,10 @@ class StaticGrid {
   const Box& bounds(uint32_t handle) const { return entries_[handle].box; }
   void* item(uint32_t handle) const { return entries_[handle].item; }
 
-  // Calls f(item, bits, box) once for each filed box that overlaps [mn, mx] (touching counts).
+  // Calls f(handle, bits, box) once for each filed box that overlaps [mn, mx] (touching counts).
   template <class F>
   void visit(const btVector3& mn, const btVector3& mx, F&& f) const;
-  // The same for many queries at once, calling f(query index, item, bits, box): for many small
+  // The same for many queries at once, calling f(query index, handle, bits, box): for many small
   // queries, much faster than one by one. Each query's boxes come in a fixed order.
   struct Query {
     btVector3 mn, mx;
@@ -52,7 +52,7 @@ class StaticGrid {
   // The same, calling f(item).
   template <class F>
   void query(const btVector3& mn, const btVector3& mx, F&& f) const {
-    visit(mn, mx, [&](void* item, uint32_t, const Box&) { f(item); });
+    visit(mn, mx, [&](uint32_t id, uint32_t, const Box&) { f(entries_[id].item); });
   }
 
  private:
@@ -64,7 +64,6 @@ class StaticGrid {
     Box box;
     uint32_t id;
     uint32_t bits;
-    void* item;
   };
   struct Entry {
     Box box;
@@ -182,7 +181,7 @@ inline const StaticGrid::Cell* StaticGrid::probe(uint64_t key, uint64_t hash) co
 template <class F>
 void StaticGrid::visit(const btVector3& mn, const btVector3& mx, F&& f) const {
   const Query q{mn, mx};
-  visitMany(&q, 1, [&](size_t, void* item, uint32_t bits, const Box& box) { f(item, bits, box); });
+  visitMany(&q, 1, [&](size_t, uint32_t id, uint32_t bits, const Box& box) { f(id, bits, box); });
 }
 
 template <class F>
@@ -217,7 +216,7 @@ void StaticGrid::visitMany(const Query* queries, size_t count, F&& f) const {
       if (!p.cell) continue;
       const Query& q = queries[p.query];
       for (const Filed& b : p.cell->boxes)
-        if (b.box.overlaps(q.mn, q.mx) && ownsOverlap(p.level, b.box, q.mn, p.x, p.y, p.z)) f(size_t(p.query), b.item, b.bits, b.box);
+        if (b.box.overlaps(q.mn, q.mx) && ownsOverlap(p.level, b.box, q.mn, p.x, p.y, p.z)) f(size_t(p.query), b.id, b.bits, b.box);
     }
     queued = 0;
   };
@@ -225,7 +224,7 @@ void StaticGrid::visitMany(const Query* queries, size_t count, F&& f) const {
     const btVector3& mn = queries[qi].mn;
     const btVector3& mx = queries[qi].mx;
     for (uint32_t id : wide_)
-      if (entries_[id].box.overlaps(mn, mx)) f(qi, entries_[id].item, entries_[id].bits, entries_[id].box);
+      if (entries_[id].box.overlaps(mn, mx)) f(qi, id, entries_[id].bits, entries_[id].box);
     const btScalar qmn[3] = {mn.x(), mn.y(), mn.z()}, qmx[3] = {mx.x(), mx.y(), mx.z()};
     for (int level = 0; level < kLevels; ++level) {
       const std::vector<uint32_t>& filed = levels_[size_t(level)];
@@ -233,7 +232,7 @@ void StaticGrid::visitMany(const Query* queries, size_t count, F&& f) const {
       const Range r = rangeOf(level, qmn, qmx);
       if (r.count() > filed.size()) {
         for (uint32_t id : filed)
-          if (entries_[id].box.overlaps(mn, mx)) f(qi, entries_[id].item, entries_[id].bits, entries_[id].box);
+          if (entries_[id].box.overlaps(mn, mx)) f(qi, id, entries_[id].bits, entries_[id].box);
         continue;
       }
       for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)

@@ -147,14 +147,14 @@ void TriggerPass::againstStatics(const StaticGrid& solids) {
       queries_.push_back({movers_[i].mn, movers_[i].mx});
       queryMover_.push_back(i);
     }
-    grid.visitMany(queries_.data(), queries_.size(), [&](size_t q, void* item, uint32_t bits, const StaticGrid::Box& box) {
+    grid.visitMany(queries_.data(), queries_.size(), [&](size_t q, uint32_t entry, uint32_t bits, const StaticGrid::Box& box) {
       const Mover& m = movers_[queryMover_[q]];
-      auto* other = static_cast<ColliderState*>(item);  // both grids' items are colliders
-      // A sphere against an unrotated box is answered from the grid's own copy of the box.
       const btCollisionShape& shape = *m.cs->shape;
-      const bool touches = isSphere(shape) && (bits & kExactBoxBits) ? sphereTouchesBounds(m.pose.getOrigin(), radiusOf(shape), box)
-                                                                      : touching(m, *other, shapePose(*other));
-      if (!touches) return;
+      // A sphere against an unrotated box is answered from the grid's own copy of the box.
+      const bool exact = isSphere(shape) && (bits & kExactBoxBits);
+      if (exact && !sphereTouchesBounds(m.pose.getOrigin(), radiusOf(shape), box)) return;
+      auto* other = static_cast<ColliderState*>(grid.item(entry));  // both grids' items are colliders
+      if (!exact && !touching(m, *other, shapePose(*other))) return;
       __builtin_prefetch(other);  // its id is read when the pair is put in order
       hits_.push_back({m.cs, other});
     });

@@ -8,7 +8,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -30,8 +29,9 @@ struct PhysicsWorld::Impl {
   void addBody(RigidBody& b);
   void removeBody(RigidBody& b);
   void flushPending();
-  physics::ObjectNode* nodeFor(SceneObject& o);
-  void dropFromNode(physics::ColliderState& cs);
+  physics::ColliderState* firstWatching(SceneObject& o);
+  void watch(physics::ColliderState& cs);
+  void unwatch(physics::ColliderState& cs);
   btCollisionObject& ownObject(physics::ColliderState& cs);
   btBroadphaseProxy* staticProxy(physics::ColliderState& cs);
   void enterRole(physics::ColliderState& cs);
@@ -73,9 +73,8 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<physics::ColliderState>> colliders;  // swap-removed; order unused
   std::vector<std::unique_ptr<physics::BodyState>> bodies;         // in order of arrival
-  std::unordered_map<SceneObject*, std::unique_ptr<physics::ObjectNode>> nodes;  // looked up, never walked for logic
-  std::vector<physics::ObjectNode*> moved;   // nodes code moved since the last step, in order
-  std::vector<physics::ObjectNode*> polled;  // nodes whose transform another watcher holds
+  std::vector<physics::ColliderState*> moved;   // first colliders of objects code moved since the last step
+  std::vector<physics::ColliderState*> polled;  // first colliders of objects whose transform another watcher holds
   std::vector<Ref<Collider>> pendingColliders;
   std::vector<Ref<RigidBody>> pendingBodies;
   uint64_t lastSerial = 0;

@@ -1,4 +1,4 @@
-// Colliders and bodies entering and leaving the world, roles, proxies and watch nodes.
+// Colliders and bodies entering and leaving the world, roles, proxies and watching.
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
@@ -70,6 +70,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
 PhysicsWorld::Impl::~Impl() {
   for (auto& cs : colliders) {
     if (cs->own) removeProxy(*cs->own);
+    if (cs->watching && cs->object->transform().watcher() == cs.get()) cs->object->transform().setWatcher(nullptr);
     Access::state(*cs->collider) = nullptr;
   }
   for (auto& bs : bodies) {
@@ -77,8 +78,6 @@ PhysicsWorld::Impl::~Impl() {
     Access::storedVelocity(*bs->body) = toEw(bs->rb->getLinearVelocity());
     Access::state(*bs->body) = nullptr;
   }
-  for (auto& [obj, node] : nodes)
-    if (node->watching && obj->transform().watcher() == node.get()) obj->transform().setWatcher(nullptr);
 }
 
 // --- proxies ---------------------------------------------------------------------------------
@@ -188,35 +187,64 @@ void PhysicsWorld::Impl::setRole(ColliderState& cs, Role role) {
   enterRole(cs);  // a fresh proxy: pairs the old group filtered out are found now
 }
 
-// --- watch nodes -------------------------------------------------------------------------------
+// --- watching ----------------------------------------------------------------------------------
 
-ObjectNode* PhysicsWorld::Impl::nodeFor(SceneObject& o) {
-  auto& slot = nodes[&o];
-  if (slot) return slot.get();
-  slot = std::make_unique<ObjectNode>();
-  ObjectNode* n = slot.get();
-  n->object = &o;
-  n->movedList = &moved;
-  n->polledVersion = o.transform().version();
-  if (!o.transform().watcher()) {
-    o.transform().setWatcher(n);
-    n->watching = true;
-  } else {
-    log("Physics: another watcher holds a collider's transform; it is polled every step");
-    polled.push_back(n);
-  }
-  return n;
+// The first collider without a body on the object, or null.
+ColliderState* PhysicsWorld::Impl::firstWatching(SceneObject& o) {
+  auto* w = dynamic_cast<ColliderState*>(o.transform().watcher());
+  if (w && w->movedList == &moved) return w;
+  for (ColliderState* p : polled)
+    if (p->object == &o) return p;
+  return nullptr;
 }
 
-void PhysicsWorld::Impl::dropFromNode(ColliderState& cs) {
-  ObjectNode* n = cs.node;
-  cs.node = nullptr;
-  std::erase(n->colliders, &cs);
-  if (!n->colliders.empty()) return;
-  if (n->watching && n->object->transform().watcher() == n) n->object->transform().setWatcher(nullptr);
-  if (n->queued) std::erase(moved, n);
-  std::erase(polled, n);
-  nodes.erase(n->object);
+void PhysicsWorld::Impl::watch(ColliderState& cs) {
+  cs.watched = true;
+  if (ColliderState* first = firstWatching(*cs.object)) {
+    cs.nextWatched = first->nextWatched;
+    first->nextWatched = &cs;
+    return;
+  }
+  Transform& t = cs.object->transform();
+  cs.movedList = &moved;
+  cs.polledVersion = t.version();
+  if (!t.watcher()) {
+    t.setWatcher(&cs);
+    cs.watching = true;
+  } else {
+    log("Physics: another watcher holds a collider's transform; it is polled every step");
+    polled.push_back(&cs);
+  }
+}
+
+void PhysicsWorld::Impl::unwatch(ColliderState& cs) {
+  cs.watched = false;
+  if (!cs.firstOnObject()) {
+    for (ColliderState* p = firstWatching(*cs.object); p; p = p->nextWatched)
+      if (p->nextWatched == &cs) {
+        p->nextWatched = cs.nextWatched;
+        break;
+      }
+    cs.nextWatched = nullptr;
+    return;
+  }
+  // The next collider on the object, if any, takes over the watching.
+  Transform& t = cs.object->transform();
+  ColliderState* next = cs.nextWatched;
+  if (next) {
+    next->movedList = cs.movedList;
+    next->polledVersion = cs.polledVersion;
+    next->watching = cs.watching;
+    next->queued = cs.queued;
+  }
+  if (cs.watching && t.watcher() == &cs) t.setWatcher(next);
+  if (cs.queued) std::replace(moved.begin(), moved.end(), &cs, next);
+  std::replace(polled.begin(), polled.end(), &cs, next);
+  std::erase(moved, nullptr);
+  std::erase(polled, nullptr);
+  cs.movedList = nullptr;
+  cs.nextWatched = nullptr;
+  cs.queued = cs.watching = false;
 }
 
 // --- colliders -------------------------------------------------------------------------------
@@ -257,8 +285,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
       triggers.addMover(*cs);  // body parts meet triggers
     }
   } else {
-    cs->node = nodeFor(c.object());
-    cs->node->colliders.push_back(cs.get());
+    watch(*cs);
   }
   Access::state(c) = cs.get();
   cs->index = colliders.size();
@@ -280,7 +307,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
       b->rebuild = true;
     }
   }
-  if (cs->node) dropFromNode(*cs);
+  if (cs->watched) unwatch(*cs);
   Access::state(c) = nullptr;
   const size_t i = cs->index;
   std::swap(colliders[i], colliders.back());

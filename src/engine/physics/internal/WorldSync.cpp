@@ -200,12 +200,12 @@ void PhysicsWorld::Impl::syncBodiesIn() {
 }
 
 void PhysicsWorld::Impl::syncMovedIn() {
-  for (ObjectNode* n : polled)
+  for (ColliderState* n : polled)
     if (n->object->transform().version() != n->polledVersion) n->transformChanged(n->object->transform());
-  for (ObjectNode* n : moved) {
+  for (ColliderState* n : moved) {
     n->queued = false;
     n->polledVersion = n->object->transform().version();
-    for (ColliderState* cs : n->colliders) placeOwn(*cs);
+    for (ColliderState* cs = n; cs; cs = cs->nextWatched) placeOwn(*cs);
   }
   moved.clear();
 }
