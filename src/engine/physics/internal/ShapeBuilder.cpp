@@ -28,10 +28,15 @@ BuiltShape BoxCollider::buildShape(const Vec3& scale) const {
     log("Box collider left out: its size is not positive");
     return {};
   }
-  auto shape = std::make_unique<btBoxShape>(toBt(half));
+  return {nullptr, physics::boxShape(toBt(half))};
+}
+
+std::unique_ptr<btBoxShape> physics::boxShape(const btVector3& half) {
+  auto shape = std::make_unique<btBoxShape>(half);
   // Bullet keeps the margin inside the box: small boxes need a smaller one.
-  shape->setMargin(std::min(kDefaultMargin, 0.2f * std::min({half.x, half.y, half.z})));
-  return {nullptr, std::move(shape)};
+  const btScalar smallest = std::min({half.x(), half.y(), half.z()});
+  shape->setMargin(std::min(btScalar(kDefaultMargin), btScalar(0.2f) * smallest));
+  return shape;
 }
 
 BuiltShape SphereCollider::buildShape(const Vec3& scale) const {

@@ -12,4 +12,7 @@ struct BuiltShape {
   std::unique_ptr<btCollisionShape> shape;
 };
 
+// A box of positive half extents, as a box collider builds it.
+std::unique_ptr<btBoxShape> boxShape(const btVector3& half);
+
 }  // namespace ew::physics

@@ -50,6 +50,14 @@ btTransform shapePose(const ColliderState& cs) {
   return part ? cs.body->rb->getWorldTransform() * cs.pose : cs.pose;
 }
 
+btCollisionShape& shapeOf(ColliderState& cs, const StaticGrid& solids) {
+  if (!cs.shape) {
+    const StaticGrid::Box& b = solids.bounds(cs.gridEntry);
+    cs.shape = boxShape(btVector3(b.mx[0] - b.mn[0], b.mx[1] - b.mn[1], b.mx[2] - b.mn[2]) * btScalar(0.5));
+  }
+  return *cs.shape;
+}
+
 TriggerPass::TriggerPass(btCollisionDispatcher& dispatcher) : dispatcher_(dispatcher) {}
 
 void TriggerPass::addStaticTrigger(ColliderState& cs) {
@@ -163,9 +171,9 @@ void TriggerPass::againstStatics(const StaticGrid& solids) {
   if (staticTriggers_.size() > 0) run(staticTriggers_, false);
 }
 
-bool TriggerPass::touching(const Mover& m, const ColliderState& other, const btTransform& otherPose) {
+bool TriggerPass::touching(const Mover& m, ColliderState& other, const btTransform& otherPose) {
   const btCollisionShape& a = *m.cs->shape;
-  const btCollisionShape& b = *other.shape;
+  const btCollisionShape& b = shapeOf(other, *solids_);
   if (isSphere(a) && isBox(b)) return sphereTouchesBox(m.pose.getOrigin(), radiusOf(a), otherPose, halfOf(b));
   if (isBox(a) && isSphere(b)) return sphereTouchesBox(otherPose.getOrigin(), radiusOf(b), m.pose, halfOf(a));
   if (isSphere(a) && isSphere(b)) {
@@ -198,6 +206,7 @@ bool TriggerPass::touching(const btCollisionShape& a, const btTransform& ta, con
 const std::vector<ColliderPair>& TriggerPass::find(const StaticGrid& solids) {
   pairs_.clear();
   if (movingTriggers_ == 0 && staticTriggers_.size() == 0) return pairs_;
+  solids_ = &solids;
   refresh();
   sortAlongAxis();
   sweep();

@@ -49,10 +49,11 @@ class TriggerPass {
   void sortAlongAxis();
   void sweep();
   void againstStatics(const StaticGrid& solids);
-  bool touching(const Mover& m, const ColliderState& other, const btTransform& otherPose);
+  bool touching(const Mover& m, ColliderState& other, const btTransform& otherPose);
   bool touching(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b, const btTransform& tb);
 
   btCollisionDispatcher& dispatcher_;
+  const StaticGrid* solids_ = nullptr;  // while finding
   btCollisionObject stand_[2];  // stand in for the two sides' collision objects in one-off tests
   StaticGrid staticTriggers_;
   std::vector<Mover> movers_;
@@ -68,5 +69,9 @@ class TriggerPass {
 
 // The world pose of a collider's shape now.
 btTransform shapePose(const ColliderState& cs);
+
+// The collider's shape. An unturned static box lets its shape go once filed (the grid's copy of its
+// bounds is the box): it is made again from that copy when something needs it.
+btCollisionShape& shapeOf(ColliderState& cs, const StaticGrid& solids);
 
 }  // namespace ew::physics

@@ -107,7 +107,7 @@ void applyRoleFlags(btCollisionObject& co, Role role) {
 btCollisionObject& PhysicsWorld::Impl::ownObject(ColliderState& cs) {
   if (!cs.own) {
     cs.own = std::make_unique<btCollisionObject>();
-    cs.own->setCollisionShape(cs.shape.get());
+    cs.own->setCollisionShape(&shapeOf(cs, broadphase.statics()));
     cs.own->setUserPointer(&cs);
     cs.own->setUserIndex(kColliderObject);
     cs.own->setUserIndex2(cs.body ? int(cs.body->serial) : 0);
@@ -134,6 +134,7 @@ void PhysicsWorld::Impl::enterRole(ColliderState& cs) {
       cs.shape->getAabb(cs.pose, mn, mx);
       const bool exact = cs.shape->getShapeType() == BOX_SHAPE_PROXYTYPE && cs.pose.getBasis() == btMatrix3x3::getIdentity();
       cs.gridEntry = broadphase.fileStatic(mn, mx, &cs, exact ? kExactBoxBits : 0);
+      if (exact && !cs.own) cs.shape.reset();  // made again from the grid's copy when needed
       broadphase.meetMoving(cs.gridEntry);
       break;
     }
@@ -182,6 +183,7 @@ void PhysicsWorld::Impl::moveProxy(btCollisionObject& co) {
 }
 
 void PhysicsWorld::Impl::setRole(ColliderState& cs, Role role) {
+  shapeOf(cs, broadphase.statics());  // while its grid entry is still there
   leaveRole(cs);
   cs.role = role;
   enterRole(cs);  // a fresh proxy: pairs the old group filtered out are found now
