@@ -41,29 +41,41 @@ void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<Collide
 }
 
 ContactEvent ContactTracker::eventFor(EventKind kind, const ColliderPair& p) {
-  return ContactEvent{kind, ref(p.a->collider), ref(p.b->collider), p.a->serial, p.b->serial};
+  return ContactEvent{kind, p.a, p.b};
 }
 
 std::vector<ContactEvent> ContactTracker::update(btDispatcher& dispatcher, const std::vector<ColliderPair>& triggerPairs) {
   collect(dispatcher, triggerPairs);
-  std::vector<ContactEvent> exits, enters;
+  // The pairs that ended and began; the colliders and objects their events will read are requested
+  // from memory all at once before any is read.
+  ended_.clear();
+  began_.clear();
   size_t i = 0, j = 0;
   while (i < tracked_.size() || j < now_.size()) {
     if (j == now_.size() || (i < tracked_.size() && pairBefore(tracked_[i], now_[j]))) {
-      if (tracked_[i].trigger) exits.push_back(eventFor(EventKind::TriggerExit, tracked_[i]));
+      if (tracked_[i].trigger) ended_.push_back(tracked_[i]);
       ++i;
     } else if (i == tracked_.size() || pairBefore(now_[j], tracked_[i])) {
-      enters.push_back(eventFor(now_[j].trigger ? EventKind::TriggerEnter : EventKind::CollisionBegin, now_[j]));
+      began_.push_back(now_[j]);
       ++j;
     } else {
       ++i, ++j;
     }
   }
+  for (const auto* list : {&ended_, &began_})
+    for (const ColliderPair& p : *list)
+      for (const ColliderState* s : {p.a, p.b}) {
+        __builtin_prefetch(s->collider);
+        __builtin_prefetch(s->object);
+      }
+  std::vector<ContactEvent> events;
+  events.reserve(ended_.size() + began_.size());
+  for (const ColliderPair& p : ended_) events.push_back(eventFor(EventKind::TriggerExit, p));
+  for (const ColliderPair& p : began_) events.push_back(eventFor(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionBegin, p));
   for (const ColliderPair& p : tracked_) --p.a->pairs, --p.b->pairs;
   tracked_.swap(now_);
   for (const ColliderPair& p : tracked_) ++p.a->pairs, ++p.b->pairs;
-  exits.insert(exits.end(), std::make_move_iterator(enters.begin()), std::make_move_iterator(enters.end()));
-  return exits;
+  return events;
 }
 
 void ContactTracker::forget(ColliderState& c) {
@@ -77,13 +89,7 @@ void ContactTracker::forget(ColliderState& c) {
 
 namespace {
 
-// The collider's entry while it is still the one the event is about.
-ColliderState* entryOf(const Ref<Collider>& c, uint64_t serial) {
-  Collider* col = c.get();
-  if (!col || !col->live()) return nullptr;
-  ColliderState* s = Access::state(*col);
-  return s && s->serial == serial ? s : nullptr;
-}
+bool inWorld(const ColliderState& s) { return !s.retired && s.collider->live(); }
 
 // The objects that hear about one side: the collider's own, then its body's when that is another.
 SceneObject* receiverOf(const ColliderState& s, bool bodySide) {
@@ -95,9 +101,9 @@ SceneObject* receiverOf(const ColliderState& s, bool bodySide) {
 // entries are looked up again before each call, since any handler may change the world.
 void deliver(const ContactEvent& e, bool sideA, bool bodySide, void (Component::*hook)(SceneObject&)) {
   for (size_t i = 0;; ++i) {
-    ColliderState* a = entryOf(e.a, e.serialA);
-    ColliderState* b = entryOf(e.b, e.serialB);
-    if (!a || !b) return;
+    if (!inWorld(*e.a) || !inWorld(*e.b)) return;
+    ColliderState* a = e.a;
+    ColliderState* b = e.b;
     SceneObject* receiver = receiverOf(sideA ? *a : *b, bodySide);
     if (!receiver) return;
     const auto& comps = receiver->components();

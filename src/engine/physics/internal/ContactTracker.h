@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Ref.h"
 #include "engine/physics/internal/ColliderPair.h"
 #include "engine/physics/internal/PhysicsState.h"
 
@@ -14,12 +13,13 @@ namespace ew::physics {
 
 enum class EventKind : uint8_t { TriggerExit, CollisionBegin, TriggerEnter };
 
-// One event, held by weak references: handlers may destroy anything while events are sent. While
-// both colliders are still the same world entries, their objects and bodies are still there too.
+// One event between two world entries. Handlers may destroy or switch off anything while events are
+// sent: an entry that leaves the world is retired (kept, marked, until the step is over), and while
+// neither of an event's entries is retired, their colliders, objects and bodies are all there.
 struct ContactEvent {
   EventKind kind;
-  Ref<Collider> a, b;
-  uint64_t serialA = 0, serialB = 0;  // the colliders' world entries the event is about
+  ColliderState* a;
+  ColliderState* b;
 };
 
 class ContactTracker {
@@ -39,6 +39,8 @@ class ContactTracker {
   std::vector<ColliderPair> tracked_;  // sorted; touching at the last step
   std::vector<ColliderPair> solids_;   // scratch: solid pairs touching at this step
   std::vector<ColliderPair> now_;      // scratch: all pairs touching at this step
+  std::vector<ColliderPair> ended_;    // scratch: trigger pairs that stopped overlapping
+  std::vector<ColliderPair> began_;    // scratch: pairs that started touching
 };
 
 // Sends the events to both sides; skips whatever was destroyed or switched off meanwhile.

@@ -70,6 +70,7 @@ struct ColliderState final : TransformWatcher {
   bool watched = false;   // in its object's chain
   bool queued = false;    // in the moved list
   bool watching = false;  // the transform's watcher; false on a first collider: polled instead
+  bool retired = false;   // out of the world; kept until the step's events are sent
   bool isTrigger() const { return collider->isTrigger; }
   bool firstOnObject() const { return movedList != nullptr; }
   void transformChanged(Transform&) override {

@@ -197,7 +197,7 @@ void StaticGrid::visitMany(const Query* queries, size_t count, F&& f) const {
     int level;
     int32_t x, y, z;
   };
-  constexpr int kBatch = 64;
+  constexpr int kBatch = 128;
   Probe batch[kBatch];
   int queued = 0;
   const size_t mask = table_.size() - 1;

@@ -72,6 +72,7 @@ struct PhysicsWorld::Impl {
   Vec3 gravity{0.f, -9.81f, 0.f};
 
   std::vector<std::unique_ptr<physics::ColliderState>> colliders;  // swap-removed; order unused
+  std::vector<std::unique_ptr<physics::ColliderState>> retired;    // left the world; freed after a step's events
   std::vector<std::unique_ptr<physics::BodyState>> bodies;         // in order of arrival
   std::vector<physics::ColliderState*> moved;   // first colliders of objects code moved since the last step
   std::vector<physics::ColliderState*> polled;  // first colliders of objects whose transform another watcher holds

@@ -311,9 +311,11 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
   }
   if (cs->watched) unwatch(*cs);
   Access::state(c) = nullptr;
+  cs->retired = true;
   const size_t i = cs->index;
   std::swap(colliders[i], colliders.back());
   colliders[i]->index = i;
+  retired.push_back(std::move(colliders.back()));
   colliders.pop_back();
 }
 

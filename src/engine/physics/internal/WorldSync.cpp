@@ -239,6 +239,7 @@ void PhysicsWorld::Impl::step(float dt) {
   syncBodiesOut();
   placeBodyTriggers();
   dispatchEvents(tracker.update(dispatcher, triggers.find(broadphase.statics())));
+  retired.clear();  // no event refers to them any more
 }
 
 // --- PhysicsWorld ------------------------------------------------------------------------------
