@@ -143,7 +143,9 @@ void PhysicsWorld::Impl::setOwnPose(ColliderState& cs) {
   } else {
     // A root's local values are its world ones: no world matrix to build.
     const Quat& q = t.localRotation();
-    cs.pose = toBt(t.localPosition() + q * (t.localScale() * cs.collider->center), q);
+    const Vec3& center = cs.collider->center;
+    const bool centred = center == Vec3(0.f);
+    cs.pose = toBt(centred ? t.localPosition() : t.localPosition() + q * (t.localScale() * center), q);
   }
   if (cs.own) cs.own->setWorldTransform(cs.pose);
   cs.seenVersion = t.version();
