@@ -1,4 +1,4 @@
-// Engine core costs: the per-frame pass over many components, and tag lookups.
+// Engine core costs: the per-frame pass over many components, tag lookups and typed lookups.
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
@@ -32,6 +32,19 @@ void BM_FindWithTag(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(engine.findWithTag("Bullet"));
 }
 BENCHMARK(BM_FindWithTag)->Arg(1000)->Arg(100000);
+
+struct Rare : ew::Component {};
+
+// The first component of a rare type among many objects of other types: a registry lookup, not a scan.
+// The scan it replaced visited every component (about 1 ms at 100,000).
+void BM_FindFirstOfType(benchmark::State& state) {
+  const int n = int(state.range(0));
+  ew::Engine engine;
+  for (int i = 0; i < n; ++i) engine.create("spinner").add<Spinner>();
+  engine.create("rare").add<Rare>();
+  for (auto _ : state) benchmark::DoNotOptimize(engine.findFirst<Rare>());
+}
+BENCHMARK(BM_FindFirstOfType)->Arg(1000)->Arg(100000);
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 #pragma once
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
+
+#include "platform/ads/sim/SimConfig.h"
 
 namespace emberwing {
 
@@ -20,6 +23,9 @@ struct Options {
   int screenshotEvery = 0;
   std::string screenshotDir;
   int width = 1280, height = 720;
+  std::string tracePath;                           // --trace: a JSON line per frame
+  std::vector<std::pair<std::string, int>> prefs;  // --pref KEY=INT, stored before the first frame
+  platform::ads::SimConfig ads;  // the simulated ad networks (--ads); ads.enabled false: none
   bool help = false;
 };
 

@@ -38,8 +38,8 @@ TEST(FrameLoop, HooksRunInTheDocumentedOrder) {
   engine.runFrame();  // 1/60 s: no fixed step is due yet
   engine.runFrame();  // 2/60 s: one fixed step
   const std::vector<std::string> expected = {
-      "[begin]", "a:start", "[fixed]", "[update]", "a:update", "[delayed]", "[routines]", "[late]", "a:late", "[gui]", "a:gui", "[end]",
-      "[begin]", "[fixed]", "a:fixed", "[update]", "a:update", "[delayed]", "[routines]", "[late]", "a:late", "[gui]", "a:gui", "[end]"};
+      "[begin]", "[posted]", "a:start", "[fixed]", "[update]", "a:update", "[delayed]", "[routines]", "[late]", "a:late", "[gui]", "a:gui", "[end]",
+      "[begin]", "[posted]", "[fixed]", "a:fixed", "[update]", "a:update", "[delayed]", "[routines]", "[late]", "a:late", "[gui]", "a:gui", "[end]"};
   EXPECT_EQ(j, expected);
 }
 
@@ -98,6 +98,26 @@ TEST(FrameLoop, FrameTimeInsideFixedStepIsTheStepLength) {
   engine.runFrames(3);
   EXPECT_FLOAT_EQ(p.inFixed, 0.02f);
   EXPECT_NEAR(p.inUpdate, 2.f / 60.f, 1e-6);
+}
+
+TEST(FrameLoop, ATimeScaleChangeDuringAFrameTakesEffectFromTheNextFrame) {
+  struct Probe : Component {
+    std::vector<float> updates;
+    bool changed = false;
+    void fixedUpdate() override {
+      if (changed) return;
+      changed = true;
+      engine().setTimeScale(0.25f);  // as a contact callback would
+    }
+    void update() override { updates.push_back(time().deltaTime); }
+  };
+  Engine engine;
+  engine.setTimeScale(2.f);
+  auto& p = engine.create("p").add<Probe>();
+  engine.runFrames(2);  // the first fixed step is due in the first frame at scale 2
+  ASSERT_EQ(p.updates.size(), 2u);
+  EXPECT_NEAR(p.updates[0], 2.f / 60.f, 1e-6);  // the frame in which the scale changed
+  EXPECT_NEAR(p.updates[1], 0.25f / 60.f, 1e-6);
 }
 
 TEST(FrameLoop, SwitchedOffComponentsAndInactiveObjectsGetNoSteps) {

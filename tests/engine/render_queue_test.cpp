@@ -29,8 +29,9 @@ struct QueueFixture : ::testing::Test {
   }
   void build() {
     std::vector<MeshRenderer*> live;
-    for (MeshRenderer* r : LiveList<MeshRenderer>::all())
-      if (&r->engine() == &engine) live.push_back(r);
+    engine.forEach<MeshRenderer>([&](MeshRenderer& r) {
+      if (r.live()) live.push_back(&r);
+    });
     queue.clear();
     queue.addAll(live, cull);
     queue.build();

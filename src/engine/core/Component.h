@@ -96,6 +96,7 @@ class Component {
  private:
   friend class SceneObject;
   friend class Engine;
+  friend class TypeRegistry;
 
   SceneObject* object_ = nullptr;
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
@@ -107,6 +108,7 @@ class Component {
   size_t registryIndex_ = 0;
   uint8_t steps_ = 0xF;  // bit per Step that this component's class overrides
   size_t stepSlot_[kStepCount] = {};
+  std::vector<std::pair<uint32_t, uint32_t>> typeSlots_;  // (bucket, place) in the engine's type registry
   std::vector<std::pair<std::string, std::function<void(const MessageArg&)>>> messages_;
 };
 

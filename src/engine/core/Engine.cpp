@@ -22,6 +22,7 @@ Engine::~Engine() {
   for (auto& r : persistent_->roots_) doomedObjects_.push_back(r.get());
   flushDestroyed();
   routines_.clear();
+  while (!owned_.empty()) owned_.pop_back();  // a system's destructor may still ask for another
   if (prefs_) prefs_->saveIfDirty();
 }
 
@@ -29,17 +30,21 @@ Engine::~Engine() {
 // The frame, in order. Every pass iterates what existed when it began and skips whatever was
 // destroyed or switched off during it; destruction and scene switches wait for the frame's end.
 //
+// Systems run in their phase's order (SystemPhase in Engine.h) within each of their hooks.
+//
 //   1. systems' beginFrame (input)
-//   2. start() of components that became live
-//   3. the due fixed steps, each: start() of new components, fixedUpdate(), then physics with its
+//   2. calls posted by other threads (Engine::post), in the order they arrived
+//   3. start() of components that became live
+//   (the frame's scaled time is taken here, from the time scale as it stands at the frame's start)
+//   4. the due fixed steps, each: start() of new components, fixedUpdate(), then physics with its
 //      contact and trigger callbacks (systems' afterFixedUpdate)
-//   4. update()
-//   5. due delayed calls (none while the time scale is 0)
-//   6. frame routines
-//   7. lateUpdate()
-//   8. onGui(), then systems' afterGui (rendering)
-//   9. deferred destruction, then a pending scene switch
-//  10. the preference store is saved if a value changed
+//   5. update()
+//   6. due delayed calls (none while the time scale is 0)
+//   7. frame routines
+//   8. lateUpdate()
+//   9. onGui(), then systems' afterGui (rendering)
+//  10. deferred destruction, then a pending scene switch
+//  11. the preference store is saved if a value changed
 // ---------------------------------------------------------------------------------------------
 void Engine::runFrame() {
   const double dt = std::min(std::max(clock_->nextFrame(), 0.0), limits_.maxFrameTime);
@@ -49,13 +54,18 @@ void Engine::runFrame() {
 
   phase("begin");
   for (System* s : systems_) s->beginFrame();
+  phase("posted");
+  posted_.run();
   runStarts();
 
+  // The frame's scaled time is fixed by the time scale as the frame began: a change made during
+  // the frame (a contact callback, an update) takes effect from the next frame on.
+  const double scale = time_.timeScale;
   phase("fixed");
-  accumulator_ += dt * time_.timeScale;
+  accumulator_ += dt * scale;
   runFixedSteps();
 
-  time_.deltaTime = float(dt * time_.timeScale);
+  time_.deltaTime = float(dt * scale);
   time_.time += time_.deltaTime;
   runStarts();
   phase("update");

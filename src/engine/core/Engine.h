@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -16,10 +18,26 @@ namespace ew {
 
 class PrefStore;
 
+// Where a system runs among the others: within each of its hooks (beginFrame, afterFixedUpdate,
+// afterGui) the engine calls the systems in this order, whatever order they were made in.
+enum class SystemPhase : int {
+  Physics,    // steps the world and reports contacts after each fixed step
+  Input,      // gathers the frame's device events first
+  Replay,     // replays scripted input on top of the devices
+  Interface,  // UI widgets and the immediate-mode GUI read the pointer
+  Controls,   // the game's virtual axes and buttons
+  Sound,
+  Services,   // screen, sleep, links, quit
+  Pilot,      // plays the game through its controls (tests, demos)
+  Recording,  // records what the frame's input was
+  Rendering,  // draws what the others produced, last
+};
+
 // Engine-wide services that hook into the frame loop: physics, input, rendering, audio.
 class System {
  public:
   virtual ~System() = default;
+  virtual SystemPhase phase() const = 0;
   virtual void beginFrame() {}              // before anything else in a frame (input polling)
   virtual void afterFixedUpdate() {}        // after the components' fixed step: physics steps, contacts
   virtual void afterGui() {}                // after the GUI pass: rendering, presenting
@@ -64,6 +82,13 @@ class Engine {
     for (int i = 0; i < n && !quitRequested_; ++i) runFrame();
   }
   void requestQuit() { quitRequested_ = true; }
+
+  // --- other threads
+  // Thread-safe: the call runs on the main thread at the "posted" step of a coming frame, in the
+  // order posted. The only way code on another thread reaches the game.
+  void post(std::function<void()> fn) { posted_.post(std::move(fn)); }
+  // As above, but dropped if `owner` has ended by then. Take the Ref on the main thread.
+  void post(Ref<Component> owner, std::function<void()> fn) { posted_.post(std::move(owner), std::move(fn)); }
   bool quitRequested() const { return quitRequested_; }
 
   // --- scenes
@@ -97,26 +122,49 @@ class Engine {
   std::vector<SceneObject*> findAllWithTag(const std::string& tag) const;
   // One active object with this name, or null.
   SceneObject* findByName(const std::string& name) const;
-  // The first component of type T on an object active in the loaded scenes, or null.
+  // The first component of type T (or derived from it) on an object active in the loaded scenes, or
+  // null. Looked up in the type registry: the cost does not grow with the number of components.
   template <class T>
   T* findFirst() const {
-    for (Component* c : components_)
-      if (c && !c->destroyed() && c->object().activeInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+    for (Component* c : types_.bucketOf<T>(components_))
+      if (c && !c->destroyed() && c->object().activeInHierarchy()) return static_cast<T*>(c);
     return nullptr;
   }
   template <class T>
   std::vector<T*> findAll() const {
     std::vector<T*> out;
-    for (Component* c : components_)
-      if (c && !c->destroyed() && c->object().activeInHierarchy())
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    forEach<T>([&](T& t) { out.push_back(&t); });
     return out;
+  }
+  // Visits each component of type T on an active object, in creation order, without allocating.
+  // `fn` must not add components of type T.
+  template <class T, class Fn>
+  void forEach(Fn&& fn) const {
+    const std::vector<Component*>& items = types_.bucketOf<T>(components_);
+    for (size_t i = 0; i < items.size(); ++i)
+      if (Component* c = items[i]; c && !c->destroyed() && c->object().activeInHierarchy()) fn(*static_cast<T*>(c));
   }
   size_t objectCount() const { return objectCount_; }
 
   // --- services
-  void addSystem(System* s) { systems_.push_back(s); }
+  // Makes a system that the engine owns: it lives until the engine ends, and goes after the scenes
+  // (in the reverse order of installation), so a scene never outlives what it runs on.
+  template <class T, class... Args>
+  T& install(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *s;
+    owned_.push_back(std::move(s));
+    return ref;
+  }
+  // Takes over a system made elsewhere (a factory that can fail).
+  template <class T>
+  T& adopt(std::unique_ptr<T> s) {
+    T& ref = *s;
+    owned_.push_back(std::move(s));
+    return ref;
+  }
+  // Systems register themselves as they are made (owned or not) and leave as they end.
+  void addSystem(System* s);
   void removeSystem(System* s);
   template <class T>
   T* system() const {
@@ -209,6 +257,7 @@ class Engine {
   Index byTag_;
   Index byName_;
   std::vector<Component*> components_;  // creation order; null where removed
+  mutable TypeRegistry types_;          // filled lazily by the typed lookups
   size_t removedComponents_ = 0;
   std::vector<Component*> stepLists_[Component::kStepCount];  // per step, the components that override it
   size_t removedFromStep_[Component::kStepCount] = {};
@@ -221,8 +270,10 @@ class Engine {
   std::vector<Delayed> delayed_;
   uint64_t delayedOrder_ = 0;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
-  std::vector<System*> systems_;
+  std::vector<System*> systems_;  // in phase order
+  std::vector<std::unique_ptr<System>> owned_;
   PrefStore* prefs_ = nullptr;
+  MainThreadQueue posted_;
 };
 
 }  // namespace ew

@@ -82,6 +82,7 @@ void Engine::forgetComponent(Component& c) {
     c.onDisable();
   }
   c.onDestroy();
+  types_.remove(c);
   if (c.registryIndex_ < components_.size() && components_[c.registryIndex_] == &c) {
     components_[c.registryIndex_] = nullptr;
     ++removedComponents_;
@@ -181,6 +182,7 @@ SceneObject* Engine::findByName(const std::string& name) const { return firstAct
 void Engine::registerComponent(Component& c) {
   c.registryIndex_ = components_.size();
   components_.push_back(&c);
+  types_.add(c);
   for (int s = 0; s < Component::kStepCount; ++s)
     if (c.steps_ >> s & 1u) {
       c.stepSlot_[s] = stepLists_[s].size();
@@ -220,6 +222,12 @@ void Engine::endBuild() {
   auto created = std::move(pendingCreate_);
   pendingCreate_.clear();
   for (Component* c : created) componentCreated(*c);
+}
+
+void Engine::addSystem(System* s) {
+  // after every system of the same or an earlier phase: same-phase systems keep their creation order
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), s, [](System* a, System* b) { return a->phase() < b->phase(); });
+  systems_.insert(at, s);
 }
 
 void Engine::removeSystem(System* s) { std::erase(systems_, s); }

@@ -2,7 +2,6 @@
 // A camera at its object's transform, looking along its +z (left-handed, y up). The renderer
 // draws every live camera in order of depth, lowest first.
 #include "engine/core/Component.h"
-#include "engine/render/LiveList.h"
 #include "engine/ui/DrawList.h"
 
 namespace ew {
@@ -27,9 +26,6 @@ class Camera : public Component {
   // z <= 0 means the point is behind the camera and x, y mean nothing.
   Vec3 worldToScreenPoint(const Vec3& world, Vec2 screenSize) const;
 
-  void onEnable() override { LiveList<Camera>::add(this); }
-  void onDisable() override { LiveList<Camera>::remove(this); }
-  ~Camera() override { LiveList<Camera>::remove(this); }
 };
 
 }  // namespace ew

@@ -2,7 +2,6 @@
 // Draws a mesh at its object's transform. Each renderer owns its Material by value, so changing
 // one object's colour or texture leaves every other object built from the same template alone.
 #include "engine/core/Component.h"
-#include "engine/render/LiveList.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -17,9 +16,6 @@ class MeshRenderer : public Component {
   Material material;
   bool castShadows = false;  // kept for content; the renderer draws no shadows yet
 
-  void onEnable() override { LiveList<MeshRenderer>::add(this); }
-  void onDisable() override { LiveList<MeshRenderer>::remove(this); }
-  ~MeshRenderer() override { LiveList<MeshRenderer>::remove(this); }
 };
 
 }  // namespace ew

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/render/LiveList.h"
 
 namespace ew {
 
@@ -51,9 +50,6 @@ class ParticleEmitter : public Component {
 
   void onCreate() override;
   void update() override;
-  void onEnable() override { LiveList<ParticleEmitter>::add(this); }
-  void onDisable() override { LiveList<ParticleEmitter>::remove(this); }
-  ~ParticleEmitter() override { LiveList<ParticleEmitter>::remove(this); }
 
  private:
   void emitOne();

@@ -33,11 +33,13 @@ namespace {
 // instead of being shaded.
 constexpr float kLargeRadius = 40.f;
 
+// The live components of one kind, from the engine's type registry (no scan of the scene).
 template <class T>
 std::vector<T*> ofEngine(const Engine& engine) {
   std::vector<T*> out;
-  for (T* c : LiveList<T>::all())
-    if (&c->engine() == &engine) out.push_back(c);
+  engine.forEach<T>([&](T& c) {
+    if (c.live()) out.push_back(&c);
+  });
   return out;
 }
 
@@ -130,7 +132,7 @@ void Renderer::drawCamera(Camera& camera, const Environment* env, int w, int h) 
   stats_.culled += int(queue_.culled());
   stats_.drawCalls += meshes_->draw(queue_, view, *cache_, MeshPass::Opaque);
   if (camera.clearColor && env) {
-    sky_->draw(view);
+    sky_->draw(view, *cache_);
     ++stats_.drawCalls;
   }
   stats_.drawCalls += meshes_->draw(queue_, view, *cache_, MeshPass::Transparent);

@@ -40,12 +40,13 @@ std::vector<Widget*> UiSystem::widgetsInDrawOrder() const {
     int order;
   };
   std::vector<Root> roots;
-  for (Canvas* c : engine_->findAll<Canvas>())
-    if (c->live() && !hasAncestorWith(c->object(), true)) roots.push_back({&c->object(), c->sortOrder});
-  for (Widget* w : engine_->findAll<Widget>()) {
-    const SceneObject& o = w->object();
-    if (o.get<Widget>() == w && !o.get<Canvas>() && !hasAncestorWith(o, false)) roots.push_back({&o, 0});
-  }
+  engine_->forEach<Canvas>([&](Canvas& c) {
+    if (c.live() && !hasAncestorWith(c.object(), true)) roots.push_back({&c.object(), c.sortOrder});
+  });
+  engine_->forEach<Widget>([&](Widget& w) {
+    const SceneObject& o = w.object();
+    if (o.get<Widget>() == &w && !o.get<Canvas>() && !hasAncestorWith(o, false)) roots.push_back({&o, 0});
+  });
   std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });
   std::vector<Widget*> out;
   for (const Root& r : roots) collect(*r.object, out);
