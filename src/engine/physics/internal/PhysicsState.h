@@ -54,23 +54,21 @@ struct ColliderState final : TransformWatcher {
   // only stands for the collider in one-off tests. A static solid gets it only once Bullet meets it.
   std::unique_ptr<btCollisionObject> own;
   Role role = Role::StaticSolid;
-  Vec3 builtScale{1.f};
-  uint64_t seenVersion = 0;        // transform version when last placed
-  uint64_t scaleVersion = 0;       // transform version when the scale was last compared
-  // A body's solid part: its pose relative to the body. Any other collider: its world pose.
-  btTransform pose = btTransform::getIdentity();
-  int pairs = 0;                   // tracked pairs that involve it
-  size_t index = 0;                // place in the world's list
-  int32_t mover = -1;              // place in the trigger pass's moving colliders, or -1
-  uint32_t gridEntry = kNoGridEntry;  // a static's entry in Bullet's grid (solid) or the trigger pass's
+  bool retired = false;   // out of the world; kept until the step's events are sent
   // Watching (colliders without a body).
-  std::vector<ColliderState*>* movedList = nullptr;  // set on the first collider of its object
-  ColliderState* nextWatched = nullptr;              // the object's next collider without a body
-  uint64_t polledVersion = 0;
   bool watched = false;   // in its object's chain
   bool queued = false;    // in the moved list
   bool watching = false;  // the transform's watcher; false on a first collider: polled instead
-  bool retired = false;   // out of the world; kept until the step's events are sent
+  Vec3 builtScale{1.f};
+  uint64_t seenVersion = 0;        // transform version when last placed
+  // A body's solid part: its pose relative to the body. Any other collider: its world pose.
+  btTransform pose = btTransform::getIdentity();
+  int32_t pairs = 0;               // tracked pairs that involve it
+  uint32_t index = 0;              // place in the world's list
+  int32_t mover = -1;              // place in the trigger pass's moving colliders, or -1
+  uint32_t gridEntry = kNoGridEntry;  // a static's entry in Bullet's grid (solid) or the trigger pass's
+  std::vector<ColliderState*>* movedList = nullptr;  // set on the first collider of its object
+  ColliderState* nextWatched = nullptr;              // the object's next collider without a body
   bool isTrigger() const { return collider->isTrigger; }
   bool firstOnObject() const { return movedList != nullptr; }
   void transformChanged(Transform&) override {

@@ -60,9 +60,18 @@ struct PhysicsWorld::Impl {
     btBroadphaseProxy* proxyOf(void* item) override { return impl->staticProxy(*static_cast<physics::ColliderState*>(item)); }
   };
 
+  // Bullet's pools for contact manifolds and pair algorithms: few bodies meet few colliders at a
+  // time, and a full pool only sends Bullet to the heap.
+  static btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+
   Engine& engine;
   StaticProxies staticProxies{this};
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{poolSizes()};
   btCollisionDispatcher dispatcher{&config};
   physics::GridBroadphase broadphase{staticProxies, physics::groupOf(physics::Role::StaticSolid), physics::maskOf(physics::Role::StaticSolid)};
   btSequentialImpulseConstraintSolver solver;

@@ -209,7 +209,6 @@ void PhysicsWorld::Impl::watch(ColliderState& cs) {
   }
   Transform& t = cs.object->transform();
   cs.movedList = &moved;
-  cs.polledVersion = t.version();
   if (!t.watcher()) {
     t.setWatcher(&cs);
     cs.watching = true;
@@ -235,7 +234,6 @@ void PhysicsWorld::Impl::unwatch(ColliderState& cs) {
   ColliderState* next = cs.nextWatched;
   if (next) {
     next->movedList = cs.movedList;
-    next->polledVersion = cs.polledVersion;
     next->watching = cs.watching;
     next->queued = cs.queued;
   }
@@ -269,7 +267,6 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
   cs->shape = std::move(built.shape);
   cs->serial = ++lastSerial;
   cs->seenVersion = c.object().transform().version();
-  cs->scaleVersion = cs->seenVersion;
   cs->body = body;
   if (!body || c.isTrigger) {
     const Transform& t = c.object().transform();
@@ -290,7 +287,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     watch(*cs);
   }
   Access::state(c) = cs.get();
-  cs->index = colliders.size();
+  cs->index = uint32_t(colliders.size());
   colliders.push_back(std::move(cs));
 }
 
@@ -314,7 +311,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
   cs->retired = true;
   const size_t i = cs->index;
   std::swap(colliders[i], colliders.back());
-  colliders[i]->index = i;
+  colliders[i]->index = uint32_t(i);
   retired.push_back(std::move(colliders.back()));
   colliders.pop_back();
 }

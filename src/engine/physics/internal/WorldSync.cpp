@@ -116,11 +116,9 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& bs) {
   bs.rebuild = false;
 }
 
-// The world scale is looked at only when the transform changed since the last look.
+// Callers look only at colliders whose transform changed; the world scale comes from the local
+// scales without a world matrix while they are even.
 bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
-  const Transform& t = cs.object->transform();
-  if (t.version() == cs.scaleVersion) return false;
-  cs.scaleVersion = t.version();
   const Vec3 scale = worldScaleOf(*cs.object);
   if (glm::all(glm::lessThanEqual(glm::abs(scale - cs.builtScale), Vec3(1e-6f)))) return false;
   BuiltShape built = Access::buildShape(*cs.collider, scale);
@@ -174,7 +172,8 @@ void PhysicsWorld::Impl::syncBodiesIn() {
     BodyState& bs = *owned;
     if (propsOf(*bs.body) != bs.applied) bs.rebuild = true;
     bool reshaped = false;
-    for (ColliderState* cs : bs.solids) reshaped |= reshapeIfScaled(*cs);
+    for (ColliderState* cs : bs.solids)
+      if (cs->object->transform().version() != cs->seenVersion) reshaped |= reshapeIfScaled(*cs);
     if (bs.rebuild || reshaped) rebuildBody(bs);
     const Transform& t = bs.object->transform();
     if (t.version() != bs.syncedVersion) {
@@ -203,10 +202,9 @@ void PhysicsWorld::Impl::syncBodiesIn() {
 
 void PhysicsWorld::Impl::syncMovedIn() {
   for (ColliderState* n : polled)
-    if (n->object->transform().version() != n->polledVersion) n->transformChanged(n->object->transform());
+    if (n->object->transform().version() != n->seenVersion) n->transformChanged(n->object->transform());
   for (ColliderState* n : moved) {
     n->queued = false;
-    n->polledVersion = n->object->transform().version();
     for (ColliderState* cs = n; cs; cs = cs->nextWatched) placeOwn(*cs);
   }
   moved.clear();
