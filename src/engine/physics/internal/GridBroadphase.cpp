@@ -64,10 +64,6 @@ btBroadphaseProxy* GridBroadphase::proxyFor(uint32_t entry, void* userPtr, int g
   return s;
 }
 
-btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr, int group, int mask, btDispatcher* dispatcher) {
-  return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
-}
-
 void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
   StaticProxy* s = asStatic(proxy);
   if (!s) return btDbvtBroadphase::destroyProxy(proxy, dispatcher);

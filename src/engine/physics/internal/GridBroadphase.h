@@ -36,7 +36,6 @@ class GridBroadphase : public btDbvtBroadphase {
   // The proxy of a filed static (destroyed with destroyProxy, before its entry is unfiled).
   btBroadphaseProxy* proxyFor(uint32_t entry, void* userPtr, int group, int mask);
 
-  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
   void calculateOverlappingPairs(btDispatcher* dispatcher) override;

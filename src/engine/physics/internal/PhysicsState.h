@@ -39,9 +39,9 @@ struct BodyState;
 
 constexpr uint32_t kNoGridEntry = UINT32_MAX;
 
-// Colliders without a body watch their object's transform to catch moves by code. The first of them
-// on an object is the transform's watcher (or is polled, when another watcher holds it), and the
-// object's other such colliders hang from it.
+// A collider in the world. Colliders without a body watch their object's transform to catch moves
+// by code: the first of them on an object is the transform's watcher (or is polled, when another
+// watcher holds it), and the object's other such colliders hang from it.
 struct ColliderState final : TransformWatcher {
   Collider* collider = nullptr;
   SceneObject* object = nullptr;
