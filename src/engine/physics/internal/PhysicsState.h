@@ -50,8 +50,8 @@ struct ColliderState final : TransformWatcher {
   BodyState* body = nullptr;       // owner, for a body's part or trigger
   std::unique_ptr<btTriangleMesh> mesh;
   std::unique_ptr<btCollisionShape> shape;
-  // Own collision object (no body, or a trigger): in Bullet's broadphase for solids; for triggers it
-  // only stands for the collider in one-off tests. A static solid gets it only once Bullet meets it.
+  // Bullet's collision object for a solid without a body (a static one gets it only once Bullet
+  // meets it). Triggers have none.
   std::unique_ptr<btCollisionObject> own;
   Role role = Role::StaticSolid;
   bool retired = false;   // out of the world; kept until the step's events are sent
@@ -93,7 +93,7 @@ struct BodyState {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> rb;
   std::vector<ColliderState*> solids;    // compound child i is solids[i]
-  std::vector<ColliderState*> triggers;  // own collision objects that follow the body
+  std::vector<ColliderState*> triggers;  // its triggers, placed where the body is after each step
   BodyProps applied;
   uint64_t syncedVersion = 0;  // object's transform version after physics last placed it
   bool rebuild = true;         // parts changed: rebuild the compound before the next step

@@ -49,7 +49,7 @@ struct PhysicsWorld::Impl {
   void syncBodiesOut();
   void placeBodyTriggers();
   void placeOwn(physics::ColliderState& cs);
-  void setOwnPose(physics::ColliderState& cs);
+  void poseFromTransform(physics::ColliderState& cs);
   bool reshapeIfScaled(physics::ColliderState& cs);
   btTransform partPose(const physics::BodyState& bs, const physics::ColliderState& cs) const;
 

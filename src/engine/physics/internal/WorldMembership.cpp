@@ -103,7 +103,8 @@ void applyRoleFlags(btCollisionObject& co, Role role) {
 
 }  // namespace
 
-// The collision object that stands for a collider without a body, or a trigger, made on first need.
+// The collision object that stands for a solid without a body in Bullet, made on first need.
+// Triggers have none: they are not in Bullet.
 btCollisionObject& PhysicsWorld::Impl::ownObject(ColliderState& cs) {
   if (!cs.own) {
     cs.own = std::make_unique<btCollisionObject>();
@@ -146,14 +147,8 @@ void PhysicsWorld::Impl::enterRole(ColliderState& cs) {
       triggers.addMover(cs);
       break;
     }
-    case Role::StaticTrigger:
-      ownObject(cs);
-      triggers.addStaticTrigger(cs);
-      break;
-    default:
-      ownObject(cs);
-      triggers.addMover(cs);
-      break;
+    case Role::StaticTrigger: triggers.addStaticTrigger(cs); break;
+    default: triggers.addMover(cs); break;  // a trigger that moves
   }
 }
 

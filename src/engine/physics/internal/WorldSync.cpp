@@ -134,7 +134,7 @@ bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
   return true;
 }
 
-void PhysicsWorld::Impl::setOwnPose(ColliderState& cs) {
+void PhysicsWorld::Impl::poseFromTransform(ColliderState& cs) {
   const Transform& t = cs.object->transform();
   if (cs.object->parent()) {
     cs.pose = toBt(t.transformPoint(cs.collider->center), t.rotation());
@@ -151,7 +151,7 @@ void PhysicsWorld::Impl::setOwnPose(ColliderState& cs) {
 
 void PhysicsWorld::Impl::placeOwn(ColliderState& cs) {
   reshapeIfScaled(cs);
-  setOwnPose(cs);
+  poseFromTransform(cs);
   if (cs.role == Role::StaticSolid) return setRole(cs, Role::MovedSolid);
   if (cs.role == Role::StaticTrigger) return setRole(cs, Role::MovingTrigger);
   if (cs.role == Role::MovedSolid) moveProxy(*cs.own);
@@ -163,7 +163,7 @@ void PhysicsWorld::Impl::placeBodyTriggers() {
     for (ColliderState* cs : owned->triggers) {
       if (cs->object->transform().version() == cs->seenVersion) continue;
       reshapeIfScaled(*cs);
-      setOwnPose(*cs);
+      poseFromTransform(*cs);
     }
 }
 
