@@ -79,7 +79,9 @@ class StaticGrid {
   };
   struct Range {
     std::array<int32_t, 3> lo, hi;
-    uint64_t count() const;
+    uint64_t count() const {
+      return uint64_t(int64_t(hi[0]) - lo[0] + 1) * uint64_t(int64_t(hi[1]) - lo[1] + 1) * uint64_t(int64_t(hi[2]) - lo[2] + 1);
+    }
   };
 
   static constexpr int32_t kCoordMin = -(1 << (kCoordBits - 1));
@@ -104,6 +106,7 @@ class StaticGrid {
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;
   std::array<std::vector<uint32_t>, kLevels> levels_;  // entries filed in each level's cells
+  uint32_t usedLevels_ = 0;                            // bit per level holding entries
   std::vector<uint32_t> wide_;                         // entries every query looks at
   std::vector<Cell> table_;                            // open addressing, linear probing
   // One bit per hash of every cell ever filed: most empty cells are ruled out without a table probe,
@@ -226,9 +229,9 @@ void StaticGrid::visitMany(const Query* queries, size_t count, F&& f) const {
     for (uint32_t id : wide_)
       if (entries_[id].box.overlaps(mn, mx)) f(qi, id, entries_[id].bits, entries_[id].box);
     const btScalar qmn[3] = {mn.x(), mn.y(), mn.z()}, qmx[3] = {mx.x(), mx.y(), mx.z()};
-    for (int level = 0; level < kLevels; ++level) {
+    for (uint32_t levels = usedLevels_; levels != 0; levels &= levels - 1) {
+      const int level = __builtin_ctz(levels);
       const std::vector<uint32_t>& filed = levels_[size_t(level)];
-      if (filed.empty()) continue;
       const Range r = rangeOf(level, qmn, qmx);
       if (r.count() > filed.size()) {
         for (uint32_t id : filed)
