@@ -5,7 +5,7 @@
 // finest level whose cell is at least as large as its largest side, in every cell it touches (at most
 // two per axis). A query looks only at the cells its box touches in the levels that hold something, so
 // its cost depends on how crowded the neighbourhood is, not on how many boxes there are in all. A level
-// whose touched cells would outnumber its boxes is scanned box by box instead.
+// with few boxes for the cells a query touches is scanned box by box instead.
 //
 // Cells hold copies of their boxes, so a query reads a few contiguous lists. A box found in several
 // cells is reported from one of them only: the cell holding the low corner of its overlap with the query.
@@ -60,6 +60,7 @@ class StaticGrid {
   static constexpr int kFinestShift = 4;  // finest cell: 16 units, then 64, 256, ...
   static constexpr int kLevelShift = 2;
   static constexpr int kCoordBits = 19;  // cell coordinates per axis, clamped
+  static constexpr uint64_t kCellCost = 4;  // looking up a cell costs about as much as testing this many boxes
   struct Filed {
     Box box;
     uint32_t id;
@@ -90,6 +91,7 @@ class StaticGrid {
   static int levelFor(const Box& b);
   static int32_t coord(int level, btScalar v, int32_t ifNaN);
   static Range rangeOf(int level, const btScalar* mn, const btScalar* mx);
+  static Range coarser(const Range& fine, int steps, int level, const btScalar* mn, const btScalar* mx);
   static uint64_t keyOf(int level, int32_t x, int32_t y, int32_t z);
   static uint64_t mix(uint64_t k);
   // Whether cell (x, y, z) of `level` holds the low corner of the box's overlap with the query.
@@ -145,6 +147,20 @@ inline StaticGrid::Range StaticGrid::rangeOf(int level, const btScalar* mn, cons
   for (size_t a = 0; a < 3; ++a) {
     r.lo[a] = coord(level, mn[a], kCoordMin);
     r.hi[a] = std::max(r.lo[a], coord(level, mx[a], kCoordMax));
+  }
+  return r;
+}
+
+// The range `steps` levels up from one already found: each level's cells are four times as wide,
+// so a coordinate is the finer one divided by 4 rounded down, unless the finer one was clamped.
+inline StaticGrid::Range StaticGrid::coarser(const Range& fine, int steps, int level, const btScalar* mn, const btScalar* mx) {
+  for (size_t a = 0; a < 3; ++a)
+    if (fine.lo[a] <= kCoordMin || fine.hi[a] >= kCoordMax) return rangeOf(level, mn, mx);
+  Range r;
+  const int shift = kLevelShift * steps;
+  for (size_t a = 0; a < 3; ++a) {
+    r.lo[a] = fine.lo[a] >> shift;  // arithmetic: rounds down for negative coordinates too
+    r.hi[a] = fine.hi[a] >> shift;
   }
   return r;
 }
@@ -229,11 +245,14 @@ void StaticGrid::visitMany(const Query* queries, size_t count, F&& f) const {
     for (uint32_t id : wide_)
       if (entries_[id].box.overlaps(mn, mx)) f(qi, id, entries_[id].bits, entries_[id].box);
     const btScalar qmn[3] = {mn.x(), mn.y(), mn.z()}, qmx[3] = {mx.x(), mx.y(), mx.z()};
+    Range r{};
+    int rangeLevel = -1;
     for (uint32_t levels = usedLevels_; levels != 0; levels &= levels - 1) {
       const int level = __builtin_ctz(levels);
       const std::vector<uint32_t>& filed = levels_[size_t(level)];
-      const Range r = rangeOf(level, qmn, qmx);
-      if (r.count() > filed.size()) {
+      r = rangeLevel < 0 ? rangeOf(level, qmn, qmx) : coarser(r, level - rangeLevel, level, qmn, qmx);
+      rangeLevel = level;
+      if (r.count() * kCellCost > filed.size()) {
         for (uint32_t id : filed)
           if (entries_[id].box.overlaps(mn, mx)) f(qi, id, entries_[id].bits, entries_[id].box);
         continue;
