@@ -92,7 +92,14 @@ void TriggerPass::removeMover(ColliderState& cs) {
 void TriggerPass::refresh() {
   for (Mover& m : movers_) {
     m.pose = shapePose(*m.cs);
-    m.cs->shape->getAabb(m.pose, m.mn, m.mx);
+    const btCollisionShape& shape = *m.cs->shape;
+    if (isSphere(shape)) {
+      const btVector3 r(radiusOf(shape), radiusOf(shape), radiusOf(shape));
+      m.mn = m.pose.getOrigin() - r;
+      m.mx = m.pose.getOrigin() + r;
+    } else {
+      shape.getAabb(m.pose, m.mn, m.mx);
+    }
   }
 }
 

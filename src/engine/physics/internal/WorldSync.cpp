@@ -139,11 +139,14 @@ void PhysicsWorld::Impl::poseFromTransform(ColliderState& cs) {
   if (cs.object->parent()) {
     cs.pose = toBt(t.transformPoint(cs.collider->center), t.rotation());
   } else {
-    // A root's local values are its world ones: no world matrix to build.
+    // A root's local values are its world ones: no world matrix to build. A sphere needs no turn.
     const Quat& q = t.localRotation();
     const Vec3& center = cs.collider->center;
-    const bool centred = center == Vec3(0.f);
-    cs.pose = toBt(centred ? t.localPosition() : t.localPosition() + q * (t.localScale() * center), q);
+    const Vec3 p = center == Vec3(0.f) ? t.localPosition() : t.localPosition() + q * (t.localScale() * center);
+    if (cs.shape && cs.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+      cs.pose = btTransform(btMatrix3x3::getIdentity(), toBt(p));
+    else
+      cs.pose = toBt(p, q);
   }
   if (cs.own) cs.own->setWorldTransform(cs.pose);
   cs.seenVersion = t.version();
