@@ -47,7 +47,7 @@ const char* usageText() {
          "  --prefs PATH           the preference store to use (default: the user's data directory)\n"
          "  --scene NAME           start in this scene instead of the start-up scene\n"
          "  --dump-state           print the game's state as one JSON object on stdout at exit\n"
-         "  --autopilot            fly the race by itself, through the player's controls\n"
+         "  --autopilot            fly the race (or fight in the arena) by itself, through the player's controls\n"
          "  --input FILE           replay timed input from FILE\n"
          "  --record FILE          record this run's input to FILE\n"
          "  --screenshot PATH      write a PNG of the last frame\n"

@@ -94,3 +94,13 @@ TEST(CommandLine, WithoutADisplayTheGameSaysHowToRunAndFails) {
   EXPECT_NE(r.out.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line, nothing from SDL before it:\n" << r.out;
 }
+
+// Ten minutes of the arena at 60 frames per second, flown by the autopilot: a clean exit.
+TEST(CommandLine, ArenaAutopilotRunsTenMinutesHeadless) {
+  const Outcome r = run("--headless --scene Arena --autopilot --frames 36000 --dump-state --prefs " + tempPrefs("arena"));
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto state = nlohmann::json::parse(r.out.substr(r.out.find('{')), nullptr, false);
+  ASSERT_FALSE(state.is_discarded()) << r.out;
+  EXPECT_EQ(state["scene"], "Arena");
+  EXPECT_EQ(state["frame"], 36000);
+}
