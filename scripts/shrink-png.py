@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Halves a screenshot (2x2 pixels averaged) and writes it as an RGB PNG, for the README's course grid:
-   scripts/shrink-png.py IN.png OUT.png
+"""Halves a screenshot (2x2 pixels averaged) and writes it as an RGB PNG, for the README's course grid;
+with --keep-size only drops the alpha channel and packs it tighter:
+   scripts/shrink-png.py IN.png OUT.png [--keep-size]
 Reads the 8-bit RGB/RGBA PNGs the game writes; needs nothing beyond Python itself."""
 import struct, sys, zlib
 
@@ -54,9 +55,12 @@ def up(row, prev):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: shrink-png.py IN.png OUT.png")
+    if len(sys.argv) not in (3, 4) or (len(sys.argv) == 4 and sys.argv[3] != "--keep-size"):
+        sys.exit("usage: shrink-png.py IN.png OUT.png [--keep-size]")
     w, h, bpp, rows = read_png(sys.argv[1])
+    if len(sys.argv) == 4:
+        write_png(sys.argv[2], w, h, [bytearray(b for x in range(w) for b in r[x * bpp:x * bpp + 3]) for r in rows])
+        return
     out = []
     for y in range(0, h - 1, 2):
         r0, r1, line = rows[y], rows[y + 1], bytearray()

@@ -124,7 +124,7 @@ SETTINGS = [
             ["lava_gate", "floaters", "wall", "curtain_slalom", "pillars", "lava_gate", "rocks"], surfaces=("lava", "rock", "rock")),
     Setting("Dragon's Spine", 0, (0.85, 0.8, 0.68), 1600, 9000,
             dict(rock=rgb(0.88, 0.84, 0.74), accent=rgb(0.92, 0.88, 0.78), boulder=boulder(0.7, 0.64, 0.55),
-                 wall=rgb(0.8, 0.74, 0.62), ground=rgb(0.84, 0.74, 0.55), curtain=rgb(1.0, 0.3, 0.3)),
+                 wall=rgb(0.8, 0.74, 0.62), ground=rgb(0.7, 0.6, 0.44), curtain=rgb(1.0, 0.3, 0.3)),
             ["ribs", "rocks", "wall", "ribs", "pillars", "curtain_slalom", "arch"], surfaces=("sand", "strata", "stone")),
     Setting("Sky Ruins", 1, (0.8, 0.56, 0.5), 1500, 9000,
             dict(rock=rgb(0.76, 0.7, 0.66), accent=rgb(0.9, 0.75, 0.5), boulder=boulder(0.6, 0.55, 0.52),
