@@ -53,7 +53,7 @@ float lineTopNear(const CourseLayout& c, float z, float reach) {
 // 0 to 1. It repeats seamlessly along z. Flat-shaded faces: low-poly hills that read at a glance.
 ew::MeshPtr ridgeMesh() {
   static const ew::MeshPtr made = [] {
-    constexpr int nx = 14, nz = 28;
+    constexpr int nx = 14, nz = 40;
     auto height = [](int ix, int iz) {
       const float x = float(ix) / nx, z = float(iz % nz) / nz;
       const float rise = std::clamp(x / 0.3f, 0.f, 1.f) * (1.f - 0.45f * std::clamp((x - 0.6f) / 0.4f, 0.f, 1.f));
@@ -81,7 +81,7 @@ ew::MeshPtr ridgeMesh() {
   return made;
 }
 
-constexpr float kRidgeLength = 8000.f;  // along the course, per stretch
+constexpr float kRidgeLength = 16000.f;  // along the course, per stretch
 constexpr float kRidgeWidth = 7000.f;   // away from the canyon
 constexpr float kRidgeRise = 4200.f;    // highest peaks above the ridge's foot
 
@@ -117,8 +117,9 @@ void addFinishGate(ew::SceneObject& parent, const CourseLayout& c) {
   const float xLeft = c.bounds.xMin + 40.f, xRight = c.bounds.xMax - 40.f;
   for (float x : {xLeft, xRight}) shown(gate, "Post", {x, floor + top / 2, z}, ew::meshes::box({60.f, top - floor, 60.f}), glow);
 
+  static const std::shared_ptr<const ew::Texture> chequer = ew::makeCheckerTexture(64, 2, {1.f, 1.f, 1.f, 1.f}, {0.08f, 0.08f, 0.1f, 1.f});
   ew::Material banner;
-  banner.mainTexture = ew::makeCheckerTexture(64, 2, {1.f, 1.f, 1.f, 1.f}, {0.08f, 0.08f, 0.1f, 1.f});
+  banner.mainTexture = chequer;  // one for every course
   banner.worldUvScale = 1.f / 120.f;
   banner.emission = {0.25f, 0.2f, 0.1f};
   shown(gate, "Banner", {0.f, top - 50.f, z}, ew::meshes::box({xRight - xLeft, 100.f, 20.f}), banner);
