@@ -28,7 +28,7 @@ class Setting:
     pattern: list             # names of the piece builders, repeated along the course
     x_half: float = 700.0     # half the width between the canyon walls
     top: float = 1000.0       # height of the canyon walls
-    surfaces: tuple = ("sand", "strata", "rock")  # grain of the ground, the canyon walls, the pieces
+    surfaces: tuple = ("sand", "strata", "rock")  # grain of the ground, the canyon walls, the pieces (water: a flowing sea)
 
 
 @dataclass
@@ -100,7 +100,7 @@ SETTINGS = [
             dict(rock=rgb(0.55, 0.5, 0.44), accent=rgb(0.62, 0.58, 0.5), boulder=boulder(0.45, 0.42, 0.4),
                  wall=rgb(0.6, 0.56, 0.5), ground=rgb(0.12, 0.32, 0.48), curtain=rgb(0.2, 1.0, 0.7)),
             ["stacks", "arch", "stacks", "rocks", "wall", "stacks", "pillars"], x_half=850.0,
-            surfaces=("ice", "strata", "strata")),
+            surfaces=("water", "strata", "strata")),
     Setting("Ruined City", 1, (0.7, 0.5, 0.42), 1400, 8500,
             dict(rock=rgb(0.7, 0.64, 0.56), accent=rgb(0.62, 0.5, 0.42), boulder=boulder(0.5, 0.46, 0.42),
                  wall=rgb(0.74, 0.68, 0.6), ground=rgb(0.42, 0.38, 0.34), curtain=rgb(1.0, 0.3, 0.6)),
@@ -113,7 +113,7 @@ SETTINGS = [
             dict(rock=rgb(0.36, 0.38, 0.4), accent=rgb(0.5, 0.52, 0.55), boulder=boulder(0.3, 0.32, 0.34),
                  wall=rgb(0.42, 0.44, 0.46), ground=rgb(0.1, 0.2, 0.28), curtain=rgb(0.7, 0.8, 1.0)),
             ["stacks", "floaters", "wall", "curtain_slalom", "stacks", "rocks", "wall"], x_half=800.0,
-            surfaces=("ice", "rock", "rock")),
+            surfaces=("water", "rock", "rock")),
     Setting("Spire Forest", 4, (0.76, 0.8, 0.7), 1400, 8500,
             dict(rock=rgb(0.42, 0.32, 0.22), accent=rgb(0.3, 0.55, 0.3), boulder=boulder(0.35, 0.45, 0.3),
                  wall=rgb(0.4, 0.34, 0.26), ground=rgb(0.26, 0.42, 0.22), curtain=rgb(0.9, 1.0, 0.3)),

@@ -60,6 +60,7 @@ ew::Surface surfaceOf(CourseSurface s) {
     case CourseSurface::Lava: return ew::Surface::Lava;
     case CourseSurface::Moss: return ew::Surface::Moss;
     case CourseSurface::Stone: return ew::Surface::Stone;
+    case CourseSurface::Water: return ew::Surface::Water;
   }
   return ew::Surface::Rock;
 }
@@ -75,7 +76,12 @@ void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::strin
   }
   const bool ground = name == "Ground";
   const CourseSurface surface = ground ? surfaces.ground : (name == "CanyonWall" ? surfaces.walls : surfaces.pieces);
-  o.add<ew::MeshRenderer>(mesh, solid(color, surfaceOf(surface), ground ? 90.f : 500.f));
+  ew::Material look = solid(color, surfaceOf(surface), ground ? 90.f : 500.f);
+  if (surface == CourseSurface::Water) {
+    look.worldUvScale = 1.f / 400.f;
+    look.uvScroll = {0.03f, -0.12f};  // the swell rolls in against the race
+  }
+  o.add<ew::MeshRenderer>(mesh, look);
   addSolidCollider(o, s);
 }
 

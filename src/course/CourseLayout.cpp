@@ -267,7 +267,8 @@ void readPalette(Reader& r, const json& p, CoursePalette& out) {
 std::optional<CourseSurface> surfaceFromName(const std::string& s) {
   static const std::pair<const char*, CourseSurface> names[] = {
       {"rock", CourseSurface::Rock}, {"strata", CourseSurface::Strata}, {"sand", CourseSurface::Sand}, {"ice", CourseSurface::Ice},
-      {"lava", CourseSurface::Lava}, {"moss", CourseSurface::Moss},     {"stone", CourseSurface::Stone}};
+      {"lava", CourseSurface::Lava}, {"moss", CourseSurface::Moss},     {"stone", CourseSurface::Stone},
+      {"water", CourseSurface::Water}};
   for (auto [name, kind] : names)
     if (s == name) return kind;
   return std::nullopt;
@@ -280,7 +281,7 @@ void readSurfaces(Reader& r, const json& j, CourseSurfaces& out) {
   for (auto [key, surface] : parts) {
     if (!j.contains(key)) continue;
     const auto parsed = j[key].is_string() ? surfaceFromName(j[key].get<std::string>()) : std::nullopt;
-    if (!parsed) return r.fail(std::string("environment.surfaces.") + key, "must be one of rock, strata, sand, ice, lava, moss, stone");
+    if (!parsed) return r.fail(std::string("environment.surfaces.") + key, "must be one of rock, strata, sand, ice, lava, moss, stone, water");
     *surface = *parsed;
   }
 }

@@ -63,7 +63,8 @@ struct CoursePalette {
 };
 
 // The grain laid over a kind of piece (see the renderer's procedural surfaces).
-enum class CourseSurface { Rock, Strata, Sand, Ice, Lava, Moss, Stone };
+// Water flows (the sea below the stacks, the fjord).
+enum class CourseSurface { Rock, Strata, Sand, Ice, Lava, Moss, Stone, Water };
 
 struct CourseSurfaces {
   CourseSurface ground = CourseSurface::Sand;

@@ -36,6 +36,7 @@ ew::Material stone(const Vec3& color, CourseSurface surface, float repeat) {
     case CourseSurface::Lava: m.mainTexture = ew::surfaceTexture(ew::Surface::Lava); break;
     case CourseSurface::Moss: m.mainTexture = ew::surfaceTexture(ew::Surface::Moss); break;
     case CourseSurface::Stone: m.mainTexture = ew::surfaceTexture(ew::Surface::Stone); break;
+    case CourseSurface::Water: m.mainTexture = ew::surfaceTexture(ew::Surface::Water); break;
   }
   m.worldUvScale = 1.f / repeat;
   return m;

@@ -32,7 +32,7 @@ std::pair<float, float> steps(const Texture& t) {
   return {inside, across};
 }
 
-const Surface kAll[] = {Surface::Rock, Surface::Strata, Surface::Sand, Surface::Ice, Surface::Lava, Surface::Moss, Surface::Clouds, Surface::Energy};
+const Surface kAll[] = {Surface::Rock, Surface::Strata, Surface::Sand, Surface::Ice, Surface::Lava, Surface::Moss, Surface::Clouds, Surface::Energy, Surface::Water};
 
 }  // namespace
 

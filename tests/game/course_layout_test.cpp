@@ -39,6 +39,22 @@ std::string withReplaced(const std::string& from, const std::string& to) {
   return s;
 }
 
+TEST(CourseLayout, ReadsEachSurfaceByNameAndRejectsAnUnknownOne) {
+  const std::pair<const char*, CourseSurface> table[] = {{"rock", CourseSurface::Rock}, {"strata", CourseSurface::Strata},
+                                                         {"sand", CourseSurface::Sand}, {"ice", CourseSurface::Ice},
+                                                         {"lava", CourseSurface::Lava}, {"moss", CourseSurface::Moss},
+                                                         {"stone", CourseSurface::Stone}, {"water", CourseSurface::Water}};
+  for (auto [name, kind] : table) {
+    const std::string text = withReplaced("\"starts\"", std::string(R"("environment": {"surfaces": {"ground": ")") + name + R"("}}, "starts")");
+    const CourseLoadResult r = parseCourse(text, "test.json");
+    ASSERT_TRUE(r) << name << ": " << r.error;
+    EXPECT_EQ(r.course->environment.surfaces.ground, kind) << name;
+  }
+  const CourseLoadResult bad = parseCourse(withReplaced("\"starts\"", R"("environment": {"surfaces": {"walls": "marble"}}, "starts")"), "test.json");
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error.find("environment.surfaces.walls"), std::string::npos) << bad.error;
+}
+
 TEST(CourseLayout, ParsesEveryPartOfAValidCourse) {
   const CourseLoadResult r = parseCourse(kValid, "test.json");
   ASSERT_TRUE(r) << r.error;

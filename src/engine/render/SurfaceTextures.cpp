@@ -90,6 +90,14 @@ Shade shadeFor(Surface kind) {
       };
     case Surface::Clouds:  // soft billows; the sky reads the red channel as density
       return [](float u, float v) { return grey(tileableNoise(u, v, 4, 5, 81)); };
+    case Surface::Water:  // long swells across v broken up by noise, with small bright crests
+      return [](float u, float v) {
+        const float w = tileableNoise(u, v, 4, 3, 101);
+        const float swell = band(v * 5.f + w * 1.2f);
+        const float crest = std::clamp((tileableNoise(u, v, 16, 2, 102) - 0.62f) * 5.f, 0.f, 1.f);
+        const float g = 0.72f + 0.16f * swell + 0.25f * crest * swell;
+        return Vec4(g * 0.95f, g, g, 1.f);
+      };
     case Surface::Energy:  // upright bands that waver with height, crossed by fainter rungs
       return [](float u, float v) {
         const float w = tileableNoise(u, v, 4, 2, 91);
@@ -116,7 +124,7 @@ float tileableNoise(float u, float v, int cells, int octaves, uint32_t seed) {
 }
 
 std::shared_ptr<const Texture> surfaceTexture(Surface kind) {
-  static std::array<std::shared_ptr<const Texture>, 9> made;
+  static std::array<std::shared_ptr<const Texture>, 10> made;
   static std::mutex mutex;
   std::lock_guard lock(mutex);
   auto& slot = made[size_t(kind)];

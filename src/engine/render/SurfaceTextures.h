@@ -10,7 +10,8 @@
 namespace ew {
 
 // Energy is the one with alpha: bright wavering bands over a faint veil, for translucent curtains.
-enum class Surface { Rock, Strata, Sand, Ice, Lava, Moss, Stone, Clouds, Energy };
+// Water is meant to slide (Material::uvScroll): crests that the eye reads as moving.
+enum class Surface { Rock, Strata, Sand, Ice, Lava, Moss, Stone, Clouds, Energy, Water };
 
 std::shared_ptr<const Texture> surfaceTexture(Surface kind);
 
