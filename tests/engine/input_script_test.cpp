@@ -5,8 +5,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputScript.h"
-#include "engine/input/InputScriptPlayer.h"
+#include "engine/replay/InputScript.h"
+#include "engine/replay/InputScriptPlayer.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/input/InputScript.h"
+#include "engine/replay/InputScript.h"
 
 namespace ew {
 
 class InputRecorder : public System {
  public:
+  SystemPhase phase() const override { return SystemPhase::Recording; }
   std::vector<std::string> axes{"Horizontal", "Vertical"};
   std::vector<std::string> buttons{"Fire1", "Fire2"};
 

@@ -1,4 +1,4 @@
-#include "engine/input/InputScriptPlayer.h"
+#include "engine/replay/InputScriptPlayer.h"
 
 #include "engine/input/Input.h"
 #include "engine/input/VirtualControls.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/input/InputScript.h"
+#include "engine/replay/InputScript.h"
 
 namespace ew {
 
@@ -18,6 +18,7 @@ class Input;
 
 class InputScriptPlayer : public System {
  public:
+  SystemPhase phase() const override { return SystemPhase::Replay; }
   static constexpr int kScriptTouch = 100;  // touch id of "touch" events
 
   InputScriptPlayer(Engine& engine, InputScript script);  // registers itself

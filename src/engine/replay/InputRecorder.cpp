@@ -1,4 +1,4 @@
-#include "engine/input/InputRecorder.h"
+#include "engine/replay/InputRecorder.h"
 
 #include <cctype>
 
