@@ -7,6 +7,8 @@ changing the numbers below; the game reads only the JSON.
 """
 import json, math, os, random
 
+from racepieces import race_pieces
+
 LENGTH = 72000.0          # z of the finish: about 65 s for a pilot holding the speed-up
 X_MIN, X_MAX, FLOOR, TOP = -700.0, 700.0, 0.0, 1000.0
 CLEAR = 70.0              # least distance from the racing line to anything solid or deadly
@@ -108,6 +110,8 @@ course = {
     "finish": {"position": [0, (TOP + FLOOR) / 2, LENGTH], "size": [X_MAX - X_MIN, TOP - FLOOR, 100]},
     "racingLine": [line(zz) for zz in [z * 250.0 for z in range(0, int(LENGTH / 250) + 5)]],
 }
+
+course.update(race_pieces(line, LENGTH, course["starts"], (X_MIN, X_MAX, FLOOR, TOP), obstacles, difficulty=0.0))
 
 out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "course1.json")
 with open(out, "w") as f:

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
 #include "scenes/gameplay/GameplayDump.h"
+#include "scenes/gameplay/RaceDump.h"
 #include "state/GameState.h"
 
 namespace emberwing {
@@ -18,6 +19,7 @@ nlohmann::json dumpState(ew::Engine& engine) {
   out["prefs"] = prefs;
   out["state"] = dumpGameState();
   if (auto player = dumpGameplay(engine); !player.is_null()) out["player"] = player;
+  if (auto race = dumpRace(engine); !race.is_null()) out["race"] = race;
   return out;
 }
 

@@ -10,7 +10,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/HoldButton.h"
 #include "flight/FlightSystem.h"
+#include "platform/path/PathMover.h"
 #include "platform/touch/TouchControls.h"
+#include "race/oppoenemy.h"
 #include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/gameplay/GameplayUi.h"
 #include "state/GameState.h"
@@ -27,6 +29,9 @@ constexpr float kStepsPerSecond = 50.f;  // the flight model's rates are degrees
 constexpr float kRateGain = 5.f;         // how hard a rate is driven toward the one wanted
 constexpr float kTurnTime = 0.35f;       // seconds to take out a heading error
 constexpr float kMaxTilt = 0.9f;         // g; a hand does not tilt further
+constexpr float kFireReach = 1000.f;     // a fireball homes on opponents within 1150
+constexpr double kFireInterval = 1.2;    // s of game time between two fireballs
+constexpr float kSteepClimb = 0.3f;      // nose up this much: a launched fireball would sit in the way
 
 // The racing line's point at depth z (clamped to its ends), linear between points.
 Vec3 lineAt(const std::vector<Vec3>& line, float z) {
@@ -76,6 +81,7 @@ void Autopilot::frame() {
     sceneFrames_ = 0;
     calibrated_ = false;
     speedHeld_ = false;
+    lastFire_ = -1e9;
   }
   ++sceneFrames_;
   if (!calibrated_) {
@@ -121,6 +127,7 @@ void Autopilot::fly(FlightSystem& flight, const CourseLayout& course) {
   const float speed = body ? glm::length(body->velocity()) : flight.Speed;
   const float lookahead = std::clamp(speed * 0.7f, 250.f, 1600.f);
   steer(flight, lineAt(course.racingLine, p.z + lookahead));
+  fireAtOpponents(flight);  // before a boost can start: no fireball leaves during one
   manageSpeed(flight, course);
 }
 
@@ -171,6 +178,35 @@ void Autopilot::setSpeedUp(bool held) {
   if (held && !button->held()) button->press();
   if (!held && button->held()) button->release();
   speedHeld_ = held;
+}
+
+}  // namespace emberwing
+
+namespace emberwing {
+
+// A fireball is worth it when an opponent that a hit would slow (fast enough, not burning from
+// the last hit, still racing) is within reach. Never during a boost: the dragon would overtake
+// its own fireball.
+void Autopilot::fireAtOpponents(FlightSystem& flight) {
+  if (!options_.fire || flight.Boost || !flight.live()) return;
+  const double now = engine_.time().time;
+  if (now - lastFire_ < kFireInterval) return;
+  const ew::Transform& t = flight.object().transform();
+  if (t.forward().y > kSteepClimb) return;
+  const Vec3 p = t.position();
+  bool worth = false;
+  engine_.forEach<oppoenemy>([&](const oppoenemy& o) {
+    const platform::PathMover* m = o.mover.get();
+    if (!m || o.onetimed || m->speed < oppoenemy::kSlowFrom || m->arrived()) return;
+    worth |= glm::length(o.object().transform().position() - p) < kFireReach;
+  });
+  if (!worth) return;
+  ew::Button* fire = findIn<ew::Button>(engine_, kFireButton);
+  if (!fire || !fire->interactable) return;
+  fire->press();  // a tap: the press launches, the release lets the button go
+  fire->release();
+  lastFire_ = now;
+  ++fireballsFired_;
 }
 
 }  // namespace emberwing

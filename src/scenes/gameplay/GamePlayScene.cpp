@@ -12,6 +12,8 @@
 #include "scenes/gameplay/GameplayUi.h"
 #include "scenes/gameplay/LevelStart.h"
 #include "scenes/gameplay/PlayerDragon.h"
+#include "scenes/gameplay/RaceScene.h"
+#include "scenes/gameplay/RaceStart.h"
 #include "scenes/gameplay/ZoneCamera.h"
 #include "state/GameState.h"
 
@@ -93,6 +95,7 @@ void buildGamePlayScene(ew::Scene& scene) {
   level.zoneCamera = ew::ref(refs.zoneCamera->get<ZoneCamera>());
   level.calibrate = ew::ref(ui.calibrate);
   level.boost = ew::ref(ui.boostButton->get<ew::Button>());
+  level.race = ew::ref(buildRace(scene, ui, level.dragons, level.layouts));
   level.begin(0);
 }
 

@@ -18,6 +18,7 @@ namespace emberwing {
 inline constexpr char kCalibrateButton[] = "CalibrateButton";
 inline constexpr char kBoostButton[] = "BoostButton";
 inline constexpr char kSpeedUpButton[] = "SpeedUpButton";
+inline constexpr char kFireButton[] = "Fire1";
 inline constexpr char kPanelAdjust[] = "PanelAdjust";
 inline constexpr char kGamePlayPanel[] = "GamePlayPanel";
 
@@ -30,6 +31,7 @@ struct GameplayUi {
   ew::HoldButton* speedUp = nullptr;
   ew::Slider* health = nullptr;
   ew::Button* viewToggle = nullptr;
+  ew::Button* fire = nullptr;  // the on-screen fire control (also the "Fire1" button)
 };
 
 // Builds the canvas with both panels as a root object of `scene`. The level start binds the

@@ -6,6 +6,7 @@
 #include "flight/FlightSystem.h"
 #include "flight/FlightView.h"
 #include "flight/PlayerController.h"
+#include "scenes/gameplay/RaceStart.h"
 #include "scenes/gameplay/ZoneCamera.h"
 #include "state/GameState.h"
 
@@ -26,6 +27,7 @@ void LevelStart::begin(size_t k) {
   }
   dragon->setActive(true);
   bindControls(*dragon);
+  if (RaceStart* r = race.get()) r->begin(k, n, *dragon);
   if (ew::SceneObject* cam = camera.get()) {
     cam->transform().setPosition(dragon->transform().position() + ew::Vec3(0.f, 5.f, -12.f));
     cam->setActive(true);

@@ -19,6 +19,7 @@ class SceneObject;
 
 namespace emberwing {
 
+class RaceStart;
 class ZoneCamera;
 
 class LevelStart : public ew::Component {
@@ -30,6 +31,7 @@ class LevelStart : public ew::Component {
   ew::Ref<ZoneCamera> zoneCamera;
   ew::Ref<ew::Button> calibrate;
   ew::Ref<ew::Button> boost;
+  ew::Ref<RaceStart> race;
 
   // Starts layout `k` with the chosen dragon.
   void begin(size_t k = 0);
