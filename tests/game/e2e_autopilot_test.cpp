@@ -19,8 +19,9 @@ TEST_F(AutopilotRace, CalibratesFliesTheCourseAndRaisesLcom) {
   ASSERT_TRUE(runUntil([&] { return pilot->calibrated(); }, 120));
   EXPECT_FLOAT_EQ(engine->time().timeScale, 1.f);
   float furthest = 0.f;
-  bool sawSlowMotionZone = false;
+  bool sawSlowMotionZone = false, struck = false;
   const bool finished = runUntil([&] {
+    struck |= engine->findByName("HitEffect") != nullptr;  // spawned by the hull at each obstacle contact
     if (dragon()) furthest = std::max(furthest, dragon()->transform().position().z);
     const ew::SceneObject* zoneCam = engine->activeScene()->find(kZoneCamera);
     sawSlowMotionZone |= zoneCam && zoneCam->activeSelf() && engine->time().timeScale == 0.5f;
@@ -29,7 +30,8 @@ TEST_F(AutopilotRace, CalibratesFliesTheCourseAndRaisesLcom) {
   const nlohmann::json player = dumpGameplay(*engine);
   EXPECT_TRUE(finished) << "reached z " << furthest << " of " << finishZ << "; " << player.dump();
   EXPECT_FALSE(GameBehaviour::Lfail);
-  EXPECT_EQ(GameBehaviour::playerhealth, 100) << "the autopilot struck an obstacle";
+  EXPECT_FALSE(struck) << "the autopilot struck an obstacle";
+  EXPECT_GE(GameBehaviour::playerhealth, 80) << "turret shots and fireballs cost 2 each, obstacles 6";
   EXPECT_GT(pilot->boostsFired(), 0);
   EXPECT_TRUE(sawSlowMotionZone) << "the extra camera never showed a Cam zone";
   std::printf("finished after %.1f s of game time, %lld frames\n", engine->time().time, (long long)engine->time().frameCount);

@@ -59,16 +59,16 @@ RaceReadouts buildRaceReadouts(ew::SceneObject& panel) {
   auto& bg = strip.add<ew::Image>();
   bg.color = kPanelGlass;
   bg.anchorMin = bg.anchorMax = bg.pivot = {0.5f, 0.f};
-  bg.anchoredPosition = {0.f, 12.f};
-  bg.size = {560.f, 150.f};
+  bg.anchoredPosition = {160.f, 12.f};  // right of the health bar, left of the view toggle
+  bg.size = {520.f, 150.f};
 
   label(strip, "PositionLabel", "POS", {16.f, 8.f}, {60.f, 44.f}, 20.f);
   out.position = &label(strip, kPositionText, "1", {70.f, 2.f}, {40.f, 54.f}, 46.f, ew::TextAlign::MiddleCenter);
   out.position->color = kPlayerColor;
   label(strip, "PositionOf", "/ 4", {112.f, 8.f}, {60.f, 44.f}, 22.f);
 
-  label(strip, "SpeedLabel", "SPEED", {330.f, 8.f}, {90.f, 44.f}, 20.f);
-  out.speed = &label(strip, kSpeedText, "0", {420.f, 2.f}, {124.f, 54.f}, 40.f, ew::TextAlign::MiddleRight);
+  label(strip, "SpeedLabel", "SPEED", {290.f, 8.f}, {90.f, 44.f}, 20.f);
+  out.speed = &label(strip, kSpeedText, "0", {380.f, 2.f}, {124.f, 54.f}, 40.f, ew::TextAlign::MiddleRight);
 
   out.player = &distanceBar(strip, "PlayerDistance", "YOU", 64.f, kPlayerColor);
   for (size_t i = 0; i < 3; ++i)

@@ -1,0 +1,136 @@
+// The race end to end, headless, in the gameplay scene: on every layout the autopilot (speed-up,
+// boosts, fireballs) beats the three opponents, and a pilot who only cruises loses to one of them
+// at the finish; the read-outs fit the screen; the state dump shows the race.
+#include <cstdio>
+#include <iterator>
+
+#include "app/autopilot/Autopilot.h"
+#include "e2e_harness.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "platform/path/PathMover.h"
+#include "race/fireforward.h"
+#include "scenes/gameplay/Opponents.h"
+#include "scenes/gameplay/RaceDump.h"
+#include "scenes/gameplay/RaceReadouts.h"
+#include "scenes/gameplay/RaceTemplates.h"
+
+namespace emberwing {
+namespace {
+
+constexpr int kLayouts = int(std::size(kCourseFiles));
+constexpr int kRaceFrames = 60 * 400;
+
+class RaceE2E : public test::HeadlessGame, public ::testing::WithParamInterface<int> {
+ protected:
+  // Level k + 1 plays layout k.
+  void openLayout(int k) {
+    state::GuiManager::dragonlevel = k + 1;
+    openGamePlay();
+  }
+  std::vector<platform::PathMover*> opponents() const { return engine->findAll<platform::PathMover>(); }
+  Autopilot& pilot(Autopilot::Options o) {
+    extra = std::make_unique<Autopilot>(*engine, o);
+    return static_cast<Autopilot&>(*extra);
+  }
+  std::string standings() const { return dumpRace(*engine).dump(); }
+};
+
+TEST_P(RaceE2E, TheAutopilotWinsWithFireballs) {
+  Autopilot& ap = pilot({});
+  openLayout(GetParam());
+  ASSERT_EQ(opponents().size(), 3u);
+  bool struck = false, hitAnOpponent = false;
+  const bool over = runUntil([&] {
+    struck |= engine->findByName("HitEffect") != nullptr;  // the hull's obstacle effect
+    for (auto* o : opponents()) hitAnOpponent |= o->object().findChild("Burning")->activeSelf();
+    return GameBehaviour::Lcom || GameBehaviour::Lfail;
+  }, kRaceFrames);
+  ASSERT_TRUE(over) << standings();
+  EXPECT_TRUE(GameBehaviour::Lcom) << standings();
+  EXPECT_FALSE(GameBehaviour::Lfail) << standings();
+  const float finishLine = course()->finish.center.z - course()->finish.size.z / 2 - kOpponentRadius;
+  for (auto* o : opponents()) EXPECT_LT(o->object().transform().position().z, finishLine) << o->object().name();
+  EXPECT_EQ(engine->findByName(kPositionText)->get<ew::Text>()->text, "1");
+  EXPECT_GT(ap.fireballsFired(), 0);
+  EXPECT_TRUE(hitAnOpponent) << "no fireball found its mark";
+  EXPECT_FALSE(struck) << "the autopilot struck an obstacle";
+  EXPECT_GT(GameBehaviour::playerhealth, 50);
+  std::printf("layout %d: won after %.1f s of game time, %d fireballs, health %d; %s\n", GetParam(), engine->time().time,
+              ap.fireballsFired(), GameBehaviour::playerhealth, standings().c_str());
+}
+
+TEST_P(RaceE2E, APilotWhoOnlyCruisesLosesToAnOpponentAtTheFinish) {
+  Autopilot::Options cruise;
+  cruise.speedUp = false;
+  cruise.boost = false;
+  cruise.fire = false;
+  pilot(cruise);
+  openLayout(GetParam());
+  const bool over = runUntil([&] { return GameBehaviour::Lcom || GameBehaviour::Lfail; }, kRaceFrames);
+  ASSERT_TRUE(over) << standings();
+  EXPECT_TRUE(GameBehaviour::Lfail);
+  EXPECT_FALSE(GameBehaviour::Lcom);
+  const float finishLine = course()->finish.center.z - course()->finish.size.z / 2 - kOpponentRadius;
+  int arrived = 0;
+  for (auto* o : opponents()) arrived += o->object().transform().position().z >= finishLine ? 1 : 0;
+  EXPECT_GE(arrived, 1) << "the level failed, but not at the finish: " << standings() << " player at "
+                        << dragon()->transform().position().z;
+  EXPECT_GT(GameBehaviour::playerhealth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RaceE2E, ::testing::Range(0, kLayouts));
+
+class RaceScreen : public test::HeadlessGame {};
+
+TEST_F(RaceScreen, ReadOutsFitAndStayReadableBesideTheControls) {
+  openGamePlay();
+  calibrate();
+  engine->runFrames(30);
+  ew::SceneObject* strip = engine->findByName(kRaceReadouts);
+  ASSERT_NE(strip, nullptr);
+  ew::SceneObject* panel = strip->parent();
+  for (ew::Vec2 screen : {ew::Vec2(1280.f, 720.f), ew::Vec2(2400.f, 1080.f)}) {
+    input->setScreenSize(screen);
+    const ew::Rect box = strip->get<ew::Widget>()->screenRect();
+    std::vector<ew::Widget*> parts;
+    strip->getAllInChildren(parts);
+    ASSERT_GE(parts.size(), 10u);
+    for (ew::Widget* w : parts) {
+      const ew::Rect r = w->screenRect();
+      EXPECT_TRUE(r.x >= 0.f && r.y >= 0.f && r.x + r.w <= screen.x && r.y + r.h <= screen.y) << w->object().name() << " at " << screen.x;
+      EXPECT_TRUE(r.x >= box.x - 0.5f && r.x + r.w <= box.x + box.w + 0.5f && r.y + r.h <= box.y + box.h + 0.5f) << w->object().name();
+      if (auto* t = dynamic_cast<ew::Text*>(w)) EXPECT_GE(t->fontSize * w->canvasScale(), 16.f) << w->object().name();
+      if (auto* s = dynamic_cast<ew::Slider*>(w)) EXPECT_GE(r.h, 12.f) << w->object().name();
+    }
+    for (const auto& child : panel->children()) {
+      if (child.get() == strip) continue;
+      const ew::Widget* other = child->get<ew::Widget>();
+      if (!other || !child->activeSelf()) continue;
+      const ew::Rect r = other->screenRect();
+      const bool apart = r.x >= box.x + box.w || r.x + r.w <= box.x || r.y >= box.y + box.h || r.y + r.h <= box.y;
+      EXPECT_TRUE(apart) << child->name() << " overlaps the race read-outs at " << screen.x << "x" << screen.y;
+    }
+  }
+}
+
+TEST_F(RaceScreen, TheDumpShowsOpponentsDistancesPositionAndFireballs) {
+  extra = std::make_unique<Autopilot>(*engine);
+  openGamePlay();
+  ASSERT_TRUE(runUntil([&] { return engine->findAll<fireforward>().size() > 0; }, 600));
+  engine->runFrames(5);
+  const nlohmann::json race = dumpRace(*engine);
+  ASSERT_EQ(race["opponents"].size(), 3u) << race.dump();
+  for (const auto& o : race["opponents"]) {
+    EXPECT_GT(o["progress"].get<float>(), 0.f);
+    EXPECT_GT(o["speed"].get<float>(), 0.f);
+    EXPECT_EQ(o["position"].size(), 3u);
+  }
+  EXPECT_EQ(race["distances"]["opponents"].size(), 3u);
+  EXPECT_GT(race["distances"]["player"].get<float>(), 0.f);
+  EXPECT_EQ(race["position"].get<std::string>().size(), 1u);
+  EXPECT_GE(race["fireballs"]["player"].get<int>(), 1);
+}
+
+}  // namespace
+}  // namespace emberwing
