@@ -1,5 +1,7 @@
 #include "scenes/gameplay/RaceTemplates.h"
 
+#include <map>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/MeshBuilder.h"
@@ -28,6 +30,14 @@ void addTriggerBody(ew::SceneObject& o, float radius) {
   sphere.radius = radius;
 }
 
+// Every spawn shares one sphere mesh per size.
+ew::MeshPtr sphereOf(float radius) {
+  static std::map<float, ew::MeshPtr> made;
+  ew::MeshPtr& m = made[radius];
+  if (!m) m = ew::meshes::sphere(radius, 10, 8);
+  return m;
+}
+
 // A glowing core and the trail it leaves behind (particles stay where they were born).
 void addGlow(ew::SceneObject& o, float radius, const Vec4& core, const Vec3& emission, const Vec4& trailStart, const Vec4& trailEnd) {
   ew::Material m;
@@ -35,7 +45,7 @@ void addGlow(ew::SceneObject& o, float radius, const Vec4& core, const Vec3& emi
   m.emission = emission;
   m.unlit = true;
   m.fog = false;
-  o.add<ew::MeshRenderer>(ew::meshes::sphere(radius, 10, 8), m);
+  o.add<ew::MeshRenderer>(sphereOf(radius), m);
   auto& trail = o.add<ew::ParticleEmitter>();
   trail.rate = 90.f;
   trail.lifetime = 0.45f;
