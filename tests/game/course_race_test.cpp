@@ -66,6 +66,7 @@ struct BadRace {
   std::string text;
   const char* message;
 };
+void PrintTo(const BadRace& b, std::ostream* os) { *os << b.what; }
 
 class MalformedRace : public ::testing::TestWithParam<BadRace> {};
 

@@ -40,6 +40,7 @@ struct SingleHit {
   const char* what;
   float before, after, twentySecondsLater;
 };
+void PrintTo(const SingleHit& c, std::ostream* os) { *os << c.what; }
 
 class OpponentSingleHit : public ::testing::TestWithParam<SingleHit> {};
 

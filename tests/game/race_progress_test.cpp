@@ -132,6 +132,7 @@ struct Standing {
   float p, a, b, c;
   const char* shown;  // with "x" shown before
 };
+void PrintTo(const Standing& s, std::ostream* os) { *os << s.p << " " << s.a << " " << s.b << " " << s.c; }
 
 class RacePosition : public ::testing::TestWithParam<Standing> {};
 

@@ -133,6 +133,7 @@ struct Contact {
   bool solid;
   bool destroys;
 };
+void PrintTo(const Contact& c, std::ostream* os) { *os << c.tagName << (c.solid ? " solid" : " trigger"); }
 
 class PlayerFireballContact : public ::testing::TestWithParam<Contact> {};
 
