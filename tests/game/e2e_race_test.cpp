@@ -114,6 +114,32 @@ TEST_F(RaceScreen, ReadOutsFitAndStayReadableBesideTheControls) {
   }
 }
 
+TEST_F(RaceScreen, EachTapOfTheFireButtonOrItsKeyLaunchesOneFireballAboveTheDragonsNose) {
+  openGamePlay();
+  calibrate();
+  engine->runFrame();
+  auto* fire = engine->findByName(kFireButton)->get<ew::Button>();
+  auto fireballs = [&] { return engine->findAll<fireforward>().size(); };
+  fire->press();
+  fire->release();
+  fire->press();  // two taps within one frame: two fireballs
+  fire->release();
+  engine->runFrame();
+  ASSERT_EQ(fireballs(), 2u);
+  const ew::Transform& d = dragon()->transform();
+  const ew::Vec3 local = glm::inverse(d.rotation()) * (engine->findAll<fireforward>()[0]->object().transform().position() - d.position());
+  EXPECT_GT(local.z, 10.f);
+  EXPECT_GT(local.y, 10.f) << "clear of the dragon's line of flight";
+
+  input->injectKey(ew::Key::Space, true);
+  engine->runFrame();
+  input->injectKey(ew::Key::Space, false);
+  engine->runFrames(3);  // held for a few frames: one fireball
+  EXPECT_EQ(fireballs(), 3u);
+  engine->runFrames(120);  // the dragon passes beneath them while they wait to arm
+  EXPECT_EQ(GameBehaviour::playerhealth, 100) << "the dragon flew into its own fireball";
+}
+
 TEST_F(RaceScreen, TheDumpShowsOpponentsDistancesPositionAndFireballs) {
   extra = std::make_unique<Autopilot>(*engine);
   openGamePlay();

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Button.h"
 #include "race/firebtn.h"
+#include "scenes/gameplay/FireKeys.h"
 #include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/gameplay/Opponents.h"
 #include "scenes/gameplay/RaceDragonParts.h"
@@ -14,7 +15,7 @@ namespace emberwing {
 
 namespace {
 
-// Every press of the fire button launches a fireball; the button also feeds "Fire1".
+// Every press of the fire button (or of its keys) launches a fireball; the button also feeds "Fire1".
 void bindFireControl(ew::Button& button, const std::array<ew::SceneObject*, 4>& points) {
   auto& control = button.object().add<firebtn>();
   control.projectile = playerFireball();
@@ -23,6 +24,7 @@ void bindFireControl(ew::Button& button, const std::array<ew::SceneObject*, 4>& 
   button.onPress = [fire] {
     if (firebtn* f = fire.get()) f->fire();
   };
+  button.object().add<FireKeys>().control = fire;
 }
 
 }  // namespace
