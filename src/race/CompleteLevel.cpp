@@ -8,7 +8,8 @@
 namespace emberwing {
 
 void CompleteLevel::onTriggerEnter(ew::SceneObject& other) {
-  if (!other.get<platform::PathMover>() || !other.compareTag(tag::oppo)) return;
+  if (other.compareTag(tag::Bullet)) playerFinished_ = true;
+  if (playerFinished_ || !other.get<platform::PathMover>() || !other.compareTag(tag::oppo)) return;
   state::GameBehaviour::Lfail = true;
   ew::log(other.tag());
 }

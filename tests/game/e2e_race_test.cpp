@@ -56,6 +56,8 @@ TEST_P(RaceE2E, TheAutopilotWinsWithFireballs) {
   EXPECT_TRUE(hitAnOpponent) << "no fireball found its mark";
   EXPECT_FALSE(struck) << "the autopilot struck an obstacle";
   EXPECT_GT(GameBehaviour::playerhealth, 50);
+  engine->runFrames(60 * 30);  // the opponents come in behind: the race stays won
+  EXPECT_FALSE(GameBehaviour::Lfail) << standings();
   std::printf("layout %d: won after %.1f s of game time, %d fireballs, health %d; %s\n", GetParam(), engine->time().time,
               ap.fireballsFired(), GameBehaviour::playerhealth, standings().c_str());
 }

@@ -148,5 +148,24 @@ TEST(Finish, EveryOpponentArrivingRaisesLfailAgainOthersNever) {
   EXPECT_EQ(arrivals, 3);
 }
 
+TEST(Finish, OpponentsArrivingAfterThePlayersDragonNoLongerFailTheLevel) {
+  RaceScene s;
+  ew::SceneObject& finish = s.engine.create("finish");
+  finish.transform().setPosition({0.f, 100.f, 600.f});
+  auto& box = finish.add<ew::BoxCollider>();
+  box.isTrigger = true;
+  box.size = {1000.f, 1000.f, 50.f};
+  finish.add<CompleteLevel>();
+  ew::SceneObject& player = s.engine.create("player");
+  RaceScene::addTrigger(player, 2.f);
+  player.get<ew::SphereCollider>()->isTrigger = false;
+  player.setTag(tag::Bullet);  // the dragon's solid part
+  player.transform().setPosition({0.f, 100.f, 590.f});
+  s.opponent("late", {0.f, 100.f, 0.f}, 600.f);
+  s.runSeconds(2.0);
+  EXPECT_TRUE(finish.get<CompleteLevel>()->playerFinished());
+  EXPECT_FALSE(state::GameBehaviour::Lfail);
+}
+
 }  // namespace
 }  // namespace emberwing
