@@ -78,6 +78,23 @@ TEST(PathMover, TravelsAtItsSpeedPerSecondOfGameTimeFacingAlongThePathAndStopsAt
   EXPECT_LT(glm::length(o.transform().position() - kWeave.back()), 1e-2f);
 }
 
+TEST(PathMover, RollsIntoTurnsUpToItsBankAndStaysLevelWithoutOne) {
+  RaceScene s;
+  ew::SceneObject& o = s.engine.create("o");
+  auto& m = o.add<PathMover>();
+  // Straight ahead, then a long turn to the right.
+  m.setPath({{0.f, 0.f, 0.f}, {0.f, 0.f, 500.f}, {0.f, 0.f, 1000.f}, {0.f, 0.f, 1500.f}, {300.f, 0.f, 2300.f}, {1200.f, 0.f, 2800.f}});
+  m.maxBank = 30.f;
+  m.placeAt(1400.f);
+  EXPECT_LT(o.transform().right().y, -0.05f) << "the right wing dips into a right turn";
+  EXPECT_GE(o.transform().right().y, -std::sin(30.f / 57.2958f) - 1e-3f);
+  m.placeAt(50.f);
+  EXPECT_NEAR(o.transform().right().y, 0.f, 1e-3f) << "level on the straight";
+  m.maxBank = 0.f;
+  m.placeAt(1400.f);
+  EXPECT_NEAR(o.transform().right().y, 0.f, 1e-4f);
+}
+
 // --- distance meters ---------------------------------------------------------------------------
 
 struct MeterScene : RaceScene {

@@ -96,10 +96,23 @@ float PathMover::progress() const {
   return len > 0.f ? std::clamp(travelled_ / len, 0.f, 1.f) : 0.f;
 }
 
+// Facing along the path, rolled toward the inside of the turn ahead by how sharply it turns.
+ew::Quat PathMover::attitudeAt(float distance) const {
+  const Vec3 dir = curve_.directionAt(distance);
+  const ew::Quat facing = ew::lookRotation(dir);
+  if (maxBank <= 0.f) return facing;
+  constexpr float kLook = 200.f;       // how far ahead the turn is read
+  constexpr float kBankPerRad = 180.f;  // degrees of roll per radian of turn over that stretch
+  const Vec3 ahead = curve_.directionAt(distance + kLook);
+  const float turn = std::asin(std::clamp(glm::cross(dir, ahead).y, -1.f, 1.f));  // + : turning right
+  const float roll = std::clamp(-turn * kBankPerRad, -maxBank, maxBank);         // right turn: right wing down
+  return facing * ew::euler(0.f, 0.f, roll);
+}
+
 void PathMover::placeAt(float distance) {
   if (curve_.empty()) return;
   travelled_ = std::clamp(distance, 0.f, curve_.length());
-  object().transform().setPositionAndRotation(curve_.pointAt(travelled_), ew::lookRotation(curve_.directionAt(travelled_)));
+  object().transform().setPositionAndRotation(curve_.pointAt(travelled_), attitudeAt(travelled_));
 }
 
 void PathMover::update() {

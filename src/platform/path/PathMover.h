@@ -44,6 +44,7 @@ class PathCurve {
 class PathMover : public ew::Component {
  public:
   float speed = 0.f;  // units per second along the path
+  float maxBank = 0.f;  // degrees: rolls into the path's turns, up to this much (0: stays level)
 
   // Replaces the path and puts the object at its start, facing along it.
   void setPath(std::vector<ew::Vec3> waypoints);
@@ -58,6 +59,7 @@ class PathMover : public ew::Component {
   void update() override;
 
  private:
+  ew::Quat attitudeAt(float distance) const;
   PathCurve curve_;
   float travelled_ = 0.f;
 };

@@ -34,6 +34,7 @@ OpponentRefs buildOpponent(ew::Scene& scene, size_t i, ew::Slider* meter) {
   ew::SceneObject& o = scene.create(kOpponentName + std::to_string(i + 1));
   o.setTag(tag::oppo);
   auto& mover = o.add<platform::PathMover>();
+  mover.maxBank = 35.f;
   auto& sphere = o.add<ew::SphereCollider>();
   sphere.isTrigger = true;
   sphere.radius = kOpponentRadius;
