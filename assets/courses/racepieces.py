@@ -14,7 +14,7 @@ STEP = 250.0
 
 def opponent_speeds(difficulty):
     """Starting speeds of the three opponents; difficulty runs from 0 (first level) to 1."""
-    lead = 1000.0 + 230.0 * difficulty
+    lead = 1000.0 + 170.0 * difficulty
     return [round(lead * f, 1) for f in (0.90, 0.95, 1.0)]
 
 
@@ -73,8 +73,9 @@ def race_pieces(line, length, starts, bounds, obstacles, difficulty):
     speeds = opponent_speeds(difficulty)
     paths = opponent_paths(line, length, starts)
     turrets, launchers = hazards(line, length, bounds, obstacles, difficulty)
+    armed = 1 + int(round(difficulty))  # how many opponents drop fireballs behind them, fastest first
     return {
-        "opponents": [{"speed": s, "path": p} for s, p in zip(speeds, paths)],
+        "opponents": [{"speed": s, "path": p, "launches": i >= 3 - armed} for i, (s, p) in enumerate(zip(speeds, paths))],
         "turrets": turrets,
         "launchers": launchers,
     }

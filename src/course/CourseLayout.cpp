@@ -209,6 +209,10 @@ void readOpponents(Reader& r, const json& j, CourseLayout& c) {
     OpponentDef def;
     def.speed = r.number(o, p, "speed");
     if (r.ok() && def.speed < 0.f) r.fail(p + ".speed", "must be 0 or more");
+    if (r.ok() && o.contains("launches")) {
+      if (o["launches"].is_boolean()) def.launches = o["launches"].get<bool>();
+      else r.fail(p + ".launches", "must be true or false");
+    }
     if (const json* path = r.array(o, p, "path", true)) {
       if (path->size() < 2) r.fail(p + ".path", "must hold at least 2 points");
       for (size_t k = 0; k < path->size() && r.ok(); ++k) def.path.push_back(r.vec3Value((*path)[k], p + "." + Reader::at("path", k)));

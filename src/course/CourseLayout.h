@@ -57,11 +57,12 @@ struct CourseEnvironment {
   float fogStart = 2000.f, fogEnd = 9000.f;
 };
 
-// An opponent dragon: its starting speed (units per second along its path) and the waypoints of
-// the path it flies, from its start point through the finish.
+// An opponent dragon: its starting speed (units per second along its path), the waypoints of
+// the path it flies, from its start point through the finish, and whether it drops fireballs.
 struct OpponentDef {
   float speed = 0.f;
   std::vector<ew::Vec3> path;
+  bool launches = false;
 };
 
 // A turret (it shoots at the player within range) or a fireball launcher, by where it stands.

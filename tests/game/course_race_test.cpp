@@ -21,7 +21,7 @@ const char* kRace = R"({
   "finish": {"position": [0, 400, 5000], "size": [1000, 800, 100]},
   "racingLine": [[0, 200, 0], [0, 200, 5000]],
   "opponents": [
-    {"speed": 700, "path": [[-50, 200, -50], [0, 220, 2000], [0, 200, 5400]]},
+    {"speed": 700, "path": [[-50, 200, -50], [0, 220, 2000], [0, 200, 5400]], "launches": true},
     {"speed": 650.5, "path": [[50, 200, -50], [0, 200, 5400]]}
   ],
   "turrets": [{"position": [-470, 400, 2500]}],
@@ -43,6 +43,8 @@ TEST(CourseRace, ReadsOpponentsTurretsAndLaunchers) {
   ASSERT_EQ(c.opponents.size(), 2u);
   EXPECT_FLOAT_EQ(c.opponents[0].speed, 700.f);
   EXPECT_FLOAT_EQ(c.opponents[1].speed, 650.5f);
+  EXPECT_TRUE(c.opponents[0].launches);
+  EXPECT_FALSE(c.opponents[1].launches);  // absent: it drops none
   ASSERT_EQ(c.opponents[0].path.size(), 3u);
   EXPECT_FLOAT_EQ(c.opponents[0].path[1].y, 220.f);
   ASSERT_EQ(c.turrets.size(), 1u);
@@ -83,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRace{"four", replaced(R"("opponents": [)", R"("opponents": [{"speed": 1, "path": [[0,200,0],[0,200,9]]}, {"speed": 1, "path": [[0,200,0],[0,200,9]]},)"),
                 "opponents must hold at most 3 opponents"},
         BadRace{"negative", replaced(R"("speed": 700)", R"("speed": -5)"), "opponents[0].speed must be 0 or more"},
+        BadRace{"launchesText", replaced(R"("launches": true)", R"("launches": "yes")"), "opponents[0].launches must be true or false"},
         BadRace{"textSpeed", replaced(R"("speed": 700)", R"("speed": "fast")"), "opponents[0].speed must be a number"},
         BadRace{"noPath", replaced(R"("speed": 650.5, "path": [[50, 200, -50], [0, 200, 5400]])", R"("speed": 650.5)"),
                 "opponents[1] lacks \"path\""},

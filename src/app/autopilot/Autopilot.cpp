@@ -32,6 +32,7 @@ constexpr float kMaxTilt = 0.9f;         // g; a hand does not tilt further
 constexpr float kFireReach = 1000.f;     // a fireball homes on opponents within 1150
 constexpr double kFireInterval = 1.2;    // s of game time between two fireballs
 constexpr float kSteepClimb = 0.3f;      // nose up this much: a launched fireball would sit in the way
+constexpr double kBoostHold = 2.5;       // s after the first launch without a boost: stay near while it arms
 
 // The racing line's point at depth z (clamped to its ends), linear between points.
 Vec3 lineAt(const std::vector<Vec3>& line, float z) {
@@ -82,6 +83,7 @@ void Autopilot::frame() {
     calibrated_ = false;
     speedHeld_ = false;
     lastFire_ = -1e9;
+    boostsThisRace_ = 0;
   }
   ++sceneFrames_;
   if (!calibrated_) {
@@ -161,6 +163,8 @@ void Autopilot::steer(FlightSystem& flight, const Vec3& target) {
 void Autopilot::manageSpeed(FlightSystem& flight, const CourseLayout& course) {
   setSpeedUp(options_.speedUp);
   if (!options_.boost || flight.Boost || !flight.live() || prefInt(engine_, prefkey::boost) < 1) return;
+  // The first boost waits for the fireball launched into the starting pack to arm and strike.
+  if (boostsThisRace_ == 0 && engine_.time().time - lastFire_ < kBoostHold) return;
   const float z = flight.object().transform().position().z;
   const float reach = 7000.f;  // about what a boost covers
   if (course.finish.center.z - z < reach) return;
@@ -169,6 +173,7 @@ void Autopilot::manageSpeed(FlightSystem& flight, const CourseLayout& course) {
   if (ew::Button* boost = findIn<ew::Button>(engine_, kBoostButton); boost && boost->interactable) {
     boost->click();
     ++boostsFired_;
+    ++boostsThisRace_;
   }
 }
 

@@ -57,6 +57,7 @@ class Autopilot : public ew::System {
   bool speedHeld_ = false;
   int boostsFired_ = 0;
   int fireballsFired_ = 0;
+  int boostsThisRace_ = 0;
   double lastFire_ = -1e9;  // game time of the last fireball
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The three opponent dragons of the gameplay scene. Each is a root object tagged "oppo" with a
 // path mover, the hit reaction, a distance meter, a trigger sphere and a fireball launcher that
-// drops a fireball behind it every 4 s; below it sit the homing target (tagged "dragon1" ..
+// drops a fireball behind it every 4 s (where the layout arms it); below it sit the homing target (tagged "dragon1" ..
 // "dragon3"), the fire effect and one model per dragon, of which the level start shows the one
 // the player is not flying. They wait inactive until the level start gives them their paths.
 #include <array>

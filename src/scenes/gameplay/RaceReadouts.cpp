@@ -41,7 +41,7 @@ ew::Text& label(ew::SceneObject& parent, const std::string& name, const char* te
 
 // One racer's row: a name and a bar that empties as the racer nears the finish.
 ew::Slider& distanceBar(ew::SceneObject& strip, const std::string& name, const char* caption, float y, const Vec4& color) {
-  label(strip, name + "Label", caption, {16.f, y - 3.f}, {70.f, 20.f}, 17.f).color = color;
+  label(strip, name + "Label", caption, {14.f, y - 3.f}, {72.f, 20.f}, 17.f).color = color;
   auto& bar = place<ew::Slider>(strip, name, {90.f, y}, {330.f, 14.f});
   bar.interactable = false;
   bar.minValue = 0.f;
@@ -59,16 +59,16 @@ RaceReadouts buildRaceReadouts(ew::SceneObject& panel) {
   auto& bg = strip.add<ew::Image>();
   bg.color = kPanelGlass;
   bg.anchorMin = bg.anchorMax = bg.pivot = {0.5f, 0.f};
-  bg.anchoredPosition = {160.f, 12.f};  // right of the health bar, left of the view toggle
-  bg.size = {520.f, 150.f};
+  bg.anchoredPosition = {60.f, 12.f};  // between the health bar and the buttons of the top right
+  bg.size = {440.f, 150.f};
 
-  label(strip, "PositionLabel", "POS", {16.f, 8.f}, {60.f, 44.f}, 20.f);
-  out.position = &label(strip, kPositionText, "1", {70.f, 2.f}, {40.f, 54.f}, 46.f, ew::TextAlign::MiddleCenter);
+  label(strip, "PositionLabel", "POS", {14.f, 8.f}, {50.f, 44.f}, 20.f);
+  out.position = &label(strip, kPositionText, "1", {62.f, 2.f}, {40.f, 54.f}, 46.f, ew::TextAlign::MiddleCenter);
   out.position->color = kPlayerColor;
-  label(strip, "PositionOf", "/ 4", {112.f, 8.f}, {60.f, 44.f}, 22.f);
+  label(strip, "PositionOf", "/ 4", {104.f, 8.f}, {50.f, 44.f}, 22.f);
 
-  label(strip, "SpeedLabel", "SPEED", {290.f, 8.f}, {90.f, 44.f}, 20.f);
-  out.speed = &label(strip, kSpeedText, "0", {380.f, 2.f}, {124.f, 54.f}, 40.f, ew::TextAlign::MiddleRight);
+  label(strip, "SpeedLabel", "SPEED", {200.f, 8.f}, {80.f, 44.f}, 20.f);
+  out.speed = &label(strip, kSpeedText, "0", {290.f, 2.f}, {136.f, 54.f}, 40.f, ew::TextAlign::MiddleRight);
 
   out.player = &distanceBar(strip, "PlayerDistance", "YOU", 64.f, kPlayerColor);
   for (size_t i = 0; i < 3; ++i)

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "platform/path/PathMover.h"
 #include "race/LookPlayer.h"
+#include "race/enemyfiring.h"
 
 namespace emberwing {
 
@@ -21,6 +22,7 @@ void RaceStart::begin(size_t k, int playing, ew::SceneObject& dragon) {
       mover->setPath(layout->flights[i].path);
       mover->speed = layout->flights[i].speed;
     }
+    if (auto* launcher = o->get<enemyfiring>()) launcher->setEnabled(flies && layout->flights[i].launches);
     o->setActive(flies && mover);
   }
   if (!layout) return;

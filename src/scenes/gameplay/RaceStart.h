@@ -1,7 +1,8 @@
 #pragma once
 // The race's part of the level start: the three opponents take the looks of the dragons the
-// player is not flying, the paths and speeds of the layout in play, and their places at the
-// start; the layout's turrets turn toward the dragon in play.
+// player is not flying, the paths and speeds of the layout in play, their places at the start
+// and their fireball launchers where the layout arms them; the layout's turrets turn toward the
+// dragon in play.
 //
 // Scene configures (the builder fills every field): opponents and their models, and per layout
 // the opponents' flights and the turrets.

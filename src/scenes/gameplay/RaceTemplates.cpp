@@ -38,7 +38,8 @@ ew::MeshPtr sphereOf(float radius) {
   return m;
 }
 
-// A glowing core and the trail it leaves behind (particles stay where they were born).
+// A glowing core, smaller than the trigger around it, and the trail it leaves behind (particles
+// stay where they were born).
 void addGlow(ew::SceneObject& o, float radius, const Vec4& core, const Vec3& emission, const Vec4& trailStart, const Vec4& trailEnd) {
   ew::Material m;
   m.color = core;
@@ -47,12 +48,12 @@ void addGlow(ew::SceneObject& o, float radius, const Vec4& core, const Vec3& emi
   m.fog = false;
   o.add<ew::MeshRenderer>(sphereOf(radius), m);
   auto& trail = o.add<ew::ParticleEmitter>();
-  trail.rate = 90.f;
+  trail.rate = 60.f;
   trail.lifetime = 0.45f;
   trail.speed = 4.f;
   trail.spreadAngle = 180.f;
   trail.shapeRadius = radius * 0.6f;
-  trail.startSize = radius * 2.2f;
+  trail.startSize = radius * 1.4f;
   trail.endSize = radius * 0.4f;
   trail.startColor = trailStart;
   trail.endColor = trailEnd;
@@ -65,7 +66,7 @@ ew::Template playerFireball() {
   return {kPlayerFireball, [](ew::SceneObject& o) {
             o.setTag(tag::firebullet);
             addTriggerBody(o, kFireballRadius);
-            addGlow(o, kFireballRadius, {1.f, 0.75f, 0.3f, 1.f}, {1.f, 0.5f, 0.1f}, {1.f, 0.7f, 0.2f, 1.f}, {1.f, 0.1f, 0.f, 0.f});
+            addGlow(o, kFireballRadius * 0.5f, {1.f, 0.75f, 0.3f, 1.f}, {1.f, 0.5f, 0.1f}, {1.f, 0.7f, 0.2f, 0.7f}, {1.f, 0.1f, 0.f, 0.f});
             o.add<fireforward>();
           }};
 }
@@ -74,7 +75,7 @@ ew::Template enemyFireball() {
   return {kEnemyFireball, [](ew::SceneObject& o) {
             o.setTag(tag::firebullet);
             addTriggerBody(o, 5.f);
-            addGlow(o, 5.f, {0.6f, 0.4f, 1.f, 1.f}, {0.5f, 0.2f, 1.f}, {0.7f, 0.4f, 1.f, 1.f}, {0.3f, 0.f, 0.6f, 0.f});
+            addGlow(o, 2.5f, {0.6f, 0.4f, 1.f, 1.f}, {0.5f, 0.2f, 1.f}, {0.7f, 0.4f, 1.f, 0.55f}, {0.3f, 0.f, 0.6f, 0.f});
             o.add<fireforwardplayer>();
           }};
 }
@@ -100,7 +101,7 @@ ew::Template impactFlash() {
 ew::Template turretShot() {
   return {kTurretShot, [](ew::SceneObject& o) {
             addTriggerBody(o, 4.f);
-            addGlow(o, 3.f, {0.4f, 1.f, 0.9f, 1.f}, {0.2f, 0.9f, 0.8f}, {0.5f, 1.f, 0.9f, 1.f}, {0.f, 0.4f, 0.5f, 0.f});
+            addGlow(o, 2.f, {0.4f, 1.f, 0.9f, 1.f}, {0.2f, 0.9f, 0.8f}, {0.5f, 1.f, 0.9f, 1.f}, {0.f, 0.4f, 0.5f, 0.f});
             auto& shot = o.add<EnemyBullets>();
             shot.speed = kTurretShotSpeed;
             shot.spawnlocation = ew::ref(o);
