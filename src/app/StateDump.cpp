@@ -1,5 +1,6 @@
 #include "app/StateDump.h"
 
+#include "ads/AdsDump.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
 #include "scenes/gameplay/GameplayDump.h"
@@ -20,6 +21,7 @@ nlohmann::json dumpState(ew::Engine& engine) {
   out["state"] = dumpGameState();
   if (auto player = dumpGameplay(engine); !player.is_null()) out["player"] = player;
   if (auto race = dumpRace(engine); !race.is_null()) out["race"] = race;
+  out["ads"] = dumpAds(engine);
   return out;
 }
 
