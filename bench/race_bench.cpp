@@ -1,27 +1,101 @@
-// A whole autopilot race, headless (no window, no audio device): how many times faster than real
-// time the game runs at 60 frames per second, over the whole race and over its busiest second
-// (three opponents on their paths, turrets shooting, fireballs in the air), and the peak memory.
+// Whole autopilot races, headless (no window, no audio device), one per course layout: the game
+// time each takes, how many times faster than real time the game runs at 60 frames per second
+// over the whole race and over its busiest second (three opponents on their paths, turrets
+// shooting, fireballs in the air), its slowest frame once racing, and the peak memory of the
+// process. `race_bench N` flies level N only.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "app/AppSystems.h"
 #include "app/autopilot/Autopilot.h"
+#include "course/CourseLayout.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
 #include "flight/GameBehaviour.h"
+#include "level/LevelManager.h"
 #include "race/EnemyBullets.h"
 #include "race/fireforward.h"
 #include "race/fireforwardplayer.h"
 #include "scenes/SceneList.h"
+#include "scenes/gameplay/GamePlayScene.h"
 #include "state/GameState.h"
 
-int main() {
-  using namespace emberwing;
+namespace {
+
+using namespace emberwing;
+
+struct Race {
+  bool finished = false;
+  int frames = 0;
+  double gameSeconds = 0, buildSeconds = 0, wallSeconds = 0;
+  int health = 0, boosts = 0, fireballs = 0;
+  double busiestSecond = 0;  // wall seconds of the slowest 60 consecutive frames once racing
+  int busiestProjectiles = 0;  // most projectiles alive in that second
+  double slowestFrame = 0;     // wall seconds, once the race runs
+  std::string name;
+};
+
+// The calibration frame wakes the whole scene at once; the race proper runs after it.
+constexpr int kSettled = 120;
+constexpr int kWindow = 60;
+
+void measureFrames(Race& r, const std::vector<double>& seconds, const std::vector<int>& projectiles) {
+  double sum = 0;
+  int end = -1;
+  for (size_t i = kSettled; i < seconds.size(); ++i) {
+    sum += seconds[i];
+    if (i >= size_t(kSettled + kWindow)) sum -= seconds[i - kWindow];
+    if (i + 1 >= size_t(kSettled + kWindow) && sum > r.busiestSecond) r.busiestSecond = sum, end = int(i);
+    r.slowestFrame = std::max(r.slowestFrame, seconds[i]);
+  }
+  for (int i = std::max(0, end - kWindow + 1); i <= end; ++i) r.busiestProjectiles = std::max(r.busiestProjectiles, projectiles[size_t(i)]);
+}
+
+Race fly(ew::Engine& engine, ew::PrefStore& prefs, int level) {
   resetGameState();
+  state::GuiManager::dragonlevel = level;
+  prefs.setInt(prefkey::totalscore, 0);
+  Race r;
+  const auto t0 = std::chrono::steady_clock::now();
+  engine.openScene(engine.buildIndexOf(scene::GamePlay));
+  const auto t1 = std::chrono::steady_clock::now();
+  const double startTime = engine.time().time;
+  const int boostsBefore = engine.system<Autopilot>()->boostsFired();
+  const int fireballsBefore = engine.system<Autopilot>()->fireballsFired();
+  const int limit = 60 * 300;
+  std::vector<double> frameSeconds;
+  std::vector<int> projectiles;  // alive after each frame
+  frameSeconds.reserve(limit);
+  projectiles.reserve(limit);
+  while (prefs.getInt(prefkey::totalscore) == 0 && r.frames < limit) {
+    const auto f0 = std::chrono::steady_clock::now();
+    engine.runFrame();
+    frameSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count());
+    projectiles.push_back(int(engine.findAll<fireforward>().size() + engine.findAll<fireforwardplayer>().size() +
+                              engine.findAll<EnemyBullets>().size()));
+    ++r.frames;
+  }
+  const auto t2 = std::chrono::steady_clock::now();
+  measureFrames(r, frameSeconds, projectiles);
+  r.fireballs = engine.system<Autopilot>()->fireballsFired() - fireballsBefore;
+  r.finished = prefs.getInt(prefkey::totalscore) > 0;
+  r.gameSeconds = engine.time().time - startTime;
+  r.buildSeconds = std::chrono::duration<double>(t1 - t0).count();
+  r.wallSeconds = std::chrono::duration<double>(t2 - t1).count();
+  r.health = GameBehaviour::playerhealth;
+  r.boosts = engine.system<Autopilot>()->boostsFired() - boostsBefore;
+  if (const CourseInfo* info = engine.findFirst<CourseInfo>()) r.name = info->layout.name;
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   ew::PrefStore prefs;
   ew::Engine engine(std::make_unique<ew::FixedClock>(1.0 / 60.0));
   engine.setPrefs(&prefs);
@@ -36,64 +110,29 @@ int main() {
   }
   registerScenes(engine);
 
-  const auto t0 = std::chrono::steady_clock::now();
-  engine.openScene(engine.buildIndexOf(scene::GamePlay));
-  const auto t1 = std::chrono::steady_clock::now();
-  const int limit = 60 * 300;
-  int frames = 0;
-  std::vector<double> frameSeconds;
-  std::vector<int> projectiles;  // alive after each frame
-  frameSeconds.reserve(limit);
-  projectiles.reserve(limit);
-  while (!GameBehaviour::Lcom && frames < limit) {
-    const auto f0 = std::chrono::steady_clock::now();
-    engine.runFrame();
-    frameSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count());
-    projectiles.push_back(int(engine.findAll<fireforward>().size() + engine.findAll<fireforwardplayer>().size() +
-                              engine.findAll<EnemyBullets>().size()));
-    ++frames;
+  const int only = argc > 1 ? std::atoi(argv[1]) : 0;
+  const int first = only > 0 ? only : 1, last = only > 0 ? only : LevelManager::kLayouts;
+  Race slowest, busiest, jerkiest;
+  int failures = 0;
+  for (int level = first; level <= last; ++level) {
+    const Race r = fly(engine, prefs, level);
+    failures += !r.finished;
+    std::printf("level %2d %-16s %s after %5d frames: %5.1f s of game time, %4.1f s at 60 fps; health %d, boosts %d, fireballs %d; "
+                "build %.0f ms, %.0fx real time, busiest second %.0fx\n",
+                level, r.name.c_str(), r.finished ? "finished" : "NOT finished", r.frames, r.gameSeconds, r.frames / 60.0, r.health,
+                r.boosts, r.fireballs, r.buildSeconds * 1e3, (r.frames / 60.0) / r.wallSeconds, 1.0 / std::max(r.busiestSecond, 1e-9));
+    if (r.wallSeconds > slowest.wallSeconds) slowest = r;
+    if (r.busiestSecond > busiest.busiestSecond) busiest = r;
+    if (r.slowestFrame > jerkiest.slowestFrame) jerkiest = r;
   }
-  const auto t2 = std::chrono::steady_clock::now();
-
-  // The busiest second: the 60 consecutive frames that took longest.
-  const int window = 60;
-  double busiest = 0.0, sum = 0.0;
-  int busiestEnd = 0;
-  for (int i = 0; i < frames; ++i) {
-    sum += frameSeconds[size_t(i)];
-    if (i >= window) sum -= frameSeconds[size_t(i - window)];
-    if (i >= window - 1 && sum > busiest) busiest = sum, busiestEnd = i;
-  }
-  int peakProjectiles = 0;
-  for (int i = std::max(0, busiestEnd - window + 1); i <= busiestEnd && i < frames; ++i) peakProjectiles = std::max(peakProjectiles, projectiles[size_t(i)]);
-  double worstFrame = 0.0;
-  int worstAt = 0;
-  for (int i = 0; i < frames; ++i)
-    if (frameSeconds[size_t(i)] > worstFrame) worstFrame = frameSeconds[size_t(i)], worstAt = i;
-  // The same once the race runs (the calibration frame wakes the whole scene at once).
-  const int settled = 120;
-  double worstRacing = 0.0;
-  int worstRacingAt = 0;
-  for (int i = settled; i < frames; ++i)
-    if (frameSeconds[size_t(i)] > worstRacing) worstRacing = frameSeconds[size_t(i)], worstRacingAt = i;
-
-  const double build = std::chrono::duration<double>(t1 - t0).count();
-  const double run = std::chrono::duration<double>(t2 - t1).count();
-  const double played = frames / 60.0;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("race %s after %d frames (%.1f s at 60 fps, %.1f s of game time), health %d, boosts %d\n",
-              GameBehaviour::Lcom ? "finished" : "NOT finished", frames, played, engine.time().time, GameBehaviour::playerhealth,
-              engine.system<Autopilot>()->boostsFired());
-  std::printf("scene build %.1f ms; race %.3f s wall: %.0fx real time (%.1f us per frame)\n", build * 1e3, run, played / run,
-              run / frames * 1e6);
-  if (busiest > 0.0)
-    std::printf("busiest second (frames %d-%d, up to %d projectiles alive): %.3f ms wall: %.0fx real time; slowest frame %d: %.0f us (%.0fx)\n",
-                busiestEnd - window + 1, busiestEnd, peakProjectiles, busiest * 1e3, 1.0 / busiest, worstAt, worstFrame * 1e6,
-                (1.0 / 60.0) / worstFrame);
-  if (worstRacing > 0.0)
-    std::printf("slowest frame from frame %d on: frame %d, %.0f us (%.0fx real time)\n", settled, worstRacingAt, worstRacing * 1e6,
-                (1.0 / 60.0) / worstRacing);
+  std::printf("slowest race: %s, %.3f s wall for %.1f s at 60 fps: %.0fx real time (%.1f us per frame)\n", slowest.name.c_str(),
+              slowest.wallSeconds, slowest.frames / 60.0, (slowest.frames / 60.0) / slowest.wallSeconds, slowest.wallSeconds / slowest.frames * 1e6);
+  std::printf("busiest second: %s, %.3f ms wall with up to %d projectiles alive: %.0fx real time\n", busiest.name.c_str(),
+              busiest.busiestSecond * 1e3, busiest.busiestProjectiles, 1.0 / std::max(busiest.busiestSecond, 1e-9));
+  std::printf("slowest frame once racing: %s, %.0f us: %.0fx real time\n", jerkiest.name.c_str(), jerkiest.slowestFrame * 1e6,
+              (1.0 / 60.0) / std::max(jerkiest.slowestFrame, 1e-9));
   std::printf("peak memory %.1f MB\n", usage.ru_maxrss / 1024.0);
-  return GameBehaviour::Lcom ? 0 : 1;
+  return failures == 0 ? 0 : 1;
 }

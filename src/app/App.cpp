@@ -9,6 +9,7 @@
 
 #include "app/AppSystems.h"
 #include "app/FrameTrace.h"
+#include "app/LevelPick.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
 #include "engine/core/Engine.h"
@@ -99,7 +100,7 @@ int runApp(int argc, char** argv) {
     std::cerr << "emberwing: " << parsed.error << "\n";
     return 2;
   }
-  const Options& o = parsed.options;
+  Options o = parsed.options;
   if (o.help) {
     std::cout << usageText();
     return 0;
@@ -131,6 +132,7 @@ int runApp(int argc, char** argv) {
     return exitCode;
   }
   registerScenes(engine);
+  applyLevelPick(engine, o);
   if (int rc = startScene(engine, o)) return rc;
 
   runLoop(engine, o, o.tracePath.empty() ? nullptr : &trace);

@@ -22,6 +22,7 @@ nlohmann::json dumpState(ew::Engine& engine) {
   if (auto player = dumpGameplay(engine); !player.is_null()) out["player"] = player;
   if (auto race = dumpRace(engine); !race.is_null()) out["race"] = race;
   out["ads"] = dumpAds(engine);
+  if (auto level = dumpLevel(engine); !level.is_null()) out["level"] = level;
   return out;
 }
 

@@ -271,6 +271,41 @@ void checkGeometry(Reader& r, const CourseLayout& c) {
     if (!(c.racingLine[i].z > c.racingLine[i - 1].z)) return r.fail(Reader::at("racingLine", i), "must lie further along z than the point before");
 }
 
+// Each colour is optional; given, it is three numbers from 0 to 1.
+void readPalette(Reader& r, const json& p, CoursePalette& out) {
+  if (!p.is_object()) return r.fail("environment.palette", "must be an object");
+  const std::pair<const char*, ew::Vec3*> colours[] = {{"rock", &out.rock},     {"accent", &out.accent}, {"boulder", &out.boulder},
+                                                       {"wall", &out.wall},     {"ground", &out.ground}, {"curtain", &out.curtain}};
+  for (auto [key, colour] : colours) {
+    if (!r.ok() || !p.contains(key)) continue;
+    const ew::Vec3 v = r.vec3(p, "environment.palette", key);
+    if (r.ok() && (glm::any(glm::lessThan(v, ew::Vec3(0.f))) || glm::any(glm::greaterThan(v, ew::Vec3(1.f)))))
+      return r.fail(std::string("environment.palette.") + key, "must hold numbers from 0 to 1");
+    if (r.ok()) *colour = v;
+  }
+}
+
+std::optional<CourseSurface> surfaceFromName(const std::string& s) {
+  static const std::pair<const char*, CourseSurface> names[] = {
+      {"rock", CourseSurface::Rock}, {"strata", CourseSurface::Strata}, {"sand", CourseSurface::Sand}, {"ice", CourseSurface::Ice},
+      {"lava", CourseSurface::Lava}, {"moss", CourseSurface::Moss},     {"stone", CourseSurface::Stone}};
+  for (auto [name, kind] : names)
+    if (s == name) return kind;
+  return std::nullopt;
+}
+
+// Each is optional; given, it names one of the surfaces.
+void readSurfaces(Reader& r, const json& j, CourseSurfaces& out) {
+  if (!j.is_object()) return r.fail("environment.surfaces", "must be an object");
+  const std::pair<const char*, CourseSurface*> parts[] = {{"ground", &out.ground}, {"walls", &out.walls}, {"pieces", &out.pieces}};
+  for (auto [key, surface] : parts) {
+    if (!j.contains(key)) continue;
+    const auto parsed = j[key].is_string() ? surfaceFromName(j[key].get<std::string>()) : std::nullopt;
+    if (!parsed) return r.fail(std::string("environment.surfaces.") + key, "must be one of rock, strata, sand, ice, lava, moss, stone");
+    *surface = *parsed;
+  }
+}
+
 }  // namespace
 
 const char* shapeName(ObstacleShape s) {
@@ -314,6 +349,8 @@ CourseLoadResult parseCourse(std::string_view text, const std::string& sourceNam
     c.environment.fogStart = r.optionalNumber(e, "environment", "fogStart", c.environment.fogStart);
     c.environment.fogEnd = r.optionalNumber(e, "environment", "fogEnd", c.environment.fogEnd);
     if (r.ok() && c.environment.sky < 0) r.fail("environment.sky", "must be 0 or more");
+    if (r.ok() && e.contains("palette")) readPalette(r, e["palette"], c.environment.palette);
+    if (r.ok() && e.contains("surfaces")) readSurfaces(r, e["surfaces"], c.environment.surfaces);
   }
   if (const json* starts = r.array(j, "", "starts", true)) {
     if (starts->empty()) r.fail("starts", "must hold at least one start point");

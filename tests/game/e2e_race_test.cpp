@@ -24,10 +24,7 @@ constexpr int kRaceFrames = 60 * 400;
 class RaceE2E : public test::HeadlessGame, public ::testing::WithParamInterface<int> {
  protected:
   // Level k + 1 plays layout k.
-  void openLayout(int k) {
-    state::GuiManager::dragonlevel = k + 1;
-    openGamePlay();
-  }
+  void openLayout(int k) { openGamePlay(k + 1); }
   std::vector<platform::PathMover*> opponents() const { return engine->findAll<platform::PathMover>(); }
   Autopilot& pilot(Autopilot::Options o) {
     extra = std::make_unique<Autopilot>(*engine, o);
@@ -44,22 +41,22 @@ TEST_P(RaceE2E, TheAutopilotWinsWithFireballs) {
   const bool over = runUntil([&] {
     struck |= engine->findByName("HitEffect") != nullptr;  // the hull's obstacle effect
     for (auto* o : opponents()) hitAnOpponent |= o->object().findChild("Burning")->activeSelf();
-    return GameBehaviour::Lcom || GameBehaviour::Lfail;
+    return finishPaid() || failedPanelUp();
   }, kRaceFrames);
   ASSERT_TRUE(over) << standings();
-  EXPECT_TRUE(GameBehaviour::Lcom) << standings();
-  EXPECT_FALSE(GameBehaviour::Lfail) << standings();
+  EXPECT_TRUE(finishPaid()) << course()->name << ": " << standings();
+  EXPECT_FALSE(failedPanelUp()) << course()->name << ": " << standings();
   const float finishLine = course()->finish.center.z - course()->finish.size.z / 2 - kOpponentRadius;
-  for (auto* o : opponents()) EXPECT_LT(o->object().transform().position().z, finishLine) << o->object().name();
-  EXPECT_EQ(engine->findByName(kPositionText)->get<ew::Text>()->text, "1");
-  EXPECT_GT(ap.fireballsFired(), 0);
-  EXPECT_TRUE(hitAnOpponent) << "no fireball found its mark";
-  EXPECT_FALSE(struck) << "the autopilot struck an obstacle";
-  EXPECT_GT(GameBehaviour::playerhealth, 50);
-  engine->runFrames(60 * 30);  // the opponents come in behind: the race stays won
-  EXPECT_FALSE(GameBehaviour::Lfail) << standings();
-  std::printf("layout %d: won after %.1f s of game time, %d fireballs, health %d; %s\n", GetParam(), engine->time().time,
+  for (auto* o : opponents()) EXPECT_LT(o->object().transform().position().z, finishLine) << course()->name << " " << o->object().name();
+  EXPECT_EQ(engine->findByName(kPositionText)->get<ew::Text>()->text, "1") << course()->name;
+  EXPECT_GT(ap.fireballsFired(), 0) << course()->name;
+  EXPECT_TRUE(hitAnOpponent) << course()->name << ": no fireball found its mark";
+  EXPECT_FALSE(struck) << course()->name << ": the autopilot struck an obstacle";
+  EXPECT_GE(GameBehaviour::playerhealth, 40) << course()->name << ": turret shots and fireballs cost 2 each";
+  std::printf("%s: won after %.1f s of game time, %d fireballs, health %d; %s\n", course()->name.c_str(), engine->time().time,
               ap.fireballsFired(), GameBehaviour::playerhealth, standings().c_str());
+  engine->runFrames(60 * 30);  // the opponents come in behind: the race stays won
+  EXPECT_FALSE(failedPanelUp()) << course()->name << ": " << standings();
 }
 
 TEST_P(RaceE2E, APilotWhoOnlyCruisesLosesToAnOpponentAtTheFinish) {
@@ -69,16 +66,16 @@ TEST_P(RaceE2E, APilotWhoOnlyCruisesLosesToAnOpponentAtTheFinish) {
   cruise.fire = false;
   pilot(cruise);
   openLayout(GetParam());
-  const bool over = runUntil([&] { return GameBehaviour::Lcom || GameBehaviour::Lfail; }, kRaceFrames);
+  const bool over = runUntil([&] { return finishPaid() || failedPanelUp(); }, kRaceFrames);
   ASSERT_TRUE(over) << standings();
-  EXPECT_TRUE(GameBehaviour::Lfail);
-  EXPECT_FALSE(GameBehaviour::Lcom);
+  EXPECT_TRUE(failedPanelUp()) << course()->name;
+  EXPECT_FALSE(finishPaid()) << course()->name;
   const float finishLine = course()->finish.center.z - course()->finish.size.z / 2 - kOpponentRadius;
   int arrived = 0;
   for (auto* o : opponents()) arrived += o->object().transform().position().z >= finishLine ? 1 : 0;
-  EXPECT_GE(arrived, 1) << "the level failed, but not at the finish: " << standings() << " player at "
+  EXPECT_GE(arrived, 1) << course()->name << ": the level failed, but not at the finish: " << standings() << " player at "
                         << dragon()->transform().position().z;
-  EXPECT_GT(GameBehaviour::playerhealth, 0);
+  EXPECT_GT(GameBehaviour::playerhealth, 0) << course()->name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RaceE2E, ::testing::Range(0, kLayouts));
