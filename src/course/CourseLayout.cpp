@@ -20,7 +20,8 @@ constexpr size_t kMaxObstacles = 4096;
 constexpr size_t kMaxGapsPerWall = 32;
 constexpr size_t kMaxGapsPerCourse = 1024;
 constexpr size_t kMaxTriggerBoxes = 1024;  // each of curtains and camZones
-constexpr size_t kMaxRacingLinePoints = 16384;
+constexpr size_t kMaxRacingLinePoints = 16384;  // also the waypoints of an opponent's path
+constexpr size_t kMaxHazards = 1024;            // each of turrets and launchers
 
 // Records the parse error position instead of throwing.
 struct ParseErrorCatcher : nlohmann::json_sax<json> {
@@ -215,7 +216,7 @@ ObstacleDef readObstacle(Reader& r, const json& j, const std::string& path) {
 }
 
 void readOpponents(Reader& r, const json& j, CourseLayout& c) {
-  const json* list = r.array(j, "", "opponents", false);
+  const json* list = r.array(j, "", "opponents", false, kMaxStarts);
   if (!list) return;
   if (list->size() > kMaxOpponents) return r.fail("opponents", "must hold at most 3 opponents");
   for (size_t i = 0; i < list->size() && r.ok(); ++i) {
@@ -228,7 +229,7 @@ void readOpponents(Reader& r, const json& j, CourseLayout& c) {
       if (o["launches"].is_boolean()) def.launches = o["launches"].get<bool>();
       else r.fail(p + ".launches", "must be true or false");
     }
-    if (const json* path = r.array(o, p, "path", true)) {
+    if (const json* path = r.array(o, p, "path", true, kMaxRacingLinePoints)) {
       if (path->size() < 2) r.fail(p + ".path", "must hold at least 2 points");
       for (size_t k = 0; k < path->size() && r.ok(); ++k) def.path.push_back(r.vec3Value((*path)[k], p + "." + Reader::at("path", k)));
     }
@@ -237,7 +238,7 @@ void readOpponents(Reader& r, const json& j, CourseLayout& c) {
 }
 
 void readHazards(Reader& r, const json& j, const char* key, std::vector<HazardDef>& out) {
-  const json* list = r.array(j, "", key, false);
+  const json* list = r.array(j, "", key, false, kMaxHazards);
   if (!list) return;
   for (size_t i = 0; i < list->size() && r.ok(); ++i) out.push_back({r.vec3((*list)[i], Reader::at(key, i), "position")});
 }
