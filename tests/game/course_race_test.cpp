@@ -28,6 +28,12 @@ const char* kRace = R"({
   "launchers": [{"position": [100, 240, 3000]}, {"position": [-100, 240, 4000]}]
 })";
 
+std::string manyTurrets(int n) {
+  std::string list;
+  for (int i = 0; i < n; ++i) list += std::string(i ? "," : "") + R"({"position": [0, 400, 2500]})";
+  return list;
+}
+
 std::string replaced(const std::string& from, const std::string& to) {
   std::string s = kRace;
   const size_t at = s.find(from);
@@ -94,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRace{"pathOutside", replaced(R"([0, 220, 2000])", R"([0, 900, 2000])"), "opponents[0].path[1] lies outside the course bounds"},
         BadRace{"turretOutside", replaced(R"([-470, 400, 2500])", R"([-530, 400, 2500])"), "turrets[0] lies outside the course bounds"},
         BadRace{"launcherBad", replaced(R"({"position": [100, 240, 3000]})", R"({"where": 1})"), "launchers[0] lacks \"position\""},
+        BadRace{"tooManyTurrets", replaced(R"({"position": [-470, 400, 2500]})", manyTurrets(1025)), "turrets holds 1025 items; at most 1024"},
         BadRace{"notList", replaced(R"("turrets": [{"position": [-470, 400, 2500]}])", R"("turrets": 3)"), "turrets must be an array"}),
     [](const auto& info) { return std::string(info.param.what); });
 
