@@ -6,6 +6,7 @@
 
 #include "app/autopilot/Autopilot.h"
 #include "e2e_harness.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "platform/path/PathMover.h"
@@ -137,6 +138,24 @@ TEST_F(RaceScreen, EachTapOfTheFireButtonOrItsKeyLaunchesOneFireballAboveTheDrag
   EXPECT_EQ(fireballs(), 3u);
   engine->runFrames(120);  // the dragon passes beneath them while they wait to arm
   EXPECT_EQ(GameBehaviour::playerhealth, 100) << "the dragon flew into its own fireball";
+}
+
+TEST_F(RaceScreen, FireballsAndTurretShotsCatchTheDragonFromBehindAtTheTopSpeedBand) {
+  Autopilot::Options steady;  // flies the line at the top band, no boost, no fireballs of its own
+  steady.boost = false;
+  steady.fire = false;
+  extra = std::make_unique<Autopilot>(*engine, steady);
+  openGamePlay();
+  engine->runFrames(150);
+  ASSERT_GT(glm::length(dragon()->get<ew::RigidBody>()->velocity()), 900.f);
+  const int before = GameBehaviour::playerhealth;
+  auto behind = [&](float d) { return dragon()->transform().position() - dragon()->transform().forward() * d; };
+  engine->spawn(enemyFireball(), behind(300.f), ew::Quat(1.f, 0.f, 0.f, 0.f));
+  engine->runFrames(60);
+  EXPECT_EQ(GameBehaviour::playerhealth, before - 2) << "the fireball never caught the dragon";
+  engine->spawn(turretShot(), behind(400.f), ew::Quat(1.f, 0.f, 0.f, 0.f));
+  engine->runFrames(90);
+  EXPECT_EQ(GameBehaviour::playerhealth, before - 4) << "the turret shot never caught the dragon";
 }
 
 TEST_F(RaceScreen, TheDumpShowsOpponentsDistancesPositionAndFireballs) {

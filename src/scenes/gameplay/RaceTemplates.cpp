@@ -74,7 +74,7 @@ ew::Template playerFireball() {
 ew::Template enemyFireball() {
   return {kEnemyFireball, [](ew::SceneObject& o) {
             o.setTag(tag::firebullet);
-            addTriggerBody(o, 5.f);
+            addTriggerBody(o, kChaserReach);
             addGlow(o, 2.5f, {0.6f, 0.4f, 1.f, 1.f}, {0.5f, 0.2f, 1.f}, {0.7f, 0.4f, 1.f, 0.55f}, {0.3f, 0.f, 0.6f, 0.f});
             o.add<fireforwardplayer>();
           }};
@@ -100,7 +100,7 @@ ew::Template impactFlash() {
 
 ew::Template turretShot() {
   return {kTurretShot, [](ew::SceneObject& o) {
-            addTriggerBody(o, 4.f);
+            addTriggerBody(o, kChaserReach);
             addGlow(o, 2.f, {0.4f, 1.f, 0.9f, 1.f}, {0.2f, 0.9f, 0.8f}, {0.5f, 1.f, 0.9f, 1.f}, {0.f, 0.4f, 0.5f, 0.f});
             auto& shot = o.add<EnemyBullets>();
             shot.speed = kTurretShotSpeed;

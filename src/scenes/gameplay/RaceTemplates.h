@@ -14,6 +14,11 @@ inline constexpr char kTurretShot[] = "TurretShot";
 inline constexpr char kImpactFlash[] = "Impact";
 
 inline constexpr float kFireballRadius = 6.f;
+// The shots that chase the player's dragon reach for it: physics judges a trigger after the step
+// has moved the dragon on, so a shot that lands on a dragon doing about 1000 units a second must
+// still touch it 20 units further on, and keep touching it while it clings on (one touch, one
+// hit). A boost outruns them.
+inline constexpr float kChaserReach = 26.f;
 inline constexpr float kTurretShotSpeed = 1100.f;  // units per second
 
 ew::Template playerFireball();
