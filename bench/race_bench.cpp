@@ -5,6 +5,8 @@
 // process. `race_bench N` flies level N only.
 #include <sys/resource.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,11 +36,19 @@ struct Race {
   int frames = 0;
   double gameSeconds = 0, buildSeconds = 0, wallSeconds = 0;
   int health = 0, boosts = 0, fireballs = 0;
-  double busiestSecond = 0;  // wall seconds of the slowest 60 consecutive frames once racing
+  double busiestSecond = 0;  // CPU seconds of the slowest 60 consecutive frames once racing
   int busiestProjectiles = 0;  // most projectiles alive in that second
-  double slowestFrame = 0;     // wall seconds, once the race runs
+  double slowestFrame = 0;     // CPU seconds, once the race runs
   std::string name;
 };
+
+// CPU time of this thread: on a shared machine a frame's wall time also counts the moments the
+// process waited for a core, which say nothing about the frame.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 // The calibration frame wakes the whole scene at once; the race proper runs after it.
 constexpr int kSettled = 120;
@@ -73,9 +83,9 @@ Race fly(ew::Engine& engine, ew::PrefStore& prefs, int level) {
   frameSeconds.reserve(limit);
   projectiles.reserve(limit);
   while (prefs.getInt(prefkey::totalscore) == 0 && r.frames < limit) {
-    const auto f0 = std::chrono::steady_clock::now();
+    const double f0 = threadSeconds();
     engine.runFrame();
-    frameSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count());
+    frameSeconds.push_back(threadSeconds() - f0);
     projectiles.push_back(int(engine.findAll<fireforward>().size() + engine.findAll<fireforwardplayer>().size() +
                               engine.findAll<EnemyBullets>().size()));
     ++r.frames;
@@ -129,7 +139,7 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("slowest race: %s, %.3f s wall for %.1f s at 60 fps: %.0fx real time (%.1f us per frame)\n", slowest.name.c_str(),
               slowest.wallSeconds, slowest.frames / 60.0, (slowest.frames / 60.0) / slowest.wallSeconds, slowest.wallSeconds / slowest.frames * 1e6);
-  std::printf("busiest second: %s, %.3f ms wall with up to %d projectiles alive: %.0fx real time\n", busiest.name.c_str(),
+  std::printf("busiest second: %s, %.3f ms of CPU with up to %d projectiles alive: %.0fx real time\n", busiest.name.c_str(),
               busiest.busiestSecond * 1e3, busiest.busiestProjectiles, 1.0 / std::max(busiest.busiestSecond, 1e-9));
   std::printf("slowest frame once racing: %s, %.0f us: %.0fx real time\n", jerkiest.name.c_str(), jerkiest.slowestFrame * 1e6,
               (1.0 / 60.0) / std::max(jerkiest.slowestFrame, 1e-9));
