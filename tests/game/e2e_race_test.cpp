@@ -100,8 +100,12 @@ TEST_F(RaceScreen, ReadOutsFitAndStayReadableBesideTheControls) {
       const ew::Rect r = w->screenRect();
       EXPECT_TRUE(r.x >= 0.f && r.y >= 0.f && r.x + r.w <= screen.x && r.y + r.h <= screen.y) << w->object().name() << " at " << screen.x;
       EXPECT_TRUE(r.x >= box.x - 0.5f && r.x + r.w <= box.x + box.w + 0.5f && r.y + r.h <= box.y + box.h + 0.5f) << w->object().name();
-      if (auto* t = dynamic_cast<ew::Text*>(w)) EXPECT_GE(t->fontSize * w->canvasScale(), 16.f) << w->object().name();
-      if (auto* s = dynamic_cast<ew::Slider*>(w)) EXPECT_GE(r.h, 12.f) << w->object().name();
+      if (auto* t = dynamic_cast<ew::Text*>(w)) {
+        EXPECT_GE(t->fontSize * w->canvasScale(), 16.f) << w->object().name();
+      }
+      if (dynamic_cast<ew::Slider*>(w)) {
+        EXPECT_GE(r.h, 12.f) << w->object().name();
+      }
     }
     for (const auto& child : panel->children()) {
       if (child.get() == strip) continue;
