@@ -16,6 +16,8 @@ from dataclasses import dataclass, field
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+from racepieces import race_pieces
+
 
 @dataclass
 class Setting:
@@ -366,7 +368,10 @@ def main():
         course = Course(setting, difficulty(k)).build()
         out = os.path.join(HERE, f"course{k + 1}.json")
         with open(out, "w") as f:
-            json.dump(course.to_json(), f, indent=1)
+            data = course.to_json()
+            bounds = (course.x_min, course.x_max, course.floor, course.top)
+            data.update(race_pieces(course.line, course.d.length, data["starts"], bounds, course.obstacles, k / 14.0))
+            json.dump(data, f, indent=1)
             f.write("\n")
         print(f"{os.path.basename(out)}: {setting.name}, {course.d.length:.0f} long, {len(course.obstacles)} obstacles, {len(course.curtains)} curtains")
 
