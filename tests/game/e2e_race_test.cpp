@@ -7,6 +7,7 @@
 #include "app/autopilot/Autopilot.h"
 #include "e2e_harness.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "platform/path/PathMover.h"
@@ -82,6 +83,20 @@ TEST_P(RaceE2E, APilotWhoOnlyCruisesLosesToAnOpponentAtTheFinish) {
 INSTANTIATE_TEST_SUITE_P(Layouts, RaceE2E, ::testing::Range(0, kLayouts));
 
 class RaceScreen : public test::HeadlessGame {};
+
+TEST_F(RaceScreen, EveryOpponentCastsAShadowOnTheCourseFloor) {
+  openGamePlay();
+  calibrate();
+  engine->runFrames(30);
+  const auto movers = engine->findAll<platform::PathMover>();
+  ASSERT_EQ(movers.size(), 3u);
+  for (const platform::PathMover* m : movers) {
+    const ew::BlobShadow* shadow = m->object().get<ew::BlobShadow>();
+    ASSERT_NE(shadow, nullptr) << m->object().name();
+    EXPECT_FLOAT_EQ(shadow->groundHeight, course()->bounds.floor);
+    EXPECT_GT(shadow->alphaAt(m->object().transform().position().y - shadow->groundHeight), 0.f) << "a racing opponent is low enough to show one";
+  }
+}
 
 TEST_F(RaceScreen, ReadOutsFitAndStayReadableBesideTheControls) {
   openGamePlay();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/ui/Slider.h"
 #include "engine/physics/Collider.h"
 #include "platform/path/PathMover.h"
@@ -38,6 +39,7 @@ OpponentRefs buildOpponent(ew::Scene& scene, size_t i, ew::Slider* meter) {
   auto& sphere = o.add<ew::SphereCollider>();
   sphere.isTrigger = true;
   sphere.radius = kOpponentRadius;
+  o.add<ew::BlobShadow>();  // on the floor below, like the player's dragon
 
   o.addChild("Target").setTag(kTargetTags[i]);
   auto& hit = o.add<oppoenemy>();
