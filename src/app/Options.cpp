@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "leaderboard/HttpTransport.h"
+
 namespace emberwing {
 
 namespace {
@@ -39,6 +41,7 @@ const char* usageText() {
          "  --screenshot PATH      write a PNG of the last frame\n"
          "  --screenshot-every N DIR  write a PNG every N frames into DIR\n"
          "  --size WxH             window size (default 1280x720)\n"
+         "  --scores-url URL       the online leaderboard service (http://host:port)\n"
          "  --help                 show this text\n";
 }
 
@@ -86,6 +89,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.screenshotDir)) return fail("--screenshot-every needs a directory after the number of frames");
     } else if (a == "--size") {
       if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, each from 64 to 8192, e.g. 1280x720");
+    } else if (a == "--scores-url") {
+      if (!value(o.scoresUrl) || !HttpTransport::validUrl(o.scoresUrl))
+        return fail("--scores-url needs the service's address, e.g. http://scores.example.org:8080");
     } else {
       return fail("unknown option '" + a + "' (try --help)");
     }

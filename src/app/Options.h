@@ -20,6 +20,7 @@ struct Options {
   int screenshotEvery = 0;
   std::string screenshotDir;
   int width = 1280, height = 720;
+  std::string scoresUrl;  // the leaderboard service; empty: no online board
   bool help = false;
 };
 
