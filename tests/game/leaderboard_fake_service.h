@@ -2,6 +2,7 @@
 // An in-memory score service behind the ScoresTransport interface, for the leaderboard client's
 // tests: it keeps players, best scores and post ids like the real one, can be switched off
 // (no reply, as when offline) and can lose one reply after doing the work.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -72,10 +73,14 @@ class FakeScores {
       }
     }
     if (method == "GET" && path.rfind("/v1/top", 0) == 0) {
+      std::vector<std::pair<long long, const Player*>> ranked;
+      for (auto& [pid, p] : players)
+        if (p.best >= 0) ranked.push_back({pid, &p});
+      std::stable_sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.second->best > b.second->best; });
       json entries = json::array();
       long long rank = 0;
-      for (auto& [pid, p] : players)
-        if (p.best >= 0) entries.push_back({{"rank", ++rank}, {"id", pid}, {"name", p.name}, {"score", p.best}});
+      for (auto& [pid, p] : ranked)
+        entries.push_back({{"rank", ++rank}, {"id", pid}, {"name", p->name}, {"score", p->best}});
       return {200, json{{"entries", entries}}.dump()};
     }
     return {404, R"({"error":"no such resource"})"};
