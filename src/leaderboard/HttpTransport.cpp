@@ -36,6 +36,7 @@ HttpTransport::HttpTransport(const std::string& url) {
   client_->set_read_timeout(3);
   client_->set_write_timeout(3);
   client_->set_keep_alive(true);
+  client_->set_tcp_nodelay(true);
 }
 
 HttpTransport::~HttpTransport() = default;

@@ -119,8 +119,12 @@ TEST_F(LeaderboardPanelThreads, AnUnreachableServiceShowsOfflineAndKeepsTheScore
   open();
   board->client().chooseName("Lonely");
   prefs.setInt(kCompletedScoreKey, 5);
-  ASSERT_TRUE(frames([&] { return panel->status->text.rfind("Offline", 0) == 0; }));
+  ASSERT_TRUE(frames([&] {
+    return panel->status->text.rfind("Offline", 0) == 0 && !board->client().view().needsName &&
+           board->client().view().pendingPosts == 1;
+  }));
   EXPECT_FALSE(panel->prompt->activeInHierarchy());  // a name is chosen, waiting to be sent
+  EXPECT_NE(panel->status->text.find("1 score(s) will be sent"), std::string::npos) << panel->status->text;
   service.with([](FakeScores& s) { return s.up = true; });
   ASSERT_TRUE(frames([&] { return posts() == 1 && board->client().view().pendingPosts == 0; }));
 }

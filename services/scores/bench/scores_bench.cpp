@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         const auto t = Clock::now();
         Reply r = postScore(*c, players[size_t(i)], 5 * (k % 3000), "bench-" + std::to_string(k) + "-p");
         latencies[size_t(i)].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t).count());
-        if (r.status != 200) ++failures;
+        if (r.status != 200 && failures++ < 5) std::fprintf(stderr, "scores_bench: status %d %s\n", r.status, r.raw.c_str());
       }
     });
   }

@@ -302,6 +302,7 @@ void Api::install(httplib::Server& server) {
   server.set_payload_max_length(size_t(config_.maxBody));
   server.set_keep_alive_max_count(1000);
   server.set_keep_alive_timeout(2);  // an idle connection holds a worker thread
+  server.set_tcp_nodelay(true);      // answers go out at once, not after the peer's delayed ACK
 
   server.set_pre_routing_handler([h](const Request& req, Response& res) {
     tContext = RequestContext{std::chrono::steady_clock::now(), 0, {}};

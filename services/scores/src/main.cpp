@@ -1,6 +1,7 @@
 // emberwing-scores: the leaderboard service of Emberwing.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <memory>
@@ -65,6 +66,14 @@ int main(int argc, char** argv) {
   httplib::Server server;
   scores::Api api(*store, config);
   api.install(server);
+  // The HTTP library listens with a backlog of 5, which drops connections when many clients
+  // arrive at once; the listening socket is captured here and its backlog raised after binding.
+  int listenSocket = -1;
+  server.set_socket_options([&listenSocket](int sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listenSocket = sock;
+  });
   int port = config.port;
   const bool bound = port == 0 ? (port = server.bind_to_any_port(config.address)) > 0
                                : server.bind_to_port(config.address, port);
@@ -73,6 +82,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "emberwing-scores: cannot listen on %s:%d\n", config.address.c_str(), config.port);
     return 1;
   }
+  if (listenSocket >= 0) ::listen(listenSocket, SOMAXCONN);
   std::thread stopper = stopOnSignal(server, signals);
   scores::logLine({{"event", "listening"}, {"address", config.address}, {"port", port}, {"store", store->kind()}});
   const bool clean = server.listen_after_bind();

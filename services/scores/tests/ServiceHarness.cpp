@@ -175,6 +175,7 @@ std::unique_ptr<httplib::Client> Service::client() const {
   auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);
   c->set_connection_timeout(5);
   c->set_read_timeout(10);
+  c->set_tcp_nodelay(true);
   return c;
 }
 
