@@ -30,6 +30,7 @@ struct BoardView {
   int pendingPosts = 0;          // scores waiting for delivery
   std::string nameError;         // why the last name chosen was refused; empty otherwise
   bool needsName = false;        // no name on the board and none on its way: ask for one
+  bool joining = false;          // a name is chosen and not yet accepted by the service
 };
 
 }  // namespace emberwing

@@ -262,6 +262,7 @@ void LeaderboardClient::publish() {
   v.pendingPosts = int(outbox_.pending.size());
   v.nameError = nameError_;
   v.needsName = !outbox_.registered() && !pendingName_;
+  v.joining = !outbox_.registered() && pendingName_.has_value();
   if (!outbox_.registered()) v.around.clear();
   std::weak_ptr<Shared> target = shared_;
   poster_([target, v = std::move(v)]() mutable {

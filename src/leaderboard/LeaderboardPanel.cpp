@@ -19,7 +19,7 @@ constexpr Vec4 kGlass{0.05f, 0.04f, 0.06f, 0.88f};
 constexpr Vec4 kEmber{1.f, 0.55f, 0.15f, 0.9f};
 constexpr Vec4 kRowPlain{1.f, 1.f, 1.f, 0.06f};
 constexpr Vec4 kRowSelf{1.f, 0.55f, 0.15f, 0.55f};
-constexpr float kRowHeight = 40.f;
+constexpr float kRowHeight = 38.f;
 constexpr int kTopRows = 10, kAroundRows = 5;
 
 template <class W>
@@ -106,21 +106,21 @@ LeaderboardPanel& buildLeaderboardPanel(ew::SceneObject& parent) {
   bg.blocksPointer = true;
   auto& panel = root.add<LeaderboardPanel>();
 
-  auto& title = label(root, "Title", {0.5f, 0.f}, {0.f, 44.f}, {800.f, 60.f}, 44.f);
+  auto& title = label(root, "Title", {0.5f, 0.f}, {0.f, 48.f}, {800.f, 60.f}, 44.f);
   title.text = "LEADERBOARD";
   title.bold = true;
   title.color = kEmber;
-  panel.status = &label(root, "Status", {0.5f, 0.f}, {0.f, 92.f}, {1000.f, 34.f}, 22.f);
-  auto& topTitle = label(root, "TopTitle", {0.f, 0.f}, {40.f, 130.f}, {560.f, 34.f}, 26.f, ew::TextAlign::MiddleLeft);
+  panel.status = &label(root, "Status", {0.5f, 0.f}, {0.f, 98.f}, {1000.f, 30.f}, 22.f);
+  auto& topTitle = label(root, "TopTitle", {0.f, 0.f}, {40.f, 150.f}, {560.f, 34.f}, 26.f, ew::TextAlign::MiddleLeft);
   topTitle.pivot = {0.f, 0.5f};
   topTitle.text = "Top 10";
   topTitle.bold = true;
-  panel.topRows = buildRows(root, "Top", kTopRows, {40.f, 152.f}, 560.f);
-  panel.placeTitle = &label(root, "PlaceTitle", {0.f, 0.f}, {640.f, 130.f}, {420.f, 34.f}, 26.f, ew::TextAlign::MiddleLeft);
+  panel.topRows = buildRows(root, "Top", kTopRows, {40.f, 172.f}, 560.f);
+  panel.placeTitle = &label(root, "PlaceTitle", {0.f, 0.f}, {640.f, 150.f}, {420.f, 34.f}, 26.f, ew::TextAlign::MiddleLeft);
   panel.placeTitle->pivot = {0.f, 0.5f};
   panel.placeTitle->text = "Your place";
   panel.placeTitle->bold = true;
-  panel.aroundRows = buildRows(root, "Around", kAroundRows, {640.f, 152.f}, 420.f);
+  panel.aroundRows = buildRows(root, "Around", kAroundRows, {640.f, 172.f}, 420.f);
 
   auto& rename = button(root, kRenameButton, "NAME", {1.f, 1.f}, {-230.f, -30.f}, {160.f, 60.f});
   rename.pivot = {1.f, 1.f};
@@ -164,10 +164,11 @@ std::string LeaderboardPanel::statusText(const BoardView& v, bool configured) {
   switch (v.status) {
     case BoardStatus::NotConfigured: return "The online board is not set up (start the game with --scores-url)";
     case BoardStatus::Offline: return "Offline: the board cannot be reached" + waiting;
-    case BoardStatus::Loading: return "Loading...";
+    case BoardStatus::Loading: return v.joining ? "Joining the board as " + v.playerName + "..." : "Loading...";
     case BoardStatus::NeedsName: return "Choose a name to join the board";
     case BoardStatus::Online: break;
   }
+  if (v.joining) return "Joining the board as " + v.playerName + "...";
   return v.playerName.empty() ? std::string("Online") : "Online as " + v.playerName;
 }
 
@@ -176,7 +177,8 @@ void LeaderboardPanel::show(const BoardView& v, bool configured) {
   status->color = v.status == BoardStatus::Offline ? Vec4(1.f, 0.45f, 0.35f, 1.f) : Vec4(0.85f, 0.85f, 0.85f, 1.f);
   fillRows(topRows, v.top, v.playerId);
   fillRows(aroundRows, v.around, v.playerId);
-  placeTitle->text = v.around.empty() ? "Your place: post a score to appear" : "Your place";
+  const bool unplaced = v.around.empty() && v.status == BoardStatus::Online;
+  placeTitle->text = unplaced ? "Your place: finish a new level to appear" : "Your place";
   nameError->text = v.nameError;
   const bool ask = configured && (v.needsName || !v.nameError.empty());
   if (ask && !prompt->activeSelf()) openNamePrompt();
