@@ -6,13 +6,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/AppSystems.h"
 #include "app/autopilot/Autopilot.h"
 #include "engine/core/Engine.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PrefStore.h"
 #include "flight/GameBehaviour.h"
-#include "platform/touch/TouchControls.h"
 #include "scenes/SceneList.h"
 #include "state/GameState.h"
 
@@ -22,10 +20,15 @@ int main() {
   ew::PrefStore prefs;
   ew::Engine engine(std::make_unique<ew::FixedClock>(1.0 / 60.0));
   engine.setPrefs(&prefs);
-  ew::Input input(engine);
-  platform::TouchControls touch(engine);
-  ew::PhysicsWorld physics(engine);
-  Autopilot pilot(engine);
+  Options options;
+  options.headless = true;
+  options.autopilot = true;
+  std::string error;
+  int exitCode = 0;
+  if (!installSystems(engine, options, nullptr, error, exitCode)) {
+    std::fprintf(stderr, "race_bench: %s\n", error.c_str());
+    return exitCode;
+  }
   registerScenes(engine);
 
   const auto t0 = std::chrono::steady_clock::now();
@@ -46,7 +49,7 @@ int main() {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("race %s after %d frames (%.1f s at 60 fps, %.1f s of game time), health %d, boosts %d\n",
               GameBehaviour::Lcom ? "finished" : "NOT finished", frames, played, engine.time().time, GameBehaviour::playerhealth,
-              pilot.boostsFired());
+              engine.system<Autopilot>()->boostsFired());
   std::printf("scene build %.1f ms; race %.3f s wall: %.0fx real time (%.1f us per frame)\n", build * 1e3, run, played / run,
               run / frames * 1e6);
   std::printf("peak memory %.1f MB\n", usage.ru_maxrss / 1024.0);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/AppSystems.h"
+#include "app/FrameTrace.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
 #include "engine/core/Engine.h"
@@ -15,6 +16,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/input/Input.h"
+#include "engine/window/Window.h"
 #include "leaderboard/Leaderboard.h"
 #include "leaderboard/LeaderboardPanel.h"
 #include "scenes/SceneList.h"
@@ -29,6 +31,18 @@ std::unique_ptr<ew::PrefStore> openPrefs(const Options& o) {
   std::filesystem::create_directories(path.parent_path(), ec);
   ew::setLogFile(path.parent_path() / "emberwing.log");
   return std::make_unique<ew::PrefStore>(path);
+}
+
+bool openWindow(const Options& o, std::unique_ptr<ew::Window>& window, std::string& error) {
+  if (!ew::Window::displayLikely()) {
+    error = std::string("there is no display to open a window on; ") + ew::Window::headlessHelp() + "; or without graphics: emberwing --headless";
+    return false;
+  }
+  std::string why;
+  window = ew::Window::open("Emberwing", o.width, o.height, &why);
+  if (window) return true;
+  error = "cannot open a window (" + why + "); " + ew::Window::headlessHelp() + "; or without graphics: emberwing --headless";
+  return false;
 }
 
 int startScene(ew::Engine& engine, const Options& o) {
@@ -49,28 +63,31 @@ int startScene(ew::Engine& engine, const Options& o) {
 
 // Runs frames until the player quits, the window closes or --frames is reached. Windowed, frames
 // are paced to --fps; screenshots are taken of the frame just drawn.
-void runLoop(ew::Engine& engine, AppSystems& s, const Options& o) {
+void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace) {
+  ew::Renderer* renderer = engine.system<ew::Renderer>();
+  ew::Input* input = ew::Input::of(engine);
   const Uint64 frequency = SDL_GetPerformanceFrequency();
   const double frameSeconds = 1.0 / o.fps;
   for (long long frame = 1; !o.frames || frame <= *o.frames; ++frame) {
     const Uint64 started = SDL_GetPerformanceCounter();
     engine.runFrame();
-    if (s.input && s.input->quitRequested()) engine.requestQuit();
-    if (s.renderer && o.screenshotEvery > 0 && frame % o.screenshotEvery == 0) {
+    if (trace) trace->write(engine);
+    if (input && input->quitRequested()) engine.requestQuit();
+    if (renderer && o.screenshotEvery > 0 && frame % o.screenshotEvery == 0) {
       std::filesystem::create_directories(o.screenshotDir);
       char name[64];
       std::snprintf(name, sizeof name, "frame-%06lld.png", frame);
-      s.renderer->writeScreenshot((std::filesystem::path(o.screenshotDir) / name).string());
+      renderer->writeScreenshot((std::filesystem::path(o.screenshotDir) / name).string());
     }
     if (engine.quitRequested()) break;
-    if (s.renderer) {
+    if (renderer) {
       const double spent = double(SDL_GetPerformanceCounter() - started) / double(frequency);
       if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000.0));
     }
   }
   if (!o.screenshotPath.empty()) {
-    if (s.renderer)
-      s.renderer->writeScreenshot(o.screenshotPath);
+    if (renderer)
+      renderer->writeScreenshot(o.screenshotPath);
     else
       std::cerr << "emberwing: --screenshot needs a window; run without --headless (SDL_VIDEODRIVER=offscreen works without a display)\n";
   }
@@ -90,18 +107,28 @@ int runApp(int argc, char** argv) {
     return 0;
   }
 
+  FrameTrace trace;
+  std::string error;
+  if (!o.tracePath.empty() && !trace.open(o.tracePath, error)) {
+    std::cerr << "emberwing: " << error << "\n";
+    return 2;
+  }
   auto prefs = openPrefs(o);
+  for (const auto& [key, value] : o.prefs) prefs->setInt(key, value);
   std::unique_ptr<ew::Clock> clock;
   if (o.headless)
     clock = std::make_unique<ew::FixedClock>(1.0 / o.fps);
   else
     clock = std::make_unique<ew::RealClock>();
+  std::unique_ptr<ew::Window> window;  // outlives the engine and the renderer it installs
+  int exitCode = 0;
+  if (!o.headless && !openWindow(o, window, error)) {
+    std::cerr << "emberwing: " << error << "\n";
+    return 1;
+  }
   ew::Engine engine(std::move(clock));
   engine.setPrefs(prefs.get());
-  AppSystems systems;
-  std::string error;
-  int exitCode = 0;
-  if (!installSystems(engine, o, systems, error, exitCode)) {
+  if (!installSystems(engine, o, window.get(), error, exitCode)) {
     std::cerr << "emberwing: " << error << "\n";
     return exitCode;
   }
@@ -115,7 +142,7 @@ int runApp(int argc, char** argv) {
   engine.addScene({"Leaderboard", buildLeaderboardScene, {}});
   if (int rc = startScene(engine, o)) return rc;
 
-  runLoop(engine, systems, o);
+  runLoop(engine, o, o.tracePath.empty() ? nullptr : &trace);
   prefs->save();
   if (o.dumpState) std::cout << dumpState(engine).dump() << std::endl;
   return 0;

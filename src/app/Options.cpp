@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "leaderboard/HttpTransport.h"
 
@@ -25,6 +26,19 @@ bool parseSize(const std::string& s, int& w, int& h) {
   return true;
 }
 
+// KEY=INT: a key of printable characters without '=', and a 32-bit integer.
+bool parsePref(const std::string& s, std::pair<std::string, int>& out) {
+  const auto eq = s.find('=');
+  if (eq == std::string::npos || eq == 0) return false;
+  const std::string key = s.substr(0, eq);
+  for (unsigned char c : key)
+    if (c < 0x21 || c > 0x7e) return false;
+  long long v = 0;
+  if (!parseInt(s.substr(eq + 1), INT32_MIN, INT32_MAX, v)) return false;
+  out = {key, int(v)};
+  return true;
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -41,6 +55,8 @@ const char* usageText() {
          "  --screenshot PATH      write a PNG of the last frame\n"
          "  --screenshot-every N DIR  write a PNG every N frames into DIR\n"
          "  --size WxH             window size (default 1280x720)\n"
+         "  --trace FILE           write one JSON line per frame to FILE\n"
+         "  --pref KEY=INT         store a preference before the first frame (repeatable)\n"
          "  --scores-url URL       the online leaderboard service (http://host:port)\n"
          "  --help                 show this text\n";
 }
@@ -89,6 +105,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.screenshotDir)) return fail("--screenshot-every needs a directory after the number of frames");
     } else if (a == "--size") {
       if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, each from 64 to 8192, e.g. 1280x720");
+    } else if (a == "--trace") {
+      if (!value(o.tracePath) || o.tracePath.empty()) return fail("--trace needs the path of the file to write");
+    } else if (a == "--pref") {
+      std::pair<std::string, int> pref;
+      if (!value(v) || !parsePref(v, pref)) return fail("--pref needs KEY=INT, e.g. --pref totalscore=12000 (a 32-bit whole number)");
+      o.prefs.push_back(pref);
     } else if (a == "--scores-url") {
       if (!value(o.scoresUrl) || !HttpTransport::validUrl(o.scoresUrl))
         return fail("--scores-url needs the service's address, e.g. http://scores.example.org:8080");

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct Options {
   int screenshotEvery = 0;
   std::string screenshotDir;
   int width = 1280, height = 720;
+  std::string tracePath;                           // --trace: a JSON line per frame
+  std::vector<std::pair<std::string, int>> prefs;  // --pref KEY=INT, stored before the first frame
   std::string scoresUrl;  // the leaderboard service; empty: no online board
   bool help = false;
 };

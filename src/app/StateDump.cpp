@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
-#include "scenes/GameplayDump.h"
+#include "scenes/gameplay/GameplayDump.h"
 #include "state/GameState.h"
 
 namespace emberwing {

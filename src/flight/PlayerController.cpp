@@ -32,7 +32,7 @@ void PlayerController::Adjust() {
 void PlayerController::start() {
   engine().setTimeScale(0.f);
   flight = ew::ref(object().get<FlightSystem>());
-  View = ew::ref(engine().findFirst<FlightView>());
+  if (!View) View = ew::ref(engine().findFirst<FlightView>());  // the level start hands it over
   if (FlightSystem* f = flight.get()) directVelBack = f->DirectVelocity;
 }
 

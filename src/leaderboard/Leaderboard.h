@@ -27,6 +27,7 @@ class Leaderboard : public ew::System {
   static Leaderboard* of(const ew::Engine& engine) { return engine.system<Leaderboard>(); }
 
   LeaderboardClient& client() { return *client_; }
+  ew::SystemPhase phase() const override { return ew::SystemPhase::Services; }
   void beginFrame() override;
 
  private:

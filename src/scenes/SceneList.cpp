@@ -1,50 +1,31 @@
 #include "scenes/SceneList.h"
 
-#include <algorithm>
-#include <iterator>
-#include <vector>
-
 #include "engine/core/Engine.h"
-#include "scenes/GamePlayScene.h"
-#include "scenes/TitleCard.h"
+#include "scenes/carselection/CarSelectionScene.h"
+#include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/levels/LevelsScene.h"
+#include "scenes/loading/LoadingScene.h"
+#include "scenes/mainmenu/MainMenuScene.h"
+#include "scenes/startup/StartupScene.h"
 #include "state/GameState.h"
 
 namespace emberwing {
 
-namespace {
-
-// The start-up scene. The splash of the finished game opens build index 1 after 3 s and the ad
-// bootstrap lives here; while the main menu and the level grid do not exist yet, the title card
-// goes straight to "GamePlay" after 3 s so that the game is playable from launch.
-void buildStartup(ew::Scene& s) {
-  buildTitleCard(s, "Emberwing", 96.f);
-  s.create("Splash").add<LoadSceneAfter>(scene::GamePlay, 3.f);
+const std::vector<SceneEntry>& sceneTable() {
+  static const std::vector<SceneEntry> table = {
+      {scene::Startup, scene::StartupIndex, buildStartupScene, {}},
+      {scene::Loading, scene::AfterSplashIndex, buildLoadingScene, {}},
+      // The combat HUD's "Main menu" button spells it with a small m.
+      {scene::MainMenu, scene::MainMenuIndex, buildMainMenuScene, {scene::Mainmenu}},
+      {scene::GamePlay, scene::GamePlayIndex, buildGamePlayScene, {}},
+      {scene::CarSelection, scene::CarSelectionIndex, buildCarSelectionScene, {}},
+      {scene::Levels, scene::LevelsIndex, buildLevelsScene, {}},
+  };
+  return table;
 }
-
-// Screens that are not built yet say so and pass on to the race at once.
-void buildComingSoon(ew::Scene& s, const char* text) {
-  buildTitleCard(s, text, 40.f);
-  s.create("Forward").add<LoadSceneAfter>(scene::GamePlay, 0.f);
-}
-
-}  // namespace
 
 void registerScenes(ew::Engine& engine) {
-  std::vector<scene::BuildEntry> order(std::begin(scene::buildList), std::end(scene::buildList));
-  std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.buildIndex < b.buildIndex; });
-  for (const scene::BuildEntry& e : order) {
-    const std::string name = e.name;
-    ew::SceneDef def{name, nullptr, {}};
-    if (name == scene::Startup) def.build = buildStartup;
-    else if (name == scene::Loading) def.build = [](ew::Scene& s) { buildComingSoon(s, "Loading"); };
-    else if (name == scene::MainMenu) {
-      def.build = [](ew::Scene& s) { buildComingSoon(s, "Main menu coming soon"); };
-      def.aliases = {scene::Mainmenu};  // the combat HUD's "Main menu" button uses this spelling
-    } else if (name == scene::GamePlay) def.build = buildGamePlayScene;
-    else if (name == scene::CarSelection) def.build = [](ew::Scene& s) { buildComingSoon(s, "Vehicle picker coming soon"); };
-    else if (name == scene::Levels) def.build = [](ew::Scene& s) { buildComingSoon(s, "Levels coming soon"); };
-    engine.addScene(std::move(def));
-  }
+  for (const SceneEntry& e : sceneTable()) engine.addScene({e.name, e.build, e.aliases});
 }
 
 }  // namespace emberwing

@@ -2,19 +2,7 @@
 
 namespace emberwing {
 
-void resetGameState() {
-  state::GuiManager::dragon = 1;
-  state::GuiManager::dragonlevel = 0;
-  state::LevelManager::next = false;
-  state::GameBehaviour::playerhealth = 100;
-  state::GameBehaviour::Lcom = false;
-  state::GameBehaviour::Lfail = false;
-  state::GameBehaviour::hit = false;
-  state::FlightSystem::boost = 0;
-  state::DistanceMeasuring::distance = 0.f;
-  state::racebtnSpeedup::is_Touched = false;
-  state::adInitialize::initializeOnce = true;
-}
+void resetGameState() { gameState = GameStateRecord{}; }
 
 nlohmann::json dumpGameState() {
   return {

@@ -2,9 +2,10 @@
 // The facts that carry the game from screen to screen: preference keys, the class-wide values of
 // the game's components, the scenes and the tags the game tests.
 //
-// Class-wide values live for the whole run and survive scene loads. Each sits in a thin struct
-// named after the component that owns it, in namespace `emberwing::state`, so that every screen
-// reads and writes them as `state::GameBehaviour::playerhealth`, `state::GuiManager::dragon`.
+// Class-wide values live for the whole run and survive scene loads. They form one record,
+// `gameState`, and each is also reachable through a thin struct named after the component that owns
+// it, in namespace `emberwing::state`, so that every screen reads and writes them as
+// `state::GameBehaviour::playerhealth`, `state::GuiManager::dragon`.
 // Owner components may re-export their values as static references of the same name (see
 // FlightSystem, GameBehaviour, racebtnSpeedup), so `GameBehaviour::Lcom` names the same value.
 // They are plain variables: main thread only, no accessor between reader and writer.
@@ -31,7 +32,7 @@ inline constexpr char carselected[] = "carselected";        // never written
 inline constexpr char totalCash[] = "totalCash";            // never written
 }  // namespace prefkey
 
-// Scenes by name, and the build list. Build index 0 (start-up: splash and ad bootstrap) and 1
+// Scenes by name and build index (the scene table is in scenes/SceneList.cpp). Build index 0 (start-up: splash and ad bootstrap) and 1
 // (what the splash opens) are fixed places; the order of the others is ours.
 namespace scene {
 inline constexpr char Startup[] = "Startup";
@@ -51,14 +52,6 @@ inline constexpr int GamePlayIndex = 3;
 inline constexpr int CarSelectionIndex = 4;
 inline constexpr int LevelsIndex = 5;
 
-struct BuildEntry {
-  const char* name;
-  int buildIndex;
-};
-inline constexpr BuildEntry buildList[] = {
-    {Startup, StartupIndex},     {Loading, AfterSplashIndex},         {MainMenu, MainMenuIndex},
-    {GamePlay, GamePlayIndex},   {CarSelection, CarSelectionIndex},   {Levels, LevelsIndex},
-};
 }  // namespace scene
 
 // Tags of scene objects that the game compares or looks up.
@@ -76,44 +69,76 @@ inline constexpr char firebullet[] = "firebullet";  // fireballs
 inline constexpr char carPos[] = "carPos";          // vehicle screens' start marker
 }  // namespace tag
 
-// Class-wide values, by owner. Initial values are those of a fresh run.
+// The class-wide values: one record for the whole run, its initial values written once, here.
+struct GameStateRecord {
+  struct GuiManager {
+    int dragon = 1;       // dragon on show / in play, 1..4; 0 after "home"/"next"
+    int dragonlevel = 0;  // level to play, from 1
+  } guiManager;
+  struct LevelManager {
+    bool next = false;  // "next" left the level: the menu opens on its level panel
+  } levelManager;
+  struct GameBehaviour {
+    int playerhealth = 100;
+    bool Lcom = false;   // finish reached, not yet handled
+    bool Lfail = false;  // level failed, not yet handled
+    bool hit = false;    // obstacle struck, flight model not yet reacted
+  } gameBehaviour;
+  struct FlightSystem {
+    int boost = 0;  // copy of "boost" taken when the dragon starts
+  } flightSystem;
+  struct DistanceMeasuring {
+    float distance = 0.f;  // last measured distance to the finish
+  } distanceMeasuring;
+  struct racebtnSpeedup {
+    bool is_Touched = false;  // the speed-up control is held
+  } speedup;
+  struct adInitialize {
+    bool initializeOnce = true;  // the ad bootstrap has not run yet
+  } adInit;
+};
+
+// The run's record. Main thread only, no accessor between reader and writer.
+inline GameStateRecord gameState;
+
+// The same values under their owners' names: `state::GuiManager::dragon` is gameState's field.
 namespace state {
 
 struct GuiManager {
-  static inline int dragon = 1;       // dragon on show / in play, 1..4; 0 after "home"/"next"
-  static inline int dragonlevel = 0;  // level to play, from 1
+  static inline int& dragon = gameState.guiManager.dragon;
+  static inline int& dragonlevel = gameState.guiManager.dragonlevel;
 };
 
 struct LevelManager {
-  static inline bool next = false;  // "next" left the level: the menu opens on its level panel
+  static inline bool& next = gameState.levelManager.next;
 };
 
 struct GameBehaviour {
-  static inline int playerhealth = 100;
-  static inline bool Lcom = false;  // finish reached, not yet handled
-  static inline bool Lfail = false;  // level failed, not yet handled
-  static inline bool hit = false;   // obstacle struck, flight model not yet reacted
+  static inline int& playerhealth = gameState.gameBehaviour.playerhealth;
+  static inline bool& Lcom = gameState.gameBehaviour.Lcom;
+  static inline bool& Lfail = gameState.gameBehaviour.Lfail;
+  static inline bool& hit = gameState.gameBehaviour.hit;
 };
 
 struct FlightSystem {
-  static inline int boost = 0;  // copy of "boost" taken when the dragon starts
+  static inline int& boost = gameState.flightSystem.boost;
 };
 
 struct DistanceMeasuring {
-  static inline float distance = 0.f;  // last measured distance to the finish
+  static inline float& distance = gameState.distanceMeasuring.distance;
 };
 
 struct racebtnSpeedup {
-  static inline bool is_Touched = false;  // the speed-up control is held
+  static inline bool& is_Touched = gameState.speedup.is_Touched;
 };
 
 struct adInitialize {
-  static inline bool initializeOnce = true;  // the ad bootstrap has not run yet
+  static inline bool& initializeOnce = gameState.adInit.initializeOnce;
 };
 
 }  // namespace state
 
-// Puts every class-wide value back to its initial value (tests; a fresh run).
+// Puts every class-wide value back to its initial value (tests; a fresh run): one assignment.
 void resetGameState();
 
 // Every class-wide value keyed "Owner.name", e.g. "GameBehaviour.playerhealth".

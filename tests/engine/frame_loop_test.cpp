@@ -100,6 +100,26 @@ TEST(FrameLoop, FrameTimeInsideFixedStepIsTheStepLength) {
   EXPECT_NEAR(p.inUpdate, 2.f / 60.f, 1e-6);
 }
 
+TEST(FrameLoop, ATimeScaleChangeDuringAFrameTakesEffectFromTheNextFrame) {
+  struct Probe : Component {
+    std::vector<float> updates;
+    bool changed = false;
+    void fixedUpdate() override {
+      if (changed) return;
+      changed = true;
+      engine().setTimeScale(0.25f);  // as a contact callback would
+    }
+    void update() override { updates.push_back(time().deltaTime); }
+  };
+  Engine engine;
+  engine.setTimeScale(2.f);
+  auto& p = engine.create("p").add<Probe>();
+  engine.runFrames(2);  // the first fixed step is due in the first frame at scale 2
+  ASSERT_EQ(p.updates.size(), 2u);
+  EXPECT_NEAR(p.updates[0], 2.f / 60.f, 1e-6);  // the frame in which the scale changed
+  EXPECT_NEAR(p.updates[1], 0.25f / 60.f, 1e-6);
+}
+
 TEST(FrameLoop, SwitchedOffComponentsAndInactiveObjectsGetNoSteps) {
   Engine engine;
   auto& a = engine.create("a").add<Counter>();

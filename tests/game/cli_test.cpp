@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -57,10 +58,33 @@ TEST(CommandLine, HeadlessRunDumpsItsStateAsJson) {
   EXPECT_TRUE(state["prefs"].is_object());
 }
 
+TEST(CommandLine, PrefsAreStoredBeforeTheFirstFrameAndTraceHasALinePerFrame) {
+  const std::string prefs = tempPrefs("trace");
+  const std::string trace = std::filesystem::path(prefs).parent_path().string() + "-trace.jsonl";
+  const Outcome r = run("--headless --scene GamePlay --frames 30 --pref boost=7 --pref totalscore=12000 --trace " + trace + " --prefs " + prefs);
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::ifstream in(trace);
+  std::string line;
+  int lines = 0;
+  nlohmann::json last;
+  while (std::getline(in, line)) {
+    last = nlohmann::json::parse(line, nullptr, false);
+    ASSERT_FALSE(last.is_discarded()) << line;
+    EXPECT_EQ(last["frame"], ++lines);
+  }
+  EXPECT_EQ(lines, 30);
+  EXPECT_EQ(last["state"]["FlightSystem.boost"], 7);  // the dragon read it when it started, in frame 1
+  for (const char* key : {"time", "unscaledTime", "timeScale", "player", "camera", "flight"}) EXPECT_TRUE(last.contains(key)) << key;
+  EXPECT_TRUE(last["player"].contains("velocity"));
+  std::ifstream store(prefs);
+  EXPECT_EQ(nlohmann::json::parse(store, nullptr, false)["values"]["totalscore"], 12000);
+  std::filesystem::remove(trace);
+}
+
 TEST(CommandLine, HelpListsTheOptions) {
   const Outcome r = run("--help");
   EXPECT_EQ(r.code, 0);
-  for (const char* opt : {"--headless", "--fps", "--frames", "--prefs", "--scene", "--dump-state"})
+  for (const char* opt : {"--headless", "--fps", "--frames", "--prefs", "--scene", "--dump-state", "--trace", "--pref"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -68,4 +92,5 @@ TEST(CommandLine, WithoutADisplayTheGameSaysHowToRunAndFails) {
   const Outcome r = run("--frames 3 --prefs " + tempPrefs("nodisplay"), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_NE(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line, nothing from SDL before it:\n" << r.out;
 }

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "scenes/CourseGeometry.h"
-#include "scenes/CourseLayout.h"
+#include "course/CourseGeometry.h"
+#include "course/CourseLayout.h"
 
 namespace emberwing {
 namespace {
@@ -59,6 +59,9 @@ struct Malformed {
   std::string text;
   const char* message;  // the part of the error line that names the problem
 };
+
+// Test names and failures print what is wrong, not the case's bytes.
+void PrintTo(const Malformed& m, std::ostream* os) { *os << m.what; }
 
 class MalformedCourse : public ::testing::TestWithParam<Malformed> {};
 

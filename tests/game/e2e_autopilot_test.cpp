@@ -1,7 +1,7 @@
 // The autopilot flies the shipped course through the player's controls and reaches the finish.
 #include "app/autopilot/Autopilot.h"
 #include "e2e_harness.h"
-#include "scenes/GameplayDump.h"
+#include "scenes/gameplay/GameplayDump.h"
 
 namespace emberwing {
 namespace {

@@ -6,7 +6,7 @@
 #include "e2e_harness.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/HoldButton.h"
-#include "scenes/CourseGeometry.h"
+#include "course/CourseGeometry.h"
 #include "state/Prefs.h"
 
 namespace emberwing {

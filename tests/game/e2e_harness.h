@@ -1,10 +1,13 @@
 #pragma once
 // A headless game for end-to-end tests: engine with a fixed 60 fps clock, in-memory preferences,
-// input, touch controls, physics and the build list, opened on the gameplay scene.
+// the systems the game installs headless (the game's own installer) and the scene table.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
+#include "app/AppSystems.h"
+#include "fresh_state.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -14,8 +17,8 @@
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
 #include "platform/touch/TouchControls.h"
-#include "scenes/GamePlayScene.h"
-#include "scenes/GameplayUi.h"
+#include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/gameplay/GameplayUi.h"
 #include "scenes/SceneList.h"
 #include "state/GameState.h"
 
@@ -24,22 +27,24 @@ namespace emberwing::test {
 class HeadlessGame : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetGameState();
+    fresh.emplace();
     engine = std::make_unique<ew::Engine>(std::make_unique<ew::FixedClock>(1.0 / 60.0));
     engine->setPrefs(&prefs);
-    input = std::make_unique<ew::Input>(*engine);
-    touch = std::make_unique<platform::TouchControls>(*engine);
-    physics = std::make_unique<ew::PhysicsWorld>(*engine);
+    Options headless;
+    headless.headless = true;
+    std::string error;
+    int exitCode = 0;
+    ASSERT_TRUE(installSystems(*engine, headless, nullptr, error, exitCode)) << error;
+    input = ew::Input::of(*engine);
+    touch = engine->system<platform::TouchControls>();
+    physics = engine->system<ew::PhysicsWorld>();
     registerScenes(*engine);
   }
   void TearDown() override {
     engine->openEmptyScene();  // unloads the scene while the systems still exist
-    extra.reset();             // systems go before the engine they registered with
-    physics.reset();
-    touch.reset();
-    input.reset();
+    extra.reset();             // a test's own system goes before the engine it registered with
     engine.reset();
-    resetGameState();
+    fresh.reset();
   }
 
   void openGamePlay() {
@@ -71,11 +76,12 @@ class HeadlessGame : public ::testing::Test {
     return done();
   }
 
+  std::optional<FreshState> fresh;
   ew::PrefStore prefs;
   std::unique_ptr<ew::Engine> engine;
-  std::unique_ptr<ew::Input> input;
-  std::unique_ptr<platform::TouchControls> touch;
-  std::unique_ptr<ew::PhysicsWorld> physics;
+  ew::Input* input = nullptr;  // owned by the engine
+  platform::TouchControls* touch = nullptr;
+  ew::PhysicsWorld* physics = nullptr;
   std::unique_ptr<ew::System> extra;  // an autopilot, when a test installs one
 };
 

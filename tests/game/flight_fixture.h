@@ -1,6 +1,7 @@
 #pragma once
 // A player's dragon on a tiny scene: rigid body, flight model, an animated model, the boost label
 // and button. One frame of 0.02 s is exactly one fixed step.
+#include "fresh_state.h"
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -11,6 +12,7 @@
 namespace emberwing::test {
 
 struct FlightScene {
+  FreshState fresh;  // first: fresh values before the scene is built
   ew::PrefStore store;
   ew::Engine engine{std::make_unique<ew::FixedClock>(0.02)};
   ew::SceneObject& dragon = engine.create("dragon");
@@ -22,13 +24,11 @@ struct FlightScene {
   ew::SceneObject& boostButton = engine.create("boostButton");
 
   FlightScene() {
-    resetGameState();
     engine.setPrefs(&store);
     flight.Dragon = ew::ref(model);
     flight.BOOST = ew::ref(label);
     flight.BoostBtn = ew::ref(boostButton);
   }
-  ~FlightScene() { resetGameState(); }
 
   // Runs the first frame (start, the 0 s refill call) and settles at speed level `level`.
   void startAt(int level) {

@@ -11,7 +11,7 @@
 #include "engine/render/Environment.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
-#include "scenes/DragonModel.h"
+#include "scenes/common/DragonModel.h"
 
 namespace emberwing {
 namespace {

@@ -1,15 +1,16 @@
 // The build list and the stand-in screens that lead to the race.
 #include "e2e_harness.h"
+#include "scenes/SceneList.h"
 
 namespace emberwing {
 namespace {
 
 class SceneListTest : public test::HeadlessGame {};
 
-TEST_F(SceneListTest, BuildIndicesFollowTheGameStateTable) {
-  for (const scene::BuildEntry& e : scene::buildList) EXPECT_EQ(engine->buildIndexOf(e.name), e.buildIndex) << e.name;
+TEST_F(SceneListTest, BuildIndicesFollowTheSceneTable) {
+  for (const SceneEntry& e : sceneTable()) EXPECT_EQ(engine->buildIndexOf(e.name), e.buildIndex) << e.name;
   EXPECT_EQ(engine->buildIndexOf(scene::Mainmenu), scene::MainMenuIndex);
-  EXPECT_EQ(engine->sceneCount(), int(std::size(scene::buildList)));
+  EXPECT_EQ(engine->sceneCount(), int(sceneTable().size()));
 }
 
 TEST_F(SceneListTest, StartupShowsTheTitleThenOpensTheRaceAfterThreeSeconds) {

@@ -2,6 +2,7 @@
 // The player's dragon with its hull, flight model, input and kit player manager, plus the scene
 // pieces the hull is configured with. Contacts are delivered inside a fixed step, as physics
 // delivers them, by a small injector component.
+#include "fresh_state.h"
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,6 +30,7 @@ class ContactInjector : public ew::Component {
 };
 
 struct HullScene {
+  FreshState fresh;  // first: fresh values before the scene is built
   ew::PrefStore store;
   ew::Engine engine;
   ew::SceneObject& dragon = engine.create("dragon");
@@ -52,7 +54,6 @@ struct HullScene {
   std::vector<ew::SceneObject*> effects;
 
   explicit HullScene(double frameSeconds = 1.0 / 60.0) {
-    resetGameState();
     engine.setClock(std::make_unique<ew::FixedClock>(frameSeconds));
     engine.setPrefs(&store);
     hull.Health = ew::ref(healthBar);
@@ -73,7 +74,6 @@ struct HullScene {
     engine.runFrame();  // start: the input freezes the scene behind its panel
     player.Adjust();
   }
-  ~HullScene() { resetGameState(); }
 
   // Delivers a physics contact with `other` in the next fixed step, and runs frames until it did.
   void contact(ew::SceneObject& other) { deliver([this, &other] { hull.onCollisionBegin(other); }); }

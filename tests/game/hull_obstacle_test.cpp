@@ -38,6 +38,21 @@ TEST(HullObstacle, FrameAfterContactSetsSlowMotionOfSevenAndAHalfTimesFrameTime)
   }
 }
 
+// The frame's time is fixed as the frame begins: a hit during a boost (time scale 1.5) computes the
+// slow motion from that frame's 1.5 x 1/60 s, so the 0.5 s of game time before the throw-back lasts
+// 2.67 s, not the 4 s that a frame time changed by the contact itself would give.
+TEST(HullObstacle, AHitDuringABoostTakesTheFrameTimeAsTheFrameBegan) {
+  HullScene s;
+  s.engine.setTimeScale(1.5f);
+  s.contact(s.solid);
+  EXPECT_NEAR(s.engine.time().timeScale, 0.5f * 15.f * 1.5f / 60.f, 1e-5);
+  const float z = s.dragon.transform().position().z;
+  s.engine.runFrames(158);  // 0.5 s at 0.1875: 160 frames
+  EXPECT_EQ(s.dragon.transform().position().z, z);
+  s.engine.runFrames(3);
+  EXPECT_NEAR(s.dragon.transform().position().z, z - 300.f, 1e-3);
+}
+
 TEST(HullObstacle, RecoveryThrowsBackThreeHundredThenReturnsControl) {
   HullScene s;
   s.contact(s.solid);

@@ -1,3 +1,4 @@
+#include "fresh_state.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +20,7 @@ namespace {
 
 // A flying dragon in a real physics world, heading +z from the origin at 100 units up.
 struct PhysicsCourse {
+  emberwing::test::FreshState fresh;  // first: fresh values before the scene is built
   ew::PrefStore store;
   ew::Engine engine{std::make_unique<ew::FixedClock>(0.02)};
   ew::PhysicsWorld physics{engine};
@@ -30,14 +32,12 @@ struct PhysicsCourse {
   GameBehaviour& hull = dragon.add<GameBehaviour>();
 
   PhysicsCourse() {
-    resetGameState();
     engine.setPrefs(&store);
     dragon.add<ew::SphereCollider>().radius = 1.f;
     dragon.transform().setPosition({0.f, 100.f, 0.f});
     engine.runFrame();
     player.Adjust();
   }
-  ~PhysicsCourse() { resetGameState(); }
 
   // A box across the course at `z`, `depth` units long.
   ew::SceneObject& wall(const char* tagName, float z, float depth, bool trigger) {

@@ -1,3 +1,4 @@
+#include "fresh_state.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +21,7 @@ namespace {
 // The player's dragon with its input, a chase camera, the calibration and gameplay panels.
 // One frame of 0.02 s is one fixed step.
 struct InputScene {
+  emberwing::test::FreshState fresh;  // first: fresh values before the scene is built
   ew::PrefStore store;
   ew::Engine engine{std::make_unique<ew::FixedClock>(0.02)};
   ew::Input input{engine};
@@ -33,13 +35,11 @@ struct InputScene {
   ew::SceneObject& gamePlay = engine.create("GamePlay");
 
   InputScene() {
-    resetGameState();
     engine.setPrefs(&store);
     gamePlay.setActive(false);
     player.PanelAdjust = ew::ref(panelAdjust);
     player.GamePlay = ew::ref(gamePlay);
   }
-  ~InputScene() { resetGameState(); }
 
   // Starts the dragon, calibrates at `neutral` and lets the start-up speed kick settle.
   void calibrateAt(ew::Vec3 neutral) {

@@ -21,13 +21,22 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(parseOptions({}).options.fps, 60);
 }
 
+TEST(Options, PrefsRepeatInOrderAndTraceTakesAPath) {
+  auto r = parseOptions({"--pref", "totalscore=12000", "--pref", "levels0=-3", "--pref", "totalscore=5", "--trace", "/tmp/t.jsonl"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  const std::vector<std::pair<std::string, int>> expected = {{"totalscore", 12000}, {"levels0", -3}, {"totalscore", 5}};
+  EXPECT_EQ(r.options.prefs, expected);
+  EXPECT_EQ(r.options.tracePath, "/tmp/t.jsonl");
+}
+
 TEST(Options, BadValuesNameTheOption) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--fps"}, "--fps"},           {{"--fps", "0"}, "--fps"},           {{"--fps", "sixty"}, "--fps"},
       {{"--fps", "60x"}, "--fps"},    {{"--frames", "-1"}, "--frames"},    {{"--frames", "1e3"}, "--frames"},
       {{"--size", "800"}, "--size"},  {{"--size", "10x10"}, "--size"},     {{"--scene"}, "--scene"},
       {{"--prefs", "--headless"}, "--prefs"}, {{"--screenshot-every", "5"}, "--screenshot-every"},
-      {{"--bogus"}, "--bogus"},
+      {{"--bogus"}, "--bogus"},       {{"--trace"}, "--trace"},           {{"--pref", "coins"}, "--pref"},
+      {{"--pref", "=5"}, "--pref"},   {{"--pref", "a=2147483648"}, "--pref"}, {{"--pref", "a=1.5"}, "--pref"},
   };
   for (auto& [args, name] : cases) {
     auto r = parseOptions(args);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/prefs/PrefStore.h"
+#include "scenes/SceneList.h"
 #include "state/GameState.h"
 
 using namespace emberwing;
@@ -71,11 +72,11 @@ TEST(GameState, PreferenceKeysAreDistinctCaseSensitiveStoreKeys) {
   EXPECT_EQ(std::string(prefkey::soundGrid), "Sound");
 }
 
-TEST(GameState, BuildListHasTheStartUpSceneFirstAndUniqueIndices) {
-  ASSERT_GE(std::size(scene::buildList), 2u);
-  EXPECT_EQ(scene::buildList[0].buildIndex, 0);
-  EXPECT_EQ(scene::buildList[1].buildIndex, 1);
-  for (size_t i = 0; i < std::size(scene::buildList); ++i) EXPECT_EQ(scene::buildList[i].buildIndex, int(i));
+TEST(GameState, SceneTableHasTheStartUpSceneFirstAndUniqueIndices) {
+  const auto& table = sceneTable();
+  ASSERT_GE(table.size(), 2u);
+  EXPECT_EQ(std::string(table[0].name), scene::Startup);
+  for (size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].buildIndex, int(i)) << table[i].name;
   EXPECT_EQ(std::string(scene::MainMenu), "MainMenu");
   EXPECT_EQ(std::string(scene::Mainmenu), "Mainmenu");
   EXPECT_EQ(std::string(scene::GamePlay), "GamePlay");

@@ -5,8 +5,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputRecorder.h"
-#include "engine/input/InputScriptPlayer.h"
+#include "engine/replay/InputRecorder.h"
+#include "engine/replay/InputScriptPlayer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/UiSystem.h"

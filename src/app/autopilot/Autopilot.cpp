@@ -11,8 +11,8 @@
 #include "engine/ui/HoldButton.h"
 #include "flight/FlightSystem.h"
 #include "platform/touch/TouchControls.h"
-#include "scenes/GamePlayScene.h"
-#include "scenes/GameplayUi.h"
+#include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/gameplay/GameplayUi.h"
 #include "state/GameState.h"
 #include "state/Prefs.h"
 

@@ -19,6 +19,7 @@ struct CourseLayout;
 
 class Autopilot : public ew::System {
  public:
+  ew::SystemPhase phase() const override { return ew::SystemPhase::Pilot; }
   struct Options {
     bool speedUp = true;        // hold the speed-up button while flying
     bool boost = true;          // spend stored boosts on calm stretches

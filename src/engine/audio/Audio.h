@@ -18,6 +18,7 @@ namespace ew {
 
 class Audio : public System {
  public:
+  SystemPhase phase() const override { return SystemPhase::Sound; }
   // withDevice = false: the null back end. true: SDL_mixer on the default device; if that cannot
   // be opened, one line is logged and the null back end is used instead.
   explicit Audio(Engine& engine, bool withDevice);

@@ -22,6 +22,7 @@ Engine::~Engine() {
   for (auto& r : persistent_->roots_) doomedObjects_.push_back(r.get());
   flushDestroyed();
   routines_.clear();
+  while (!owned_.empty()) owned_.pop_back();  // a system's destructor may still ask for another
   if (prefs_) prefs_->saveIfDirty();
 }
 
@@ -29,9 +30,12 @@ Engine::~Engine() {
 // The frame, in order. Every pass iterates what existed when it began and skips whatever was
 // destroyed or switched off during it; destruction and scene switches wait for the frame's end.
 //
+// Systems run in their phase's order (SystemPhase in Engine.h) within each of their hooks.
+//
 //   1. systems' beginFrame (input)
 //   2. calls posted by other threads (Engine::post), in the order they arrived
 //   3. start() of components that became live
+//   (the frame's scaled time is taken here, from the time scale as it stands at the frame's start)
 //   4. the due fixed steps, each: start() of new components, fixedUpdate(), then physics with its
 //      contact and trigger callbacks (systems' afterFixedUpdate)
 //   5. update()
@@ -54,11 +58,14 @@ void Engine::runFrame() {
   posted_.run();
   runStarts();
 
+  // The frame's scaled time is fixed by the time scale as the frame began: a change made during
+  // the frame (a contact callback, an update) takes effect from the next frame on.
+  const double scale = time_.timeScale;
   phase("fixed");
-  accumulator_ += dt * time_.timeScale;
+  accumulator_ += dt * scale;
   runFixedSteps();
 
-  time_.deltaTime = float(dt * time_.timeScale);
+  time_.deltaTime = float(dt * scale);
   time_.time += time_.deltaTime;
   runStarts();
   phase("update");

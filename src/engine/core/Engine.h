@@ -18,10 +18,26 @@ namespace ew {
 
 class PrefStore;
 
+// Where a system runs among the others: within each of its hooks (beginFrame, afterFixedUpdate,
+// afterGui) the engine calls the systems in this order, whatever order they were made in.
+enum class SystemPhase : int {
+  Physics,    // steps the world and reports contacts after each fixed step
+  Input,      // gathers the frame's device events first
+  Replay,     // replays scripted input on top of the devices
+  Interface,  // UI widgets and the immediate-mode GUI read the pointer
+  Controls,   // the game's virtual axes and buttons
+  Sound,
+  Services,   // screen, sleep, links, quit
+  Pilot,      // plays the game through its controls (tests, demos)
+  Recording,  // records what the frame's input was
+  Rendering,  // draws what the others produced, last
+};
+
 // Engine-wide services that hook into the frame loop: physics, input, rendering, audio.
 class System {
  public:
   virtual ~System() = default;
+  virtual SystemPhase phase() const = 0;
   virtual void beginFrame() {}              // before anything else in a frame (input polling)
   virtual void afterFixedUpdate() {}        // after the components' fixed step: physics steps, contacts
   virtual void afterGui() {}                // after the GUI pass: rendering, presenting
@@ -131,7 +147,24 @@ class Engine {
   size_t objectCount() const { return objectCount_; }
 
   // --- services
-  void addSystem(System* s) { systems_.push_back(s); }
+  // Makes a system that the engine owns: it lives until the engine ends, and goes after the scenes
+  // (in the reverse order of installation), so a scene never outlives what it runs on.
+  template <class T, class... Args>
+  T& install(Args&&... args) {
+    auto s = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *s;
+    owned_.push_back(std::move(s));
+    return ref;
+  }
+  // Takes over a system made elsewhere (a factory that can fail).
+  template <class T>
+  T& adopt(std::unique_ptr<T> s) {
+    T& ref = *s;
+    owned_.push_back(std::move(s));
+    return ref;
+  }
+  // Systems register themselves as they are made (owned or not) and leave as they end.
+  void addSystem(System* s);
   void removeSystem(System* s);
   template <class T>
   T* system() const {
@@ -237,7 +270,8 @@ class Engine {
   std::vector<Delayed> delayed_;
   uint64_t delayedOrder_ = 0;
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
-  std::vector<System*> systems_;
+  std::vector<System*> systems_;  // in phase order
+  std::vector<std::unique_ptr<System>> owned_;
   PrefStore* prefs_ = nullptr;
   MainThreadQueue posted_;
 };

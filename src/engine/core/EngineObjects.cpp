@@ -224,6 +224,12 @@ void Engine::endBuild() {
   for (Component* c : created) componentCreated(*c);
 }
 
+void Engine::addSystem(System* s) {
+  // after every system of the same or an earlier phase: same-phase systems keep their creation order
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), s, [](System* a, System* b) { return a->phase() < b->phase(); });
+  systems_.insert(at, s);
+}
+
 void Engine::removeSystem(System* s) { std::erase(systems_, s); }
 
 }  // namespace ew

@@ -36,6 +36,7 @@ struct Touch {
 
 class Input : public System {
  public:
+  SystemPhase phase() const override { return SystemPhase::Input; }
   static constexpr int kMouseTouch = 0;
 
   explicit Input(Engine& engine);  // registers itself

@@ -9,6 +9,7 @@ namespace ew {
 
 class VirtualControls : public System {
  public:
+  SystemPhase phase() const override { return SystemPhase::Controls; }
   static VirtualControls* of(Engine& engine) { return engine.system<VirtualControls>(); }
 
   virtual float axis(const std::string& name) const = 0;

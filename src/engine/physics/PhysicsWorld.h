@@ -37,6 +37,7 @@ class RigidBody;
 
 class PhysicsWorld : public System {
  public:
+  SystemPhase phase() const override { return SystemPhase::Physics; }
   explicit PhysicsWorld(Engine& engine);  // registers itself with the engine
   ~PhysicsWorld() override;               // takes everything out and unregisters itself
   PhysicsWorld(const PhysicsWorld&) = delete;

@@ -27,6 +27,7 @@ class TextRenderer;
 
 class Renderer : public System {
  public:
+  SystemPhase phase() const override { return SystemPhase::Rendering; }
   struct Stats {
     int drawCalls = 0;
     int instances = 0;  // mesh objects drawn

@@ -14,6 +14,7 @@ namespace ew {
 
 class PlatformServices : public System {
  public:
+  SystemPhase phase() const override { return SystemPhase::Services; }
   PlatformServices(Engine& engine, bool windowed);
   ~PlatformServices() override;
   PlatformServices(const PlatformServices&) = delete;

@@ -15,6 +15,7 @@ struct Texture;
 
 class Gui : public System {
  public:
+  SystemPhase phase() const override { return SystemPhase::Interface; }
   struct Style {
     TextAlign alignment = TextAlign::UpperLeft;
     int fontSize = 16;  // pixels

@@ -20,6 +20,7 @@ class Button;
 
 class UiSystem : public System {
  public:
+  SystemPhase phase() const override { return SystemPhase::Interface; }
   // Press / Release / Click: a button was pressed, released or clicked, by a pointer or by code
   // (an autopilot); Miss: a touch began on no widget.
   enum class PointerEvent { Press, Release, Click, Miss };

@@ -1,0 +1,147 @@
+#include "course/CourseBuilder.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SurfaceTextures.h"
+#include "state/GameState.h"
+
+namespace emberwing {
+
+using ew::Vec3;
+using ew::Vec4;
+
+namespace {
+
+// The canyon's palette.
+constexpr Vec4 kSandstone{0.82f, 0.56f, 0.38f, 1.f};
+constexpr Vec4 kRedRock{0.66f, 0.33f, 0.22f, 1.f};
+constexpr Vec4 kDarkRock{0.42f, 0.30f, 0.27f, 1.f};
+constexpr Vec4 kGround{0.76f, 0.60f, 0.42f, 1.f};
+constexpr Vec4 kCurtain{1.f, 0.25f, 0.55f, 0.45f};
+
+ew::Material solid(const Vec4& c, ew::Surface surface = ew::Surface::Rock, float repeat = 120.f) {
+  ew::Material m;
+  m.color = c;
+  m.mainTexture = ew::surfaceTexture(surface);
+  m.worldUvScale = 1.f / repeat;
+  return m;
+}
+
+ew::SceneObject& piece(ew::SceneObject& parent, const std::string& name, const Vec3& at, const char* tagName) {
+  ew::SceneObject& o = parent.addChild(name);
+  o.transform().setLocalPosition(at);
+  o.setTag(tagName);
+  return o;
+}
+
+// A lumpy rock: a sphere whose vertices are pushed in and out by a fixed hash of their direction.
+ew::MeshPtr rockMesh(float radius, uint32_t seed) {
+  ew::Mesh m = *ew::meshes::sphere(1.f, 12, 9);
+  for (ew::Vertex& v : m.vertices) {
+    const Vec3 d = glm::normalize(v.position);
+    const float h = std::sin(d.x * 5.1f + float(seed)) * std::sin(d.y * 4.3f + float(seed) * 0.7f) * std::sin(d.z * 3.7f + 1.3f);
+    v.position = d * radius * (0.88f + 0.16f * h);
+    v.normal = d;
+  }
+  m.recomputeBounds();
+  return std::make_shared<const ew::Mesh>(std::move(m));
+}
+
+void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::string& name, const Vec4& color, uint32_t seed) {
+  ew::SceneObject& o = piece(parent, name, s.center, tag::Hurdles);
+  ew::MeshPtr mesh;
+  switch (s.kind) {
+    case SolidPrimitive::Kind::Box: mesh = ew::meshes::box(s.size); break;
+    case SolidPrimitive::Kind::Cylinder: mesh = ew::meshes::cylinder(s.radius(), s.size.y, 12); break;
+    case SolidPrimitive::Kind::Sphere: mesh = rockMesh(s.radius(), seed); break;
+  }
+  const bool ground = name == "Ground";
+  o.add<ew::MeshRenderer>(mesh, solid(color, ground ? ew::Surface::Sand : (name == "CanyonWall" ? ew::Surface::Strata : ew::Surface::Rock), ground ? 90.f : 500.f));
+  addSolidCollider(o, s);
+}
+
+Vec4 colorFor(ObstacleShape shape, size_t index) {
+  switch (shape) {
+    case ObstacleShape::Pillar: return index % 2 ? kSandstone : kRedRock;
+    case ObstacleShape::Arch: return kRedRock;
+    case ObstacleShape::Rock: return kDarkRock;
+    case ObstacleShape::Wall: return kSandstone;
+  }
+  return kSandstone;
+}
+
+void addTrigger(ew::SceneObject& parent, const CourseBox& b, const std::string& name, const char* tagName, const ew::Material* look) {
+  ew::SceneObject& o = piece(parent, name, b.center, tagName);
+  if (look) o.add<ew::MeshRenderer>(ew::meshes::box(b.size), *look);
+  addTriggerBox(o, b.size);
+}
+
+// The finish gate: two glowing posts and a banner above the line; the trigger is the whole width.
+void addFinish(ew::SceneObject& parent, const CourseLayout& c) {
+  ew::Material glow;
+  glow.color = {1.f, 0.85f, 0.3f, 1.f};
+  glow.emission = {0.9f, 0.6f, 0.1f};
+  ew::Material banner = glow;
+  banner.color = {1.f, 0.9f, 0.4f, 0.5f};
+  addTrigger(parent, c.finish, "Finish", tag::Lcom, &banner);
+  ew::SceneObject& gate = parent.addChild("FinishGate");
+  const float h = c.bounds.top - c.bounds.floor;
+  for (float x : {c.bounds.xMin + 30.f, c.bounds.xMax - 30.f}) {
+    ew::SceneObject& post = gate.addChild("Post");
+    post.transform().setLocalPosition({x, c.bounds.floor + h / 2, c.finish.center.z});
+    post.add<ew::MeshRenderer>(ew::meshes::box({40.f, h, 40.f}), glow);
+  }
+}
+
+void addCanyon(ew::SceneObject& parent, const CourseLayout& c) {
+  const auto solids = courseSolids(c);
+  int n = 0;
+  for (const SolidPrimitive& s : solids) {
+    if (s.obstacle >= 0) continue;
+    addSolid(parent, s, n == 0 ? "Ground" : "CanyonWall", n == 0 ? kGround : kRedRock, uint32_t(n));
+    ++n;
+  }
+}
+
+}  // namespace
+
+void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
+  ew::SceneObject& obstacles = layout.addChild("Obstacles");
+  for (size_t i = 0; i < c.obstacles.size(); ++i) {
+    const ObstacleDef& o = c.obstacles[i];
+    const std::string name = std::string(shapeName(o.shape)) + std::to_string(i);
+    const auto parts = solidsOf(o, c.bounds, int(i));
+    if (parts.size() == 1) {
+      addSolid(obstacles, parts[0], name, colorFor(o.shape, i), uint32_t(i));
+      continue;
+    }
+    ew::SceneObject& group = obstacles.addChild(name);
+    for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(o.shape, i), uint32_t(i));
+  }
+
+  ew::Material curtain;
+  curtain.color = kCurtain;
+  curtain.emission = {0.6f, 0.1f, 0.3f};
+  curtain.unlit = true;
+  ew::SceneObject& curtains = layout.addChild("Curtains");
+  for (size_t i = 0; i < c.curtains.size(); ++i) addTrigger(curtains, c.curtains[i], "Curtain" + std::to_string(i), tag::Hurdles, &curtain);
+
+  ew::SceneObject& zones = layout.addChild("CamZones");
+  for (size_t i = 0; i < c.camZones.size(); ++i) addTrigger(zones, c.camZones[i], "CamZone" + std::to_string(i), tag::Cam, nullptr);
+
+  addFinish(layout, c);
+  addCanyon(layout.addChild("Canyon"), c);
+}
+
+void buildStartPoints(ew::SceneObject& startParent, const CourseLayout& c) {
+  for (size_t i = 0; i < c.starts.size(); ++i) {
+    ew::SceneObject& p = startParent.addChild("Start" + std::to_string(i));
+    p.transform().setPositionAndRotation(c.starts[i].position, ew::euler(0.f, c.starts[i].yaw, 0.f));
+  }
+}
+
+}  // namespace emberwing

@@ -1,0 +1,32 @@
+#pragma once
+// The "GamePlay" scene: the course layouts (inactive until the level start), a start point per
+// layout, the four player dragons (inactive), the gameplay camera with the chase camera, the extra
+// camera of the "Cam" zones, the interface panels and the sky, light and fog.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "course/CourseLayout.h"
+
+namespace emberwing {
+
+// Names of the scene's main objects.
+inline constexpr char kLevelsRoot[] = "Levels";          // child k: layout k
+inline constexpr char kStartLevelRoot[] = "StartLevel";  // child k: the start of layout k
+inline constexpr char kDragonsRoot[] = "Dragon";         // dragons are "Dragon1".."Dragon4"
+inline constexpr char kGameCamera[] = "Camera";
+inline constexpr char kZoneCamera[] = "ZoneCamera";
+
+// The course names of the layouts, in level order (assets/courses/<name>.json).
+inline constexpr const char* kCourseFiles[] = {"course1"};
+
+// Carries the layout a course object was built from, for whoever plans a flight through it.
+class CourseInfo : public ew::Component {
+ public:
+  explicit CourseInfo(CourseLayout c) : layout(std::move(c)) {}
+  CourseLayout layout;
+};
+
+void buildGamePlayScene(ew::Scene& scene);
+
+}  // namespace emberwing

@@ -1,0 +1,125 @@
+#include "scenes/gameplay/GameplayUi.h"
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/HoldButton.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "flight/camerabtn.h"
+#include "menu/racebtnSpeedup.h"
+#include "platform/touch/TouchControls.h"
+
+namespace emberwing {
+
+using ew::Vec2;
+using ew::Vec4;
+
+namespace {
+
+constexpr Vec4 kEmber{1.f, 0.55f, 0.15f, 0.85f};
+constexpr Vec4 kDarkGlass{0.05f, 0.04f, 0.06f, 0.72f};
+
+template <class W>
+W& widget(ew::SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size) {
+  ew::SceneObject& o = parent.addChild(name);
+  W& w = o.add<W>();
+  w.anchorAt(anchor);
+  w.anchoredPosition = pos;
+  w.size = size;
+  return w;
+}
+
+void styleButton(ew::Button& b, const char* caption, Vec4 color) {
+  b.color = color;
+  b.label = caption;
+  b.labelFontSize = 26.f;
+  b.labelBold = true;
+}
+
+void buildCalibrationPanel(ew::SceneObject& canvas, GameplayUi& ui) {
+  ew::SceneObject& panel = canvas.addChild(kPanelAdjust);
+  auto& bg = panel.add<ew::Image>();
+  bg.stretch();
+  bg.color = kDarkGlass;
+  bg.blocksPointer = true;
+  auto& title = widget<ew::Text>(panel, "Title", {0.5f, 0.35f}, {0.f, 0.f}, {1000.f, 60.f});
+  title.text = "Hold your device the way you like to fly";
+  title.fontSize = 40.f;
+  title.bold = true;
+  auto& hint = widget<ew::Text>(panel, "Hint", {0.5f, 0.45f}, {0.f, 0.f}, {1000.f, 40.f});
+  hint.text = "That attitude becomes level flight";
+  hint.fontSize = 26.f;
+  auto& calibrate = widget<ew::Button>(panel, kCalibrateButton, {0.5f, 0.62f}, {0.f, 0.f}, {320.f, 90.f});
+  styleButton(calibrate, "CALIBRATE", kEmber);
+  ui.panelAdjust = &panel;
+  ui.calibrate = &calibrate;
+}
+
+void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
+  ew::SceneObject& panel = canvas.addChild(kGamePlayPanel);
+  panel.add<ew::Image>().color = Vec4(0.f);  // a full-screen holder; draws nothing
+  panel.get<ew::Image>()->stretch();
+
+  auto& stick = widget<platform::VirtualStick>(panel, "Stick", {0.f, 1.f}, {40.f, -40.f}, {220.f, 220.f});
+  stick.pivot = {0.f, 1.f};
+
+  auto& fire1 = widget<platform::VirtualButton>(panel, "Fire1", {1.f, 1.f}, {-40.f, -40.f}, {150.f, 150.f});
+  fire1.buttonName = "Fire1";
+  styleButton(fire1, "FIRE", {0.95f, 0.3f, 0.1f, 0.8f});
+  auto& fire2 = widget<platform::VirtualButton>(panel, "Fire2", {1.f, 1.f}, {-210.f, -60.f}, {100.f, 100.f});
+  fire2.buttonName = "Fire2";
+  styleButton(fire2, "SWAP", {0.6f, 0.4f, 0.9f, 0.8f});
+
+  auto& speed = widget<racebtnSpeedup>(panel, kSpeedUpButton, {1.f, 1.f}, {-40.f, -210.f}, {150.f, 110.f});
+  styleButton(speed, "SPEED", {0.2f, 0.75f, 0.95f, 0.8f});
+
+  auto& boost = widget<ew::Button>(panel, kBoostButton, {1.f, 1.f}, {-210.f, -180.f}, {120.f, 100.f});
+  styleButton(boost, "BOOST", {1.f, 0.8f, 0.2f, 0.85f});
+  auto& count = widget<ew::Text>(panel, "BOOST", {1.f, 1.f}, {-210.f, -290.f}, {120.f, 40.f});
+  count.text = "0";
+  count.fontSize = 30.f;
+  count.bold = true;
+  count.color = {1.f, 0.85f, 0.3f, 1.f};
+
+  auto& healthLabel = widget<ew::Text>(panel, "HealthLabel", {0.f, 0.f}, {30.f, 24.f}, {120.f, 30.f});
+  healthLabel.pivot = {0.f, 0.f};
+  healthLabel.text = "HEALTH";
+  healthLabel.align = ew::TextAlign::MiddleLeft;
+  healthLabel.fontSize = 22.f;
+  auto& health = widget<ew::Slider>(panel, "Health", {0.f, 0.f}, {140.f, 28.f}, {320.f, 22.f});
+  health.pivot = {0.f, 0.f};
+  health.minValue = 0.f;
+  health.maxValue = 100.f;
+  health.interactable = false;
+  health.fillColor = {0.3f, 0.9f, 0.35f, 1.f};
+  health.setValue(100.f);
+
+  auto& view = widget<ew::Button>(panel, "ViewToggle", {1.f, 0.f}, {-30.f, 24.f}, {110.f, 60.f});
+  view.pivot = {1.f, 0.f};
+  styleButton(view, "VIEW", {0.9f, 0.9f, 0.9f, 0.6f});
+  auto& toggle = view.object().add<camerabtn>();
+  view.bind(&toggle, &camerabtn::camerabtnz);
+
+  panel.setActive(false);  // shown by the calibration
+  ui.gamePlayPanel = &panel;
+  ui.boostButton = &boost.object();
+  ui.boostCount = &count;
+  ui.speedUp = &speed;
+  ui.health = &health;
+  ui.viewToggle = &view;
+}
+
+}  // namespace
+
+GameplayUi buildGameplayUi(ew::Scene& scene) {
+  GameplayUi ui;
+  ew::SceneObject& canvas = scene.create("Canvas");
+  canvas.add<ew::Canvas>();
+  buildControls(canvas, ui);
+  buildCalibrationPanel(canvas, ui);  // after the controls: drawn on top of them
+  return ui;
+}
+
+}  // namespace emberwing

@@ -1,0 +1,115 @@
+#include "scenes/gameplay/PlayerDragon.h"
+
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "flight/FlightSystem.h"
+#include "flight/GameBehaviour.h"
+#include "flight/PlayerController.h"
+#include "platform/kit/DamageManager.h"
+#include "platform/kit/PlayerManager.h"
+#include "platform/kit/WeaponController.h"
+#include "platform/kit/WeaponLauncher.h"
+#include "scenes/common/DragonModel.h"
+#include "scenes/gameplay/ZoneCamera.h"
+#include "state/GameState.h"
+
+namespace emberwing {
+
+namespace {
+
+ew::Template hitEffect() {
+  return {"HitEffect", [](ew::SceneObject& o) {
+            auto& e = o.add<ew::ParticleEmitter>();
+            e.emitting = false;
+            e.lifetime = 0.8f;
+            e.speed = 25.f;
+            e.spreadAngle = 180.f;
+            e.startSize = 2.5f;
+            e.endSize = 0.3f;
+            e.drag = 1.5f;
+            o.add<HitSpark>();
+          }};
+}
+
+// The solid collider sits on the "Bullet" child (turret shots test that tag on what they touch);
+// the dragon's root, which carries the rigid body, hears its contacts too.
+void addBodyParts(ew::SceneObject& d) {
+  ew::SceneObject& hit = d.addChild(kDragonHitBox);
+  hit.setTag(tag::Bullet);
+  auto& capsule = hit.add<ew::CapsuleCollider>();
+  capsule.radius = 1.6f;
+  capsule.height = 8.f;
+  capsule.direction = 2;
+  capsule.center = {0.f, 0.f, 0.5f};
+  d.addChild(kDragonTarget).setTag(tag::players);
+
+  ew::SceneObject& mouth = d.addChild(kDragonMouth);
+  mouth.transform().setLocalPosition({0.f, 1.f, 5.f});
+  auto& launcher = mouth.add<platform::WeaponLauncher>();
+  launcher.infiniteAmmo = true;  // fireballs come with the race content; until then a launch only counts
+  launcher.fireRate = 0.25f;
+}
+
+ew::SceneObject& addHeadCamera(ew::SceneObject& d) {
+  ew::SceneObject& head = d.addChild("HeadCam");
+  head.transform().setLocalPosition({0.f, 2.6f, 4.5f});
+  auto& cam = head.add<ew::Camera>();
+  cam.depth = 1;
+  cam.farPlane = 12000.f;
+  return head;
+}
+
+void configureHull(ew::SceneObject& d, ew::SceneObject& model, const GameplayUi& ui, const DragonRefs& refs, ew::SceneObject& headCam) {
+  auto& hull = d.add<GameBehaviour>();
+  hull.Health = ew::ref(ui.health);
+  hull.spawnlocation = ew::ref(d.findChild(kDragonMouth));
+  hull.whattospawn = hitEffect();
+  hull.DragoMesh = ew::ref(model);
+  hull.Camera = ew::ref(refs.zoneCamera);
+  hull.Btn = ew::clips::explosion();
+  hull.camerbtn = {ew::ref(refs.views[0]), ew::ref(headCam)};
+}
+
+}  // namespace
+
+ew::SceneObject& buildPlayerDragon(ew::Scene& scene, int number, const GameplayUi& ui, const DragonRefs& refs) {
+  ew::SceneObject& d = scene.create("Dragon" + std::to_string(number));
+  ew::SceneObject& model = buildDragonModel(d, number);
+  addBodyParts(d);
+  ew::SceneObject& headCam = addHeadCamera(d);
+
+  auto& body = d.add<ew::RigidBody>();
+  body.useGravity = false;  // the flight model sets the velocity every step
+  body.freezeRotation = true;
+  d.add<ew::AudioSource>();
+  d.add<ew::BlobShadow>();  // on the course floor (height 0)
+  d.add<platform::DamageManager>();
+  d.add<platform::WeaponController>();
+  d.add<platform::PlayerManager>();
+
+  auto& flight = d.add<FlightSystem>();
+  flight.Dragon = ew::ref(model);
+  flight.BOOST = ew::ref(ui.boostCount);
+  flight.BoostBtn = ew::ref(ui.boostButton);
+  flight.Btn = ew::clips::whoosh();
+
+  auto& input = d.add<PlayerController>();
+  input.PanelAdjust = ew::ref(ui.panelAdjust);
+  input.GamePlay = ew::ref(ui.gamePlayPanel);
+
+  configureHull(d, model, ui, refs, headCam);
+  d.setActive(false);  // the level start activates the one in play
+  return d;
+}
+
+}  // namespace emberwing

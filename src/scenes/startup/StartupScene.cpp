@@ -1,0 +1,13 @@
+#include "scenes/startup/StartupScene.h"
+
+#include "scenes/common/TitleCard.h"
+#include "state/GameState.h"
+
+namespace emberwing {
+
+void buildStartupScene(ew::Scene& s) {
+  buildTitleCard(s, "Emberwing", 96.f);
+  s.create("Splash").add<LoadSceneAfter>(scene::GamePlay, 3.f);
+}
+
+}  // namespace emberwing
