@@ -31,14 +31,37 @@ INSERT OR IGNORE INTO counters VALUES ('reach', 0);
 CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHERE best IS NOT NULL;
 )sql";
 
+constexpr size_t kMaxBatch = 256;  // requests committed together at most
+
 [[noreturn]] void fail(sqlite3* db, const char* what) {
   throw StoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
+const char* const kPlayer = "SELECT id, name, token_hash, best, reached FROM players WHERE id = ?1";
+const char* const kInsertPlayer = "INSERT INTO players (name, name_key, token_hash) VALUES (?1, ?2, ?3)";
+const char* const kRename = "UPDATE players SET name = ?2, name_key = ?3 WHERE id = ?1";
+const char* const kBest = "SELECT best FROM players WHERE id = ?1";
+const char* const kPostById = "SELECT score FROM posts WHERE player_id = ?1 AND post_id = ?2";
+const char* const kInsertPost = "INSERT INTO posts (player_id, post_id, score) VALUES (?1, ?2, ?3)";
+const char* const kNextReach = "UPDATE counters SET value = value + 1 WHERE name = 'reach' RETURNING value";
+const char* const kRaiseBest = "UPDATE players SET best = ?2, reached = ?3 WHERE id = ?1";
+const char* const kTop =
+    "SELECT id, name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, reached ASC LIMIT ?1";
+const char* const kAheadCount =
+    "SELECT COUNT(*) FROM players WHERE best IS NOT NULL AND (best > ?1 OR (best = ?1 AND reached < ?2))";
+const char* const kAbove =
+    "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best > ?1 OR (best = ?1 AND reached < ?2)) "
+    "ORDER BY best ASC, reached DESC LIMIT ?3";
+const char* const kBelow =
+    "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best < ?1 OR (best = ?1 AND reached > ?2)) "
+    "ORDER BY best DESC, reached ASC LIMIT ?3";
+
 }  // namespace
 
-// A prepared statement kept for the connection's lifetime; reset after each use.
-class SqliteStore::Statement {
+namespace {
+
+// A prepared statement kept for its connection's lifetime; used through Use, which resets it.
+class Statement {
  public:
   Statement(sqlite3* db, const char* sql) : db_(db) {
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
@@ -89,194 +112,65 @@ class SqliteStore::Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-struct SqliteStore::Cache {
-  std::map<const char*, std::unique_ptr<Statement>> statements;
-};
-
-namespace {
-
-// Resets a statement when the scope ends, so it never holds a read lock past its use.
-template <class S>
-struct Use {
-  S& s;
-  explicit Use(S& st) : s(st) {}
-  ~Use() { s.reset(); }
-  S* operator->() { return &s; }
-};
-
-// BEGIN IMMEDIATE ... COMMIT, rolled back if the scope ends early (an exception).
-template <class Store>
-class Transaction {
- public:
-  explicit Transaction(Store& st) : st_(st) { st_.exec("BEGIN IMMEDIATE"); }
-  ~Transaction() {
-    if (!done_) {
-      try {
-        st_.exec("ROLLBACK");
-      } catch (const StoreError&) {
-      }
-    }
-  }
-  void commit() {
-    st_.exec("COMMIT");
-    done_ = true;
-  }
-
- private:
-  Store& st_;
-  bool done_ = false;
-};
-
-const char* const kPlayer = "SELECT id, name, token_hash, best FROM players WHERE id = ?1";
-const char* const kInsertPlayer = "INSERT INTO players (name, name_key, token_hash) VALUES (?1, ?2, ?3)";
-const char* const kRename = "UPDATE players SET name = ?2, name_key = ?3 WHERE id = ?1";
-const char* const kBest = "SELECT best, reached FROM players WHERE id = ?1";
-const char* const kPostById = "SELECT score FROM posts WHERE player_id = ?1 AND post_id = ?2";
-const char* const kInsertPost = "INSERT INTO posts (player_id, post_id, score) VALUES (?1, ?2, ?3)";
-const char* const kNextReach = "UPDATE counters SET value = value + 1 WHERE name = 'reach' RETURNING value";
-const char* const kRaiseBest = "UPDATE players SET best = ?2, reached = ?3 WHERE id = ?1";
-const char* const kTop =
-    "SELECT id, name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, reached ASC LIMIT ?1";
-const char* const kAheadCount =
-    "SELECT COUNT(*) FROM players WHERE best IS NOT NULL AND (best > ?1 OR (best = ?1 AND reached < ?2))";
-const char* const kAbove =
-    "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best > ?1 OR (best = ?1 AND reached < ?2)) "
-    "ORDER BY best ASC, reached DESC LIMIT ?3";
-const char* const kBelow =
-    "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best < ?1 OR (best = ?1 AND reached > ?2)) "
-    "ORDER BY best DESC, reached ASC LIMIT ?3";
-
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path) : cache_(std::make_unique<Cache>()) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw StoreError("cannot open " + path + ": " + msg);
-  }
-  try {
-    sqlite3_busy_timeout(db_, 5000);  // another process (a backup) may hold the file briefly
-    exec("PRAGMA journal_mode = WAL");
-    if (journalMode() != "wal") throw StoreError("the database cannot use a write-ahead log: " + path);
-    exec("PRAGMA synchronous = FULL");
-    exec("PRAGMA foreign_keys = ON");
-    exec(kSchema);
-  } catch (...) {
-    cache_.reset();
-    sqlite3_close(db_);
-    throw;
-  }
-}
-
-SqliteStore::~SqliteStore() {
-  cache_.reset();  // statements before the connection
-  sqlite3_close(db_);
-}
-
-void SqliteStore::exec(const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    std::string msg = err ? err : "unknown error";
-    sqlite3_free(err);
-    throw StoreError(msg);
-  }
-}
-
-SqliteStore::Statement& SqliteStore::prepared(const char* sql) {
-  auto& slot = cache_->statements[sql];
-  if (!slot) slot = std::make_unique<Statement>(db_, sql);
-  return *slot;
-}
-
-int SqliteStore::synchronousLevel() {
-  std::lock_guard lock(mutex_);
-  Use s(prepared("PRAGMA synchronous"));
-  return s->step() ? int(s->integer(0)) : -1;
-}
-
-std::string SqliteStore::journalMode() {
-  Use s(prepared("PRAGMA journal_mode"));
-  return s->step() ? s->text(0) : std::string();
-}
-
-RegisterResult SqliteStore::registerPlayer(const std::string& name, const std::string& nameKey,
-                                           const std::string& tokenHash) {
-  std::lock_guard lock(mutex_);
-  Use s(prepared(kInsertPlayer));
-  s->bind(1, name).bind(2, nameKey).bind(3, tokenHash);
-  const int rc = s->run();
-  if (rc == SQLITE_CONSTRAINT) return {RegisterStatus::NameTaken, 0};
-  if (rc != SQLITE_DONE) fail(db_, "register");
-  return {RegisterStatus::Ok, sqlite3_last_insert_rowid(db_)};
-}
-
-RenameStatus SqliteStore::rename(std::int64_t id, const std::string& name, const std::string& nameKey) {
-  std::lock_guard lock(mutex_);
-  Use s(prepared(kRename));
-  s->bind(1, id).bind(2, name).bind(3, nameKey);
-  const int rc = s->run();
-  if (rc == SQLITE_CONSTRAINT) return RenameStatus::NameTaken;
-  if (rc != SQLITE_DONE) fail(db_, "rename");
-  return sqlite3_changes(db_) == 0 ? RenameStatus::NoSuchPlayer : RenameStatus::Ok;
-}
-
-std::optional<PlayerRecord> SqliteStore::player(std::int64_t id) {
-  std::lock_guard lock(mutex_);
-  Use s(prepared(kPlayer));
-  s->bind(1, id);
-  if (!s->step()) return std::nullopt;
-  PlayerRecord p{s->integer(0), s->text(1), s->text(2), std::nullopt};
-  if (!s->isNull(3)) p.best = int(s->integer(3));
-  return p;
-}
-
-PostResult SqliteStore::postScore(std::int64_t id, const std::string& postId, int score) {
-  std::lock_guard lock(mutex_);
-  Transaction tx(*this);
-  std::optional<int> best;
-  {
-    Use s(prepared(kBest));
-    s->bind(1, id);
-    if (!s->step()) return {PostStatus::NoSuchPlayer, 0, false};
-    if (!s->isNull(0)) best = int(s->integer(0));
-  }
-  {
-    Use s(prepared(kPostById));
-    s->bind(1, id).bind(2, postId);
-    if (s->step()) {
-      const bool same = s->integer(0) == score;
-      return {same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
+class SqliteStore::Connection {
+ public:
+  explicit Connection(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw StoreError("cannot open " + path + ": " + msg);
+    }
+    try {
+      sqlite3_busy_timeout(db_, 5000);  // another process (a backup) may hold the file briefly
+      exec("PRAGMA journal_mode = WAL");
+      exec("PRAGMA synchronous = FULL");
+      exec("PRAGMA foreign_keys = ON");
+    } catch (...) {
+      sqlite3_close(db_);
+      throw;
     }
   }
-  {
-    Use s(prepared(kInsertPost));
-    s->bind(1, id).bind(2, postId).bind(3, score);
-    if (s->run() != SQLITE_DONE) fail(db_, "post");
+  ~Connection() {
+    statements_.clear();  // before the handle
+    sqlite3_close(db_);
   }
-  PostResult r{PostStatus::Stored, best.value_or(score), false};
-  if (!best || score > *best) {
-    std::int64_t reach = 0;
-    {
-      Use s(prepared(kNextReach));
-      if (!s->step()) fail(db_, "reach counter");
-      reach = s->integer(0);
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string msg = err ? err : "unknown error";
+      sqlite3_free(err);
+      throw StoreError(msg);
     }
-    Use s(prepared(kRaiseBest));
-    s->bind(1, id).bind(2, score).bind(3, reach);
-    if (s->run() != SQLITE_DONE) fail(db_, "raise best");
-    r.best = score;
-    r.improved = true;
   }
-  tx.commit();
-  return r;
-}
+  Statement& prepared(const char* sql) {
+    auto& slot = statements_[sql];
+    if (!slot) slot = std::make_unique<Statement>(db_, sql);
+    return *slot;
+  }
+  sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::map<const char*, std::unique_ptr<Statement>> statements_;
+};
 
 namespace {
 
-template <class S>
-std::vector<Entry> readEntries(S& s) {
+// A statement for one use: reset when the scope ends, so it never holds a read lock past its use.
+struct Use {
+  Statement& s;
+  Use(SqliteStore::Connection& c, const char* sql) : s(c.prepared(sql)) {}
+  ~Use() { s.reset(); }
+  Statement* operator->() { return &s; }
+};
+
+std::vector<Entry> readEntries(Use& s) {
   std::vector<Entry> out;
   while (s->step()) out.push_back(Entry{0, s->integer(0), s->text(1), int(s->integer(2))});
   return out;
@@ -284,9 +178,199 @@ std::vector<Entry> readEntries(S& s) {
 
 }  // namespace
 
+// A reader connection borrowed from the pool for one call.
+class SqliteStore::Reader {
+ public:
+  explicit Reader(SqliteStore& s) : store_(s) {
+    std::unique_lock lock(s.readersMutex_);
+    s.readerFreed_.wait(lock, [&] { return !s.idleReaders_.empty(); });
+    conn_ = std::move(s.idleReaders_.back());
+    s.idleReaders_.pop_back();
+  }
+  ~Reader() {
+    std::lock_guard lock(store_.readersMutex_);
+    store_.idleReaders_.push_back(std::move(conn_));
+    store_.readerFreed_.notify_one();
+  }
+  Connection& operator*() { return *conn_; }
+
+ private:
+  SqliteStore& store_;
+  std::unique_ptr<Connection> conn_;
+};
+
+SqliteStore::SqliteStore(const std::string& path, int readers) {
+  writer_ = std::make_unique<Connection>(path);
+  {
+    Use mode(*writer_, "PRAGMA journal_mode");
+    if (!mode->step() || mode->text(0) != "wal")
+      throw StoreError("the database cannot use a write-ahead log: " + path);
+  }
+  writer_->exec(kSchema);
+  for (int i = 0; i < std::max(1, readers); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
+  writerThread_ = std::thread([this] { writerLoop(); });
+}
+
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(jobsMutex_);
+    stopping_ = true;
+  }
+  jobsChanged_.notify_all();
+  writerThread_.join();
+}
+
+void SqliteStore::write(const std::function<void(Connection&)>& fn) {
+  Job job{fn, nullptr, false};
+  std::unique_lock lock(jobsMutex_);
+  jobs_.push_back(&job);
+  jobsChanged_.notify_all();
+  jobsChanged_.wait(lock, [&] { return job.done; });
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+void SqliteStore::writerLoop() {
+  for (;;) {
+    std::vector<Job*> batch;
+    {
+      std::unique_lock lock(jobsMutex_);
+      jobsChanged_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // stopping, and nothing left to write
+      while (!jobs_.empty() && batch.size() < kMaxBatch) {
+        batch.push_back(jobs_.front());
+        jobs_.pop_front();
+      }
+    }
+    commitBatch(batch);
+    {
+      std::lock_guard lock(jobsMutex_);
+      for (Job* j : batch) j->done = true;
+    }
+    jobsChanged_.notify_all();
+  }
+}
+
+// One transaction for the batch, a savepoint per request: a request that fails is undone alone
+// and its caller gets the error; if the commit fails, every caller does and nothing is stored.
+void SqliteStore::commitBatch(std::vector<Job*>& batch) {
+  Connection& c = *writer_;
+  try {
+    c.exec("BEGIN IMMEDIATE");
+    for (Job* j : batch) {
+      c.exec("SAVEPOINT request");
+      try {
+        j->run(c);
+        c.exec("RELEASE request");
+      } catch (...) {
+        j->error = std::current_exception();
+        c.exec("ROLLBACK TO request");
+        c.exec("RELEASE request");
+      }
+    }
+    c.exec("COMMIT");
+  } catch (...) {
+    const std::exception_ptr e = std::current_exception();
+    try {
+      c.exec("ROLLBACK");
+    } catch (const StoreError&) {
+    }
+    for (Job* j : batch) j->error = e;
+  }
+}
+
+int SqliteStore::synchronousLevel() {
+  int level = -1;
+  write([&](Connection& c) {
+    Use s(c, "PRAGMA synchronous");
+    if (s->step()) level = int(s->integer(0));
+  });
+  return level;
+}
+
+RegisterResult SqliteStore::registerPlayer(const std::string& name, const std::string& nameKey,
+                                           const std::string& tokenHash) {
+  RegisterResult r;
+  write([&](Connection& c) {
+    Use s(c, kInsertPlayer);
+    s->bind(1, name).bind(2, nameKey).bind(3, tokenHash);
+    const int rc = s->run();
+    if (rc == SQLITE_CONSTRAINT) r = {RegisterStatus::NameTaken, 0};
+    else if (rc != SQLITE_DONE) fail(c.handle(), "register");
+    else r = {RegisterStatus::Ok, sqlite3_last_insert_rowid(c.handle())};
+  });
+  return r;
+}
+
+RenameStatus SqliteStore::rename(std::int64_t id, const std::string& name, const std::string& nameKey) {
+  RenameStatus r = RenameStatus::Ok;
+  write([&](Connection& c) {
+    Use s(c, kRename);
+    s->bind(1, id).bind(2, name).bind(3, nameKey);
+    const int rc = s->run();
+    if (rc == SQLITE_CONSTRAINT) r = RenameStatus::NameTaken;
+    else if (rc != SQLITE_DONE) fail(c.handle(), "rename");
+    else r = sqlite3_changes(c.handle()) == 0 ? RenameStatus::NoSuchPlayer : RenameStatus::Ok;
+  });
+  return r;
+}
+
+PostResult SqliteStore::postScore(std::int64_t id, const std::string& postId, int score) {
+  PostResult r;
+  write([&](Connection& c) {
+    std::optional<int> best;
+    {
+      Use s(c, kBest);
+      s->bind(1, id);
+      if (!s->step()) {
+        r = {PostStatus::NoSuchPlayer, 0, false};
+        return;
+      }
+      if (!s->isNull(0)) best = int(s->integer(0));
+    }
+    {
+      Use s(c, kPostById);
+      s->bind(1, id).bind(2, postId);
+      if (s->step()) {
+        const bool same = s->integer(0) == score;
+        r = {same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
+        return;
+      }
+    }
+    {
+      Use s(c, kInsertPost);
+      s->bind(1, id).bind(2, postId).bind(3, score);
+      if (s->run() != SQLITE_DONE) fail(c.handle(), "post");
+    }
+    r = {PostStatus::Stored, best.value_or(score), false};
+    if (best && score <= *best) return;
+    std::int64_t reach = 0;
+    {
+      Use s(c, kNextReach);
+      if (!s->step()) fail(c.handle(), "reach counter");
+      reach = s->integer(0);
+    }
+    Use s(c, kRaiseBest);
+    s->bind(1, id).bind(2, score).bind(3, reach);
+    if (s->run() != SQLITE_DONE) fail(c.handle(), "raise best");
+    r.best = score;
+    r.improved = true;
+  });
+  return r;
+}
+
+std::optional<PlayerRecord> SqliteStore::player(std::int64_t id) {
+  Reader reader(*this);
+  Use s(*reader, kPlayer);
+  s->bind(1, id);
+  if (!s->step()) return std::nullopt;
+  PlayerRecord p{s->integer(0), s->text(1), s->text(2), std::nullopt};
+  if (!s->isNull(3)) p.best = int(s->integer(3));
+  return p;
+}
+
 std::vector<Entry> SqliteStore::top(int n) {
-  std::lock_guard lock(mutex_);
-  Use s(prepared(kTop));
+  Reader reader(*this);
+  Use s(*reader, kTop);
   s->bind(1, n);
   std::vector<Entry> out = readEntries(s);
   for (size_t i = 0; i < out.size(); ++i) out[i].rank = std::int64_t(i) + 1;
@@ -294,38 +378,34 @@ std::vector<Entry> SqliteStore::top(int n) {
 }
 
 std::optional<Standing> SqliteStore::standing(std::int64_t id, int neighbours) {
-  std::lock_guard lock(mutex_);
-  exec("BEGIN");  // one snapshot for the rank and both neighbour lists
+  Reader reader(*this);
+  Connection& c = *reader;
+  c.exec("BEGIN");  // one snapshot for the rank and both neighbour lists
   struct End {
-    SqliteStore* st;
+    Connection& c;
     ~End() {
       try {
-        st->exec("COMMIT");
+        c.exec("COMMIT");
       } catch (const StoreError&) {
       }
     }
-  } end{this};
+  } end{c};
   Standing out;
   std::int64_t reached = 0;
   {
-    Use s(prepared(kPlayer));
+    Use s(c, kPlayer);
     s->bind(1, id);
     if (!s->step() || s->isNull(3)) return std::nullopt;
     out.self = Entry{0, s->integer(0), s->text(1), int(s->integer(3))};
+    reached = s->integer(4);
   }
   {
-    Use s(prepared(kBest));
-    s->bind(1, id);
-    if (!s->step()) return std::nullopt;
-    reached = s->integer(1);
-  }
-  {
-    Use s(prepared(kAheadCount));
+    Use s(c, kAheadCount);
     s->bind(1, out.self.score).bind(2, reached);
     out.self.rank = s->step() ? s->integer(0) + 1 : 1;
   }
   {
-    Use s(prepared(kAbove));
+    Use s(c, kAbove);
     s->bind(1, out.self.score).bind(2, reached).bind(3, neighbours);
     out.above = readEntries(s);
     std::reverse(out.above.begin(), out.above.end());
@@ -333,7 +413,7 @@ std::optional<Standing> SqliteStore::standing(std::int64_t id, int neighbours) {
       out.above[i].rank = out.self.rank - std::int64_t(out.above.size() - i);
   }
   {
-    Use s(prepared(kBelow));
+    Use s(c, kBelow);
     s->bind(1, out.self.score).bind(2, reached).bind(3, neighbours);
     out.below = readEntries(s);
     for (size_t i = 0; i < out.below.size(); ++i) out.below[i].rank = out.self.rank + std::int64_t(i) + 1;
@@ -342,9 +422,9 @@ std::optional<Standing> SqliteStore::standing(std::int64_t id, int neighbours) {
 }
 
 bool SqliteStore::healthy() {
-  std::lock_guard lock(mutex_);
   try {
-    Use s(prepared("SELECT 1"));
+    Reader reader(*this);
+    Use s(*reader, "SELECT COUNT(*) FROM counters");
     return s->step();
   } catch (const StoreError&) {
     return false;

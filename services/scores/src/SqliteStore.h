@@ -1,21 +1,29 @@
 #pragma once
 // The board in one SQLite file: write-ahead log, and every commit flushed to the disk before the
 // service answers (synchronous=FULL), so an acknowledged score survives a crash or a power cut.
-// One connection, used by one request at a time; posts are bound by the disk flush anyway.
+//
+// Writes go through one writer thread that commits whatever requests are waiting in a single
+// transaction (each in a savepoint of its own, so one failing request does not undo the others):
+// one disk flush then acknowledges many posts. Reads use a small pool of their own connections,
+// which the write-ahead log lets run beside the writer.
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Store.h"
-
-struct sqlite3;
 
 namespace scores {
 
 class SqliteStore : public Store {
  public:
   // Opens (creating when missing) the database file. Throws StoreError when it cannot.
-  explicit SqliteStore(const std::string& path);
+  explicit SqliteStore(const std::string& path, int readers = 4);
   ~SqliteStore() override;
 
   RegisterResult registerPlayer(const std::string& name, const std::string& nameKey,
@@ -28,20 +36,34 @@ class SqliteStore : public Store {
   bool healthy() override;
   const char* kind() const override { return "sqlite"; }
 
-  // The connection's PRAGMA synchronous value (2 = FULL); for tests of the durability settings.
+  // The writer connection's PRAGMA synchronous value (2 = FULL), for tests of the durability settings.
   int synchronousLevel();
-  std::string journalMode();
-  // Runs SQL that returns no rows (transaction control, pragmas). Throws StoreError.
-  void exec(const char* sql);
+
+  class Connection;  // a database handle with its prepared statements
 
  private:
-  class Statement;
-  Statement& prepared(const char* sql);
+  struct Job {
+    std::function<void(Connection&)> run;
+    std::exception_ptr error;
+    bool done = false;
+  };
+  // Runs `fn` on the writer connection inside the next batch; returns once that batch is on disk.
+  void write(const std::function<void(Connection&)>& fn);
+  void writerLoop();
+  void commitBatch(std::vector<Job*>& batch);
+  class Reader;
 
-  std::mutex mutex_;
-  sqlite3* db_ = nullptr;
-  struct Cache;
-  std::unique_ptr<Cache> cache_;
+  std::unique_ptr<Connection> writer_;
+  std::mutex jobsMutex_;
+  std::condition_variable jobsChanged_;
+  std::deque<Job*> jobs_;
+  bool stopping_ = false;
+
+  std::mutex readersMutex_;
+  std::condition_variable readerFreed_;
+  std::vector<std::unique_ptr<Connection>> idleReaders_;
+
+  std::thread writerThread_;  // last: starts once everything above exists
 };
 
 }  // namespace scores

@@ -1,4 +1,5 @@
-// The service end to end over loopback, against SQLite and against PostgreSQL.
+// The service end to end over loopback, against SQLite and against PostgreSQL. ("Threads" in the
+// suite name: the ThreadSanitizer pass runs these too, the service being many-threaded.)
 #include <gtest/gtest.h>
 
 #include "ServiceHarness.h"
@@ -267,7 +268,7 @@ TEST_P(Board, KillNineLosesNoAcknowledgedScore) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Board, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+INSTANTIATE_TEST_SUITE_P(StoresThreads, Board, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return std::string(backendName(info.param)); });
 
 }  // namespace
