@@ -2,6 +2,8 @@
 // suite name: the ThreadSanitizer pass runs these too, the service being many-threaded.)
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "ServiceHarness.h"
 
 namespace scores::test {
@@ -223,6 +225,36 @@ TEST_P(Board, LogIsJsonLinesWithoutTokens) {
     }
   }
   EXPECT_EQ(requests, 4);
+}
+
+// Many registrations at once, half of them for names already asked for in another case: each
+// name is given once, every clash is told 409, and the winners can post.
+TEST_P(Board, ConcurrentRegistrationsGiveEachNameOnce) {
+  auto svc = start();
+  constexpr int kThreads = 16;
+  std::vector<int> statuses(kThreads);
+  std::vector<Player> players(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      auto c = svc->client();
+      const std::string name = (i % 2 ? "RIDER " : "rider ") + std::to_string(i / 2);
+      Reply r = send(*c, "POST", "/v1/players", json{{"name", name}}.dump());
+      statuses[size_t(i)] = r.status;
+      if (r.status == 201) players[size_t(i)] = {r.body["id"].get<long long>(), r.body["token"].get<std::string>()};
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int pair = 0; pair < kThreads / 2; ++pair) {
+    const int a = statuses[size_t(2 * pair)], b = statuses[size_t(2 * pair + 1)];
+    EXPECT_TRUE((a == 201 && b == 409) || (a == 409 && b == 201)) << "pair " << pair << ": " << a << " " << b;
+  }
+  EXPECT_EQ(db_->count("SELECT COUNT(*) FROM players"), kThreads / 2);
+  auto c = svc->client();
+  for (const Player& p : players) {
+    if (p.id) EXPECT_EQ(postScore(*c, p, 5, "first-post-" + std::to_string(p.id)).status, 200);
+  }
+  EXPECT_EQ(db_->count("SELECT COUNT(*) FROM players WHERE best = 5"), kThreads / 2);
 }
 
 // kill -9 in the middle of a burst of posts: every post the service acknowledged is there after
