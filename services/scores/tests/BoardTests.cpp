@@ -252,7 +252,8 @@ TEST_P(Board, ConcurrentRegistrationsGiveEachNameOnce) {
   EXPECT_EQ(db_->count("SELECT COUNT(*) FROM players"), kThreads / 2);
   auto c = svc->client();
   for (const Player& p : players) {
-    if (p.id) EXPECT_EQ(postScore(*c, p, 5, "first-post-" + std::to_string(p.id)).status, 200);
+    if (!p.id) continue;
+    EXPECT_EQ(postScore(*c, p, 5, "first-post-" + std::to_string(p.id)).status, 200);
   }
   EXPECT_EQ(db_->count("SELECT COUNT(*) FROM players WHERE best = 5"), kThreads / 2);
 }
