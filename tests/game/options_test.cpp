@@ -29,6 +29,15 @@ TEST(Options, PrefsRepeatInOrderAndTraceTakesAPath) {
   EXPECT_EQ(r.options.tracePath, "/tmp/t.jsonl");
 }
 
+TEST(Options, ScoresUrlTakesAnHttpAddress) {
+  for (const char* url : {"http://127.0.0.1:8080", "https://scores.example.org", "http://host:1/board/"}) {
+    auto r = parseOptions({"--scores-url", url});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.scoresUrl, url);
+  }
+  EXPECT_EQ(parseOptions({}).options.scoresUrl, "");
+}
+
 TEST(Options, BadValuesNameTheOption) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--fps"}, "--fps"},           {{"--fps", "0"}, "--fps"},           {{"--fps", "sixty"}, "--fps"},
@@ -37,6 +46,8 @@ TEST(Options, BadValuesNameTheOption) {
       {{"--prefs", "--headless"}, "--prefs"}, {{"--screenshot-every", "5"}, "--screenshot-every"},
       {{"--bogus"}, "--bogus"},       {{"--trace"}, "--trace"},           {{"--pref", "coins"}, "--pref"},
       {{"--pref", "=5"}, "--pref"},   {{"--pref", "a=2147483648"}, "--pref"}, {{"--pref", "a=1.5"}, "--pref"},
+      {{"--scores-url"}, "--scores-url"}, {{"--scores-url", "scores.example.org"}, "--scores-url"},
+      {{"--scores-url", "ftp://x"}, "--scores-url"}, {{"--scores-url", "http://"}, "--scores-url"},
   };
   for (auto& [args, name] : cases) {
     auto r = parseOptions(args);
