@@ -227,6 +227,23 @@ TEST_P(Board, LogIsJsonLinesWithoutTokens) {
   EXPECT_EQ(requests, 4);
 }
 
+// Two instances on one database (as behind a load balancer) serve one board.
+TEST_P(Board, TwoInstancesServeOneBoard) {
+  auto first = start();
+  auto second = start();
+  auto a = first->client(), b = second->client();
+  Player p = registerPlayer(*a, "Twin");
+  ASSERT_TRUE(p.id);
+  EXPECT_EQ(send(*b, "POST", "/v1/players", json{{"name", "twin"}}.dump()).status, 409);
+  ASSERT_EQ(postScore(*b, p, 25, "twin-post-1").status, 200);
+  Reply again = postScore(*a, p, 25, "twin-post-1");  // a retry that reaches the other instance
+  EXPECT_EQ(again.body["duplicate"], true);
+  Reply top = send(*a, "GET", "/v1/top");
+  ASSERT_EQ(top.body["entries"].size(), 1u);
+  EXPECT_EQ(top.body["entries"][0]["score"], 25);
+  EXPECT_EQ(db_->count("SELECT COUNT(*) FROM posts"), 1);
+}
+
 // Many registrations at once, half of them for names already asked for in another case: each
 // name is given once, every clash is told 409, and the winners can post.
 TEST_P(Board, ConcurrentRegistrationsGiveEachNameOnce) {
