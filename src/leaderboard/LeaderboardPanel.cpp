@@ -89,8 +89,11 @@ void buildPrompt(ew::SceneObject& panel, LeaderboardPanel& p) {
   p.nameError->color = {1.f, 0.45f, 0.35f, 1.f};
   LeaderboardPanel* self = &p;
   field.onSubmit = [self](const std::string&) { self->submitName(); };
-  auto& ok = button(prompt, kNameOkButton, "OK", {0.5f, 0.74f}, {0.f, 0.f}, {200.f, 70.f});
+  auto& ok = button(prompt, kNameOkButton, "OK", {0.5f, 0.74f}, {-115.f, 0.f}, {200.f, 70.f});
   ok.bind(self, &LeaderboardPanel::submitName);
+  auto& cancel = button(prompt, kNameCancelButton, "CANCEL", {0.5f, 0.74f}, {115.f, 0.f}, {200.f, 70.f});
+  cancel.color = Vec4(0.45f, 0.45f, 0.5f, 0.9f);
+  cancel.bind(self, &LeaderboardPanel::cancelNamePrompt);
   prompt.setActive(false);
   p.prompt = &prompt;
 }
@@ -180,9 +183,10 @@ void LeaderboardPanel::show(const BoardView& v, bool configured) {
   const bool unplaced = v.around.empty() && v.status == BoardStatus::Online;
   placeTitle->text = unplaced ? "Your place: finish a new level to appear" : "Your place";
   nameError->text = v.nameError;
-  const bool ask = configured && (v.needsName || !v.nameError.empty());
+  // Opens by itself when a name is needed or was refused; closes only when the player submits,
+  // so a board update never takes the prompt away mid-typing.
+  const bool ask = configured && (v.needsName || !v.nameError.empty()) && !promptDeclined_;
   if (ask && !prompt->activeSelf()) openNamePrompt();
-  if (!ask && !v.needsName && v.nameError.empty()) prompt->setActive(false);
 }
 
 void LeaderboardPanel::fillRows(std::vector<Row>& rows, const std::vector<BoardRow>& data, std::int64_t self) {
@@ -204,7 +208,13 @@ void LeaderboardPanel::openNamePrompt() {
   if (!board || board->client().view().status == BoardStatus::NotConfigured) return;
   if (nameField->text.empty()) nameField->text = board->client().view().playerName;
   nameField->focused = true;
+  promptDeclined_ = false;
   prompt->setActive(true);
+}
+
+void LeaderboardPanel::cancelNamePrompt() {
+  promptDeclined_ = true;
+  prompt->setActive(false);
 }
 
 void LeaderboardPanel::submitName() {

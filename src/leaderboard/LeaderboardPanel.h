@@ -27,6 +27,7 @@ struct BoardRow;
 inline constexpr char kLeaderboardPanel[] = "LeaderboardPanel";
 inline constexpr char kNamePrompt[] = "NamePrompt";
 inline constexpr char kNameOkButton[] = "NameOkButton";
+inline constexpr char kNameCancelButton[] = "NameCancelButton";
 inline constexpr char kRenameButton[] = "RenameButton";
 inline constexpr char kRefreshButton[] = "RefreshButton";
 
@@ -50,6 +51,8 @@ class LeaderboardPanel : public ew::Component {
   // Sends the typed name (the OK button, Return in the field).
   void submitName();
   void openNamePrompt();
+  // Closes the prompt without a name; it opens again only from the name button.
+  void cancelNamePrompt();
   void refreshBoard();
   // The status line for a view (also the test's way to read what the player sees).
   static std::string statusText(const BoardView& v, bool configured);
@@ -58,6 +61,7 @@ class LeaderboardPanel : public ew::Component {
   void show(const BoardView& v, bool configured);
   void fillRows(std::vector<Row>& rows, const std::vector<BoardRow>& data, std::int64_t self);
   std::uint64_t shownVersion_ = ~std::uint64_t(0);
+  bool promptDeclined_ = false;
 };
 
 // Builds the panel as a child of `parent`, filling it; returns its component.

@@ -117,7 +117,9 @@ TEST_F(LeaderboardPanelThreads, EachRiseOfCompletedscoreIsPostedOnce) {
 TEST_F(LeaderboardPanelThreads, AnUnreachableServiceShowsOfflineAndKeepsTheScore) {
   service.up = false;
   open();
-  board->client().chooseName("Lonely");
+  ASSERT_TRUE(frames([&] { return panel->prompt->activeInHierarchy(); }));  // offline, no name yet
+  panel->nameField->text = "Lonely";
+  engine.findByName(kNameOkButton)->get<ew::Button>()->click();
   prefs.setInt(kCompletedScoreKey, 5);
   ASSERT_TRUE(frames([&] {
     return panel->status->text.rfind("Offline", 0) == 0 && !board->client().view().needsName &&
@@ -127,6 +129,35 @@ TEST_F(LeaderboardPanelThreads, AnUnreachableServiceShowsOfflineAndKeepsTheScore
   EXPECT_NE(panel->status->text.find("1 score(s) will be sent"), std::string::npos) << panel->status->text;
   service.with([](FakeScores& s) { return s.up = true; });
   ASSERT_TRUE(frames([&] { return posts() == 1 && board->client().view().pendingPosts == 0; }));
+}
+
+TEST_F(LeaderboardPanelThreads, RenamingIsNotInterruptedByBoardUpdates) {
+  open();
+  board->client().chooseName("Steady");
+  ASSERT_TRUE(frames([&] { return board->client().view().playerId != 0; }));
+  engine.findByName(kRenameButton)->get<ew::Button>()->click();
+  ASSERT_TRUE(panel->prompt->activeInHierarchy());
+  EXPECT_EQ(panel->nameField->text, "Steady");
+  prefs.setInt(kCompletedScoreKey, 5);  // a post and a fresh board arrive while the prompt is open
+  ASSERT_TRUE(frames([&] { return posts() == 1 && board->client().view().pendingPosts == 0; }));
+  engine.runFrames(5);
+  EXPECT_TRUE(panel->prompt->activeInHierarchy());
+  panel->nameField->text = "Steadier";
+  engine.findByName(kNameOkButton)->get<ew::Button>()->click();
+  ASSERT_TRUE(frames([&] { return service.with([](FakeScores& s) { return s.players[1].name; }) == "Steadier"; }));
+  ASSERT_TRUE(frames([&] { return panel->status->text == "Online as Steadier"; }));
+}
+
+TEST_F(LeaderboardPanelThreads, ThePromptCanBeDeclinedAndReopenedFromTheNameButton) {
+  open();
+  ASSERT_TRUE(frames([&] { return panel->prompt->activeInHierarchy(); }));
+  engine.findByName(kNameCancelButton)->get<ew::Button>()->click();
+  panel->refreshBoard();
+  ASSERT_TRUE(frames([&] { return panel->status->text == "Choose a name to join the board"; }));
+  engine.runFrames(5);
+  EXPECT_FALSE(panel->prompt->activeInHierarchy());  // the board stays visible
+  engine.findByName(kRenameButton)->get<ew::Button>()->click();
+  EXPECT_TRUE(panel->prompt->activeInHierarchy());
 }
 
 TEST_F(LeaderboardPanelThreads, WithoutAServiceThePanelSaysItIsNotSetUp) {
