@@ -1,6 +1,7 @@
 #include "leaderboard/LeaderboardClient.h"
 
 #include <algorithm>
+#include <random>
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
@@ -113,7 +114,10 @@ void LeaderboardClient::doNetworkWork() {
   while (o == Outcome::Done && outbox_.registered() && !outbox_.pending.empty()) o = sendPost();
   if (o == Outcome::Done && wantBoard_) o = fetchBoard();
   if (o == Outcome::Retry) {
-    retryAt_ = Clock::now() + backoff_;
+    // Up to a fifth either way, so that many games that lost the service together do not all
+    // come back to it in the same instant.
+    std::uniform_real_distribution<double> jitter(0.8, 1.2);
+    retryAt_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(backoff_ * jitter(rng_));
     backoff_ = std::min(backoff_ * 2, settings_.maxRetry);
   } else {
     backoff_ = settings_.firstRetry;

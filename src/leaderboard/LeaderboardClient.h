@@ -4,8 +4,8 @@
 // main thread (Engine::post in the game). Nothing here blocks the caller.
 //
 // Scores go through a durable outbox: queued on disk first, sent when the service answers,
-// retried with growing pauses (1 s doubling to 60 s) while it does not. Each queued score carries
-// an id of its own, so a retry after a lost reply is stored once.
+// retried with growing pauses (1 s doubling to 60 s, each a little random) while it does not.
+// Each queued score carries an id of its own, so a retry after a lost reply is stored once.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 
 #include "leaderboard/BoardView.h"
@@ -95,6 +96,7 @@ class LeaderboardClient {
   std::chrono::milliseconds backoff_;
   Clock::time_point retryAt_{};
   std::vector<BoardRow> top_, around_;
+  std::mt19937 rng_{std::random_device{}()};
 
   std::thread worker_;  // last: starts after everything it uses
 };
