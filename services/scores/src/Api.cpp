@@ -230,6 +230,8 @@ struct Api::Handlers {
     auto body = readBody(req, res, {{"score", Kind::Integer}, {"post_id", Kind::String}});
     if (!body) return;
     const json& scoreValue = (*body)["score"];
+    // JSON keeps large positive integers unsigned; anything past the range is simply too big
+    // (read as long long it could wrap into range).
     const long long score = scoreValue.is_number_unsigned() && scoreValue.get<unsigned long long>() > 1'000'000ULL
                                 ? 1'000'000LL
                                 : scoreValue.get<long long>();
