@@ -35,11 +35,22 @@ LeaderboardClient::~LeaderboardClient() {
 
 void LeaderboardClient::chooseName(const std::string& name) {
   if (!worker_.joinable()) return;
+  const std::uint64_t number = ++shared_->namesAsked;
   {
     std::lock_guard lock(mutex_);
     commands_.name = name;
+    commands_.nameNumber = number;
   }
   wake_.notify_one();
+  // Shown at once: the name is on its way (no prompt, no old refusal).
+  awaitName(shared_->view);
+  ++shared_->version;
+}
+
+void LeaderboardClient::awaitName(BoardView& v) {
+  v.needsName = false;
+  v.nameError.clear();
+  v.joining = v.playerId == 0;
 }
 
 void LeaderboardClient::scoreReached(int completedScore) {
@@ -69,6 +80,7 @@ void LeaderboardClient::run() {
   while (waitForWork(c)) {
     if (c.name) {
       pendingName_ = c.name;
+      namesTaken_ = c.nameNumber;
       nameError_.clear();
       retryAt_ = {};  // the player asked: try now
     }
@@ -269,8 +281,9 @@ void LeaderboardClient::publish() {
   v.joining = !outbox_.registered() && pendingName_.has_value();
   if (!outbox_.registered()) v.around.clear();
   std::weak_ptr<Shared> target = shared_;
-  poster_([target, v = std::move(v)]() mutable {
+  poster_([target, v = std::move(v), seen = namesTaken_]() mutable {
     if (auto s = target.lock()) {
+      if (seen < s->namesAsked) awaitName(v);  // made before the worker saw the latest name
       s->view = std::move(v);
       ++s->version;
     }

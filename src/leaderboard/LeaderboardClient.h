@@ -56,9 +56,11 @@ class LeaderboardClient {
   struct Shared {  // main thread only
     BoardView view;
     std::uint64_t version = 0;
+    std::uint64_t namesAsked = 0;  // chooseName calls so far
   };
   struct Commands {
     std::optional<std::string> name;
+    std::uint64_t nameNumber = 0;  // which chooseName call `name` came from
     std::vector<int> scores;
     bool refresh = false;
     bool stop = false;
@@ -76,6 +78,7 @@ class LeaderboardClient {
   Outcome classify(int status) const;
   void forgetIdentity();
   void publish();
+  static void awaitName(BoardView& v);
 
   const Settings settings_;
   std::unique_ptr<ScoresTransport> transport_;
@@ -89,6 +92,7 @@ class LeaderboardClient {
   // --- worker thread only
   Outbox outbox_;
   std::optional<std::string> pendingName_;
+  std::uint64_t namesTaken_ = 0;  // the last chooseName call the worker has seen
   std::string nameError_;
   bool wantBoard_ = false;
   bool boardLoaded_ = false;

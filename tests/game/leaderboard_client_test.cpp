@@ -164,6 +164,28 @@ TEST_F(LeaderboardClientThreads, ACorruptOutboxIsSetAsideAndTheClientStartsAfres
             std::filesystem::perms::none);  // holds the token: private
 }
 
+// A view the worker made before it saw the chosen name must not ask for a name again.
+TEST_F(LeaderboardClientThreads, ViewsFromBeforeAChosenNameDoNotAskForOneAgain) {
+  service.up = false;
+  auto c = client();
+  c->refresh();  // the worker keeps retrying and publishing views that ask for a name
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  auto queued = [&] {
+    std::lock_guard lock(main.mutex);
+    return main.calls.size();
+  };
+  while (queued() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  ASSERT_GE(queued(), 2u);
+  c->chooseName("Patient");
+  EXPECT_FALSE(c->view().needsName);
+  EXPECT_TRUE(c->view().joining);
+  for (int i = 0; i < 50; ++i) {  // every view delivered from now on, stale or fresh
+    main.drain();
+    EXPECT_FALSE(c->view().needsName);
+    std::this_thread::sleep_for(2ms);
+  }
+}
+
 TEST(LeaderboardThreads, WithoutAServiceTheClientSaysSoAndSendsNothing) {
   MainQueue main;
   LeaderboardClient c({}, nullptr, main.poster());
