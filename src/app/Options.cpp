@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "leaderboard/HttpTransport.h"
+#include "leaderboard/ScoresUrl.h"
 
 namespace emberwing {
 
@@ -49,7 +49,7 @@ const char* usageText() {
          "  --prefs PATH           the preference store to use (default: the user's data directory)\n"
          "  --scene NAME           start in this scene instead of the start-up scene\n"
          "  --dump-state           print the game's state as one JSON object on stdout at exit\n"
-         "  --autopilot            fly the race by itself, through the player's controls\n"
+         "  --autopilot            fly the race (or fight in the arena) by itself, through the player's controls\n"
          "  --input FILE           replay timed input from FILE\n"
          "  --record FILE          record this run's input to FILE\n"
          "  --screenshot PATH      write a PNG of the last frame\n"
@@ -57,6 +57,11 @@ const char* usageText() {
          "  --size WxH             window size (default 1280x720)\n"
          "  --trace FILE           write one JSON line per frame to FILE\n"
          "  --pref KEY=INT         store a preference before the first frame (repeatable)\n"
+         "  --ads SETTINGS         the simulated ad networks: off, or key=value pairs separated by commas:\n"
+         "                         fill=0.9 latency=0.8 order=reward-before-close|reward-after-close|random\n"
+         "                         seed=1 video=5 closedelay=1.5 autoclose=S vfail=0 density=D\n"
+         "  --level N              start the gameplay scene on level N (1-3000)\n"
+         "  --dragon D             ... flying dragon D (1-4)\n"
          "  --scores-url URL       the online leaderboard service (http://host:port)\n"
          "  --help                 show this text\n";
 }
@@ -111,8 +116,19 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       std::pair<std::string, int> pref;
       if (!value(v) || !parsePref(v, pref)) return fail("--pref needs KEY=INT, e.g. --pref totalscore=12000 (a 32-bit whole number)");
       o.prefs.push_back(pref);
+    } else if (a == "--ads") {
+      if (!value(v)) return fail("--ads needs 'off' or settings such as fill=0.8,latency=0.5");
+      if (std::string err = platform::ads::SimConfig::parse(v, o.ads); !err.empty()) return fail(err);
+    } else if (a == "--level") {
+      long long n = 0;
+      if (!value(v) || !parseInt(v, 1, 3000, n)) return fail("--level needs a level number from 1 to 3000");
+      o.level = int(n);
+    } else if (a == "--dragon") {
+      long long n = 0;
+      if (!value(v) || !parseInt(v, 1, 4, n)) return fail("--dragon needs a dragon number from 1 to 4");
+      o.dragon = int(n);
     } else if (a == "--scores-url") {
-      if (!value(o.scoresUrl) || !HttpTransport::validUrl(o.scoresUrl))
+      if (!value(o.scoresUrl) || !validScoresUrl(o.scoresUrl))
         return fail("--scores-url needs the service's address, e.g. http://scores.example.org:8080");
     } else {
       return fail("unknown option '" + a + "' (try --help)");

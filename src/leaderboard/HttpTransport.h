@@ -1,8 +1,7 @@
 #pragma once
-// ScoresTransport over HTTP(S) to the address given with --scores-url ("http://host:port" with an
-// optional path prefix). Short timeouts: a slow service only delays the board, never the game.
+// ScoresTransport over HTTP(S) to the address given with --scores-url (see ScoresUrl.h).
+// Short timeouts: a slow service only delays the board, never the game.
 #include <memory>
-#include <mutex>
 
 #include "leaderboard/ScoresTransport.h"
 
@@ -19,9 +18,6 @@ class HttpTransport : public ScoresTransport {
   HttpReply send(const std::string& method, const std::string& path, const std::string& body,
                  const std::string& token) override;
   void cancel() override;
-
-  // Whether `url` has the form the transport takes; used to check --scores-url.
-  static bool validUrl(const std::string& url);
 
  private:
   std::string prefix_;  // path prefix of the URL, without a trailing slash

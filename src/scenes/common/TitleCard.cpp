@@ -16,7 +16,11 @@ void LoadSceneAfter::start() {
   invoke(&LoadSceneAfter::go, seconds_);
 }
 
-void LoadSceneAfter::go() { engine().loadScene(target_); }
+void LoadSceneAfter::go() {
+  // Until the level grid picks one, the stand-in screens start the race on level 1.
+  if (target_ == scene::GamePlay && state::GuiManager::dragonlevel < 1) state::GuiManager::dragonlevel = 1;
+  engine().loadScene(target_);
+}
 
 void buildTitleCard(ew::Scene& scene, const std::string& text, float fontSize) {
   ew::SceneObject& cam = scene.create("Camera");

@@ -1,5 +1,6 @@
 #include "scenes/startup/StartupScene.h"
 
+#include "ads/AdBootstrapScene.h"
 #include "scenes/common/TitleCard.h"
 #include "state/GameState.h"
 
@@ -7,6 +8,7 @@ namespace emberwing {
 
 void buildStartupScene(ew::Scene& s) {
   buildTitleCard(s, "Emberwing", 96.f);
+  addAdBootstrap(s);
   s.create("Splash").add<LoadSceneAfter>(scene::GamePlay, 3.f);
 }
 
