@@ -1,0 +1,35 @@
+#include "scenes/common/VehicleStage.h"
+
+#include "engine/render/Camera.h"
+#include "menu/carpositions.h"
+#include "menu/changetexture.h"
+#include "scenes/common/DragonModel.h"
+#include "scenes/common/MenuBackdrop.h"
+#include "scenes/common/MenuDragons.h"
+#include "scenes/common/Paints.h"
+#include "state/GameState.h"
+
+namespace emberwing {
+
+changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
+  buildMenuBackdrop(scene, sky).setActive(true);
+  ew::SceneObject& marker = scene.create("CarPos");
+  marker.setTag(tag::carPos);
+  marker.transform().setPosition({0.f, kStageTop, 0.f});
+  marker.transform().setRotation(ew::euler(0.f, 215.f, 0.f));
+
+  ew::SceneObject& cam = scene.create("Camera");
+  cam.add<ew::Camera>().fieldOfView = 45.f;
+  const ew::Vec3 eye{0.f, kStageTop + 6.f, -19.f};
+  cam.transform().setPosition(eye);
+  cam.transform().setRotation(ew::lookRotation(ew::Vec3(0.f, kStageTop + 2.2f, 0.f) - eye));
+
+  MenuDragon vehicle = buildMenuDragon(scene, 1, {0.f, 0.f, 0.f}, 0.f);
+  vehicle.stand->add<carpositions>();
+  ew::SceneObject* body = vehicle.model->findChild(kDragonBodyPart);
+  auto& paint = body->add<changetexture>();
+  paint.m_MainTexture = vehiclePaints();
+  return paint;
+}
+
+}  // namespace emberwing
