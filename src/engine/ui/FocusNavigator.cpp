@@ -59,20 +59,24 @@ void FocusNavigator::move(Direction d) {
     focused_ = ref(best);
     return;
   }
-  // The nearest button ahead, counting sideways distance double so that it keeps to its row or column.
+  // The nearest button ahead within 45 degrees of the direction, counting sideways distance double
+  // so that it keeps to its row or column; failing that, the nearest anywhere ahead.
   const Vec2 dir = unit(d), origin = centre(from->screenRect());
   Button* best = nullptr;
   float bestCost = std::numeric_limits<float>::max();
+  bool bestInCone = false;
   for (Button* b : all) {
     if (b == from) continue;
     const Vec2 delta = centre(b->screenRect()) - origin;
     const float ahead = delta.x * dir.x + delta.y * dir.y;
     if (ahead <= 1.f) continue;
     const float side = std::fabs(delta.x * dir.y - delta.y * dir.x);
+    const bool inCone = side <= ahead;
     const float cost = ahead + 2.f * side;
-    if (cost < bestCost) {
+    if ((inCone && !bestInCone) || (inCone == bestInCone && cost < bestCost)) {
       bestCost = cost;
       best = b;
+      bestInCone = inCone;
     }
   }
   if (best) focused_ = ref(best);

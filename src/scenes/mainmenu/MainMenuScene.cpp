@@ -141,8 +141,13 @@ void buildDragonPanel(ew::SceneObject& canvas, GuiManager& menu) {
 void buildLevelPanel(ew::SceneObject& canvas, GuiManager& menu) {
   ew::SceneObject& p = panel(canvas, kLevelPanel);
   title(p, "CHOOSE A LEVEL", {0.5f, 0.f}, {0.f, 60.f}, 56.f);
+  // The grid sits on the level panel, so its sound rule runs only while the level panel shows; a
+  // level pick hides the grid area, not the panel, so the grid's frame counts run on to the load.
   auto& grid = p.add<GuiManagers>();
-  buildLevelGrid(p, grid);
+  ew::SceneObject& area = p.addChild("GridArea");
+  area.add<ew::Image>().stretch();
+  area.get<ew::Image>()->color = ew::Vec4(0.f);
+  buildLevelGrid(area, grid);
   auto& on = button(p, "GridSoundOn", "SOUND ON", {1.f, 1.f}, {-140.f, -55.f}, {220.f, 64.f}, kTeal, 24.f);
   on.bind(&grid, &GuiManagers::SoundOn);
   auto& off = button(p, "GridSoundOff", "SOUND OFF", {1.f, 1.f}, {-140.f, -55.f}, {220.f, 64.f}, kStone, 24.f);
@@ -215,9 +220,9 @@ void buildMainMenuScene(ew::Scene& s) {
     setShown(promo, true);
   };
 
-  // The level grid's own panels are the menu's: main, the level panel, the exit question, loading.
+  // The level grid's own panels are the menu's: main, the grid area, the exit question, loading.
   auto* grid = menu.NavPanels[GuiManager::kLevels]->get<GuiManagers>();
-  grid->Guipanels = {menu.NavPanels[GuiManager::kMain], menu.NavPanels[GuiManager::kLevels], menu.NavPanels[GuiManager::kExit],
+  grid->Guipanels = {menu.NavPanels[GuiManager::kMain], ew::ref(s.find("GridArea")), menu.NavPanels[GuiManager::kExit],
                      menu.NavPanels[GuiManager::kLoading]};
 }
 

@@ -1,0 +1,179 @@
+// The main menu end to end, headless, driven through its named controls: the launch into the
+// menu, the carousel and dragon sales, the sound toggle, and the road from the menu into a level.
+#include "app/autopilot/Autopilot.h"
+#include "engine/services/Platform.h"
+#include "menu/GuiManager.h"
+#include "menu_harness.h"
+#include "scenes/mainmenu/MainMenuScene.h"
+#include "state/Prefs.h"
+
+namespace emberwing {
+namespace {
+
+using test::MenuGame;
+
+class MainMenuE2E : public MenuGame {};
+
+TEST_F(MainMenuE2E, LaunchGoesThroughSplashAndLoaderIntoTheMenuWithTheFreeDragonReady) {
+  engine->openScene(0);
+  engine->runFrames(60 * 3 - 5);
+  EXPECT_EQ(sceneName(), scene::Startup) << "the splash holds for 3 s";
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::Loading; }, 20));
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::MainMenu; }, 60 * 3));
+  engine->runFrame();
+  EXPECT_TRUE(shown(mainmenu::kMainPanel));
+  EXPECT_FALSE(shown(mainmenu::kLevelPanel));
+  EXPECT_EQ(named(mainmenu::kCoins)->get<ew::Text>()->text, "0");
+  play({{2, "click PlayButton"}});
+  EXPECT_TRUE(shown(mainmenu::kDragonPanel));
+  EXPECT_TRUE(shown("Player1"));
+  EXPECT_FALSE(shown("Player2"));
+  EXPECT_TRUE(buttonNamed(mainmenu::kNextButton)->interactable);
+  for (const char* buy : {"BuyDragon2", "BuyDragon3", "BuyDragon4"}) EXPECT_FALSE(shown(buy)) << buy;
+  EXPECT_EQ(GuiManager::dragon, 1);
+}
+
+struct Sale {
+  int coins;
+  int balanceAfter, unlock2After;
+  bool sold;
+};
+
+class DragonSale : public MenuGame, public ::testing::WithParamInterface<Sale> {};
+
+TEST_P(DragonSale, TheUnlockControlOfDragonTwoSellsOnlyForTheFullPrice) {
+  const Sale s = GetParam();
+  prefs.setInt(prefkey::totalscore, s.coins);
+  open(scene::MainMenu);
+  play({{2, "click PlayButton"}, {4, "click DragonRight"}});
+  EXPECT_EQ(GuiManager::dragon, 2);
+  EXPECT_TRUE(shown("Player2"));
+  EXPECT_TRUE(shown("BuyDragon2"));
+  EXPECT_FALSE(buttonNamed(mainmenu::kNextButton)->interactable);
+  play({{2, "click BuyDragon2"}});
+  EXPECT_EQ(pref(prefkey::totalscore), s.balanceAfter);
+  EXPECT_EQ(pref(prefkey::unlock2), s.unlock2After);
+  EXPECT_EQ(shown("BuyDragon2"), !s.sold);
+  EXPECT_EQ(buttonNamed(mainmenu::kNextButton)->interactable, s.sold);
+  EXPECT_EQ(named(mainmenu::kCoins1)->get<ew::Text>()->text, std::to_string(s.balanceAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prices, DragonSale,
+                         ::testing::Values(Sale{12000, 2000, 2, true}, Sale{10000, 0, 2, true}, Sale{9999, 9999, 0, false}));
+
+TEST_F(MainMenuE2E, CarouselShowsEachDragonsUnlockControlAndComesBackToTheFreeOne) {
+  prefs.setInt(prefkey::unlock2, 2);
+  open(scene::MainMenu);
+  play({{2, "click PlayButton"}, {4, "click DragonRight"}, {6, "click DragonRight"}});
+  EXPECT_EQ(GuiManager::dragon, 3);
+  EXPECT_TRUE(shown("BuyDragon3"));
+  EXPECT_FALSE(shown("BuyDragon2"));
+  EXPECT_FALSE(buttonNamed(mainmenu::kNextButton)->interactable);
+  play({{2, "click DragonLeft"}});
+  EXPECT_FALSE(shown("BuyDragon3"));
+  EXPECT_TRUE(buttonNamed(mainmenu::kNextButton)->interactable);
+  play({{2, "click DragonRight"}, {4, "click DragonRight"}, {6, "click DragonRight"}});
+  EXPECT_EQ(GuiManager::dragon, 4) << "the carousel stops at the last dragon";
+  EXPECT_TRUE(shown("BuyDragon4"));
+  play({{2, "click DragonLeft"}, {4, "click DragonLeft"}, {6, "click DragonLeft"}});
+  EXPECT_EQ(GuiManager::dragon, 1);
+  EXPECT_TRUE(shown("Player1"));
+  EXPECT_TRUE(buttonNamed(mainmenu::kNextButton)->interactable);
+  for (const char* buy : {"BuyDragon2", "BuyDragon3", "BuyDragon4"}) EXPECT_FALSE(shown(buy)) << buy;
+}
+
+TEST_F(MainMenuE2E, SoundToggleMutesAndAStoredMuteWinsEveryFrame) {
+  open(scene::MainMenu);
+  EXPECT_FALSE(audioPaused());
+  play({{2, "click SoundOnButton"}});
+  EXPECT_EQ(pref(prefkey::soundMenu), 2);
+  EXPECT_TRUE(audioPaused());
+  EXPECT_TRUE(shown("SoundOffButton"));
+  EXPECT_FALSE(shown("SoundOnButton"));
+  ew::Audio::of(*engine)->setPaused(false);  // another screen let the sound run
+  engine->runFrame();
+  EXPECT_TRUE(audioPaused());
+  play({{2, "click SoundOffButton"}});
+  EXPECT_EQ(pref(prefkey::soundMenu), 3);
+  EXPECT_FALSE(audioPaused());
+}
+
+TEST_F(MainMenuE2E, FreeCoinsArmsTheRewardAndMoreByUsOpensAnHttpsStorePage) {
+  open(scene::MainMenu);
+  play({{2, "click FreeCoinsButton"}, {4, "click MoreByUsButton"}});
+  EXPECT_EQ(pref(prefkey::rewardd), 100);
+  EXPECT_EQ(menuads::calls().rewardedVideo, 1);
+  const auto& opened = ew::PlatformServices::of(*engine)->openedUrls();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("https://", 0), 0u);
+}
+
+TEST_F(MainMenuE2E, ExitAsksFirstEscapeGoesBackAndYesQuits) {
+  open(scene::MainMenu);
+  play({{2, "key Escape"}});
+  EXPECT_TRUE(shown(mainmenu::kExitPanel));
+  EXPECT_FALSE(shown(mainmenu::kMainPanel));
+  play({{2, "click NoButton"}});
+  EXPECT_TRUE(shown(mainmenu::kMainPanel));
+  play({{2, "click PlayButton"}, {4, "click NextButton"}, {6, "key Escape"}});
+  EXPECT_TRUE(shown(mainmenu::kDragonPanel)) << "Escape on the levels goes back to the dragons";
+  play({{2, "key Escape"}});
+  EXPECT_TRUE(shown(mainmenu::kMainPanel));
+  play({{2, "click ExitButton"}, {4, "click YesButton"}});
+  EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(MainMenuE2E, ArenaEntryLoadsTheArenaSceneByNameOrIsRefused) {
+  open(scene::MainMenu);
+  play({{2, "click ArenaButton"}});
+  if (engine->buildIndexOf("Arena") < 0) {
+    EXPECT_EQ(sceneName(), scene::MainMenu);
+    EXPECT_TRUE(log.contains("Scene could not be loaded: it is not in the build list"));
+  } else {
+    EXPECT_EQ(sceneName(), "Arena");
+  }
+}
+
+TEST_F(MainMenuE2E, ArrowKeysMoveAFocusAndReturnPressesIt) {
+  open(scene::MainMenu);
+  // First press focuses the top-left control (PLAY); Return opens the dragons.
+  play({{2, "key Down"}, {4, "key Return"}});
+  EXPECT_TRUE(shown(mainmenu::kDragonPanel));
+  // The new panel's first focus is its top-left control (the left arrow); Right reaches the right
+  // arrow across the screen, not the go-on control below it.
+  play({{2, "key Up"}, {4, "key Right"}, {6, "key Return"}});
+  EXPECT_EQ(GuiManager::dragon, 2);
+  EXPECT_TRUE(shown(mainmenu::kDragonPanel));
+}
+
+// The road of one level: menu, dragons, level panel, level 1 flown by the autopilot to the
+// finish; then, as after the level's "next", the menu opens on its level panel with level 2 open.
+TEST_F(MainMenuE2E, FromTheMenuIntoLevelOneAndBackToLevelTwo) {
+  extra = std::make_unique<Autopilot>(*engine);
+  open(scene::MainMenu);
+  play({{2, "click PlayButton"}, {4, "click NextButton"}});
+  ASSERT_TRUE(shown(mainmenu::kLevelPanel));
+  EXPECT_TRUE(buttonNamed("Level1")->interactable);
+  EXPECT_FALSE(buttonNamed("Level2")->interactable);
+  play({{2, "click Level1"}});
+  EXPECT_EQ(GuiManager::dragonlevel, 1);
+  EXPECT_TRUE(shown(mainmenu::kLoadingPanel));
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 120));
+  ASSERT_TRUE(runUntil([&] { return GameBehaviour::Lcom; }, 60 * 300)) << "the autopilot did not reach the finish";
+
+  // What the completed level leaves behind for the menu ("next" and the recorded progress).
+  prefs.setInt(prefkey::levels0, std::max(pref(prefkey::levels0), 1));
+  state::LevelManager::next = true;
+  open(scene::MainMenu);
+  EXPECT_TRUE(shown(mainmenu::kLevelPanel));
+  EXPECT_FALSE(shown(mainmenu::kMainPanel));
+  EXPECT_EQ(menuads::calls().levelPanelLayout, 1);
+  EXPECT_TRUE(buttonNamed("Level2")->interactable);
+  EXPECT_FALSE(buttonNamed("Level3")->interactable);
+  play({{2, "click Level2"}});
+  EXPECT_EQ(GuiManager::dragonlevel, 2);
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 120));
+}
+
+}  // namespace
+}  // namespace emberwing
