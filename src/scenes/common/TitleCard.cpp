@@ -1,22 +1,10 @@
 #include "scenes/common/TitleCard.h"
 
-#include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "state/GameState.h"
 
 namespace emberwing {
-
-void LoadSceneAfter::start() {
-  if (seconds_ <= 0.f) {
-    go();
-    return;
-  }
-  invoke(&LoadSceneAfter::go, seconds_);
-}
-
-void LoadSceneAfter::go() { engine().loadScene(target_); }
 
 void buildTitleCard(ew::Scene& scene, const std::string& text, float fontSize) {
   ew::SceneObject& cam = scene.create("Camera");
@@ -30,11 +18,6 @@ void buildTitleCard(ew::Scene& scene, const std::string& text, float fontSize) {
   t.bold = true;
   t.color = {1.f, 0.72f, 0.3f, 1.f};
   t.stretch();
-}
-
-void buildComingSoon(ew::Scene& scene, const std::string& text) {
-  buildTitleCard(scene, text, 40.f);
-  scene.create("Forward").add<LoadSceneAfter>(scene::GamePlay, 0.f);
 }
 
 }  // namespace emberwing
