@@ -32,6 +32,10 @@ std::unique_ptr<ew::PrefStore> openPrefs(const Options& o) {
 }
 
 bool openWindow(const Options& o, std::unique_ptr<ew::Window>& window, std::string& error) {
+  if (!ew::Window::displayLikely()) {
+    error = std::string("there is no display to open a window on; ") + ew::Window::headlessHelp() + "; or without graphics: emberwing --headless";
+    return false;
+  }
   std::string why;
   window = ew::Window::open("Emberwing", o.width, o.height, &why);
   if (window) return true;

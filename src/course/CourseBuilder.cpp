@@ -6,6 +6,7 @@
 
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SurfaceTextures.h"
 #include "state/GameState.h"
 
 namespace emberwing {
@@ -22,9 +23,11 @@ constexpr Vec4 kDarkRock{0.42f, 0.30f, 0.27f, 1.f};
 constexpr Vec4 kGround{0.76f, 0.60f, 0.42f, 1.f};
 constexpr Vec4 kCurtain{1.f, 0.25f, 0.55f, 0.45f};
 
-ew::Material solid(const Vec4& c) {
+ew::Material solid(const Vec4& c, ew::Surface surface = ew::Surface::Rock, float repeat = 120.f) {
   ew::Material m;
   m.color = c;
+  m.mainTexture = ew::surfaceTexture(surface);
+  m.worldUvScale = 1.f / repeat;
   return m;
 }
 
@@ -56,7 +59,8 @@ void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::strin
     case SolidPrimitive::Kind::Cylinder: mesh = ew::meshes::cylinder(s.radius(), s.size.y, 12); break;
     case SolidPrimitive::Kind::Sphere: mesh = rockMesh(s.radius(), seed); break;
   }
-  o.add<ew::MeshRenderer>(mesh, solid(color));
+  const bool ground = name == "Ground";
+  o.add<ew::MeshRenderer>(mesh, solid(color, ground ? ew::Surface::Sand : (name == "CanyonWall" ? ew::Surface::Strata : ew::Surface::Rock), ground ? 90.f : 500.f));
   addSolidCollider(o, s);
 }
 

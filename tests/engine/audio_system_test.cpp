@@ -165,7 +165,7 @@ TEST(Audio, UnavailableDeviceFallsBackToTheNullBackEndWithOneLogLine) {
   Audio audio(engine, true);
   EXPECT_FALSE(audio.hasDevice());
   EXPECT_EQ(logs.lines().size(), 1u);
-  EXPECT_TRUE(logs.contains("Could not start the audio device"));
+  EXPECT_TRUE(logs.contains("no audio device; running silent"));
   audio.playOneShot(clips::click());
   EXPECT_EQ(audio.voicesPlaying(), 1);
 }

@@ -158,8 +158,8 @@ TEST_F(PlayerFixture, KeysGoDownForOneFrameAndAccelerationStays) {
 
 TEST_F(PlayerFixture, AMissingButtonIsLoggedAndSkipped) {
   LogCapture cap;
-  play("1 click nothing\n2 key Escape\n");
+  play("# a comment line\n1 click nothing\n2 key Escape\n");
   engine.runFrames(2);
-  EXPECT_TRUE(cap.contains("no active button"));
+  EXPECT_TRUE(cap.contains("input script line 2: no active button named 'nothing'"));
   EXPECT_TRUE(input.keyDown(Key::Escape));
 }

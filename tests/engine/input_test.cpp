@@ -143,22 +143,33 @@ TEST_F(InputFixture, TiltKeysTurnAndPitchWithTheDocumentedSigns) {
   }
 }
 
-TEST_F(InputFixture, EmulatedTiltEasesBackWhenReleased) {
+TEST_F(InputFixture, EmulatedTiltEasesBackToRestWithinAFifthOfASecondOfRelease) {
   input.injectKey(Key::Right, true);
   engine.runFrames(60);
   const float full = calibrated(input).x;
   ASSERT_GT(full, 0.3f);
   input.injectKey(Key::Right, false);
   float previous = full;
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 12; ++i) {  // 0.2 s at 60 frames per second
     engine.runFrame();
     const float x = calibrated(input).x;
-    EXPECT_LT(x, previous);  // strictly easing, no jump
-    EXPECT_GT(x, 0.f);
+    EXPECT_LE(x, previous);  // easing, never overshooting to the other side
+    EXPECT_GE(x, 0.f);
+    if (i == 0) {
+      EXPECT_GT(x, 0.2f * full) << "no jump to rest in one frame";
+    }
     previous = x;
   }
-  engine.runFrames(120);
   EXPECT_NEAR(calibrated(input).x, 0.f, 1e-4f);
+}
+
+TEST_F(InputFixture, AShortTapGivesASmallCorrection) {
+  input.injectKey(Key::Right, true);
+  engine.runFrames(3);  // a tap of about 50 ms
+  input.injectKey(Key::Right, false);
+  const float tapped = calibrated(input).x;
+  EXPECT_GT(tapped, 0.02f);
+  EXPECT_LT(tapped, 0.25f);  // a held key reaches about 0.57
 }
 
 TEST_F(InputFixture, ControllerLeftStickTiltsLikeTheKeys) {

@@ -63,6 +63,9 @@ struct PrimitiveCase {
   bool closed = true;
 };
 
+// Test names and failures print the case's name, not its bytes.
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+
 class Primitives : public ::testing::TestWithParam<PrimitiveCase> {};
 
 TEST_P(Primitives, AreWellFormedClosedAndSizedAsAsked) {

@@ -92,4 +92,5 @@ TEST(CommandLine, WithoutADisplayTheGameSaysHowToRunAndFails) {
   const Outcome r = run("--frames 3 --prefs " + tempPrefs("nodisplay"), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_NE(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line, nothing from SDL before it:\n" << r.out;
 }

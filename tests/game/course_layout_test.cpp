@@ -60,6 +60,9 @@ struct Malformed {
   const char* message;  // the part of the error line that names the problem
 };
 
+// Test names and failures print what is wrong, not the case's bytes.
+void PrintTo(const Malformed& m, std::ostream* os) { *os << m.what; }
+
 class MalformedCourse : public ::testing::TestWithParam<Malformed> {};
 
 TEST_P(MalformedCourse, GivesOneLineNamingTheFileAndTheProblem) {

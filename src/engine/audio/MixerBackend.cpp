@@ -2,6 +2,7 @@
 // count doubles, so one-shots always overlap and never cut each other off.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <unordered_map>
@@ -101,15 +102,20 @@ class MixerBackend : public AudioBackend {
   std::unordered_map<const AudioClip*, Entry> chunks_;
 };
 
+// ALSA reports a missing sound card with a page of its own lines on stderr; the game says it once.
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+void silenceAlsa() { snd_lib_error_set_handler(ignoreAlsaMessage); }
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> makeMixerBackend() {
+  silenceAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log("Could not start the audio device; sounds stay silent");
+    log("no audio device; running silent");
     return nullptr;
   }
   if (Mix_OpenAudio(synth::kRate, AUDIO_S16SYS, 2, 1024) != 0) {
-    log("Could not start the audio device; sounds stay silent");
+    log("no audio device; running silent");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }

@@ -19,13 +19,21 @@ Vec3 calibratedTilt(const Vec3& neutral, const Vec3& reading) {
 void TiltEmulator::update(float turn, float pitch, float dt) {
   turn = std::clamp(turn, -1.f, 1.f);
   pitch = std::clamp(pitch, -1.f, 1.f);
-  const float k = 1.f - std::exp(-settings_.response * std::max(dt, 0.f));
-  auto follow = [k](float& angle, float target) {
-    angle += (target - angle) * k;
+  dt = std::max(dt, 0.f);
+  const float follow = 1.f - std::exp(-settings_.response * dt);
+  const float ease = 1.f - std::exp(-settings_.returnResponse * dt);
+  // Toward a held input the attitude follows gently; back toward rest it eases quickly and never
+  // slower than returnSpeed, so the dragon stops turning soon after the key is let go.
+  auto step = [&](float& angle, float target) {
+    const float diff = target - angle;
+    const bool returning = std::abs(target) < std::abs(angle) && target * angle >= 0.f;
+    float move = diff * (returning ? ease : follow);
+    if (returning) move = std::copysign(std::min(std::abs(diff), std::max(std::abs(move), settings_.returnSpeed * dt)), diff);
+    angle += move;
     if (std::abs(angle - target) < 1e-3f) angle = target;  // settle exactly
   };
-  follow(roll_, turn * settings_.maxRoll);
-  follow(pitch_, pitch * settings_.maxPitch);
+  step(roll_, turn * settings_.maxRoll);
+  step(pitch_, pitch * settings_.maxPitch);
 }
 
 // Tilts are applied in the calibrated frame (the resting attitude turned flat, screen up) so that

@@ -8,7 +8,7 @@
 
 namespace ew {
 
-// A procedural sky: a gradient from `bottom` through `horizon` to `top`, with a sun disc.
+// A procedural sky: a gradient from `bottom` through `horizon` to `top`, with a sun disc and clouds.
 struct SkyMaterial {
   std::string name;
   Vec3 top{0.3f, 0.5f, 0.9f};
@@ -19,6 +19,8 @@ struct SkyMaterial {
   Vec3 sunDirection{0.3f, 0.6f, 0.5f};             // toward the sun, suggested for the scene's light
   float sunIntensity = 1.f;                         // strength of the scene's light
   float ambientIntensity = 0.55f;
+  float cloudCover = 0.35f;  // 0 clear .. 1 overcast
+  Vec3 cloudColor{1.f, 1.f, 1.f};
 };
 
 namespace skies {

@@ -1,6 +1,7 @@
 #pragma once
 // How a mesh looks: base colour (alpha below 1 draws it blended, after the opaque ones), an
-// optional texture, emission added after lighting, or unlit (colour as is, still fogged).
+// optional texture (on the mesh's own coordinates or laid on in world space), emission added after
+// lighting, or unlit (colour as is, still fogged).
 #include <memory>
 
 #include "engine/math/Math.h"
@@ -14,6 +15,9 @@ struct Material {
   bool unlit = false;
   Vec3 emission{0.f};
   bool fog = true;  // false: ignores distance fog (distant landmarks, sky props)
+  // Above 0 the texture is laid on in world space, repeating every 1 / worldUvScale units across each
+  // face, whatever the object's size: big walls and the ground keep their grain at speed.
+  float worldUvScale = 0.f;
 
   bool transparent() const { return color.w < 0.999f; }
 };

@@ -57,6 +57,7 @@ int MeshPass::draw(const RenderQueue& queue, const FrameView& view, GpuCache& ca
     GlProgram* program = b.texture ? &textured_ : &plain_;
     if (program != current) (current = program)->use();
     program->set("uUnlit", int(b.unlit));
+    if (b.texture) program->set("uWorldUv", b.worldUvScale);
     glBindTexture(GL_TEXTURE_2D, cache.texture(b.texture));
     const GpuMesh& mesh = cache.mesh(b.mesh);
     glBindVertexArray(mesh.vao);

@@ -50,7 +50,7 @@ void RenderQueue::add(const MeshPtr& meshPtr, const Material& mat, const Mat4& m
     return;
   }
   const MeshPtr* drawn = mesh.lowDetail && radius < distance * view.lowDetailAngularRadius ? &mesh.lowDetail : &meshPtr;
-  items_.push_back({drawn, &mat.mainTexture, mat.unlit, mat.transparent(), radius >= view.largeRadius, distance * distance,
+  items_.push_back({drawn, &mat.mainTexture, mat.unlit, mat.transparent(), radius >= view.largeRadius, mat.worldUvScale, distance * distance,
                     {model, mat.color, Vec4(mat.emission, mat.fog ? 1.f : 0.f)}});
 }
 
@@ -68,16 +68,17 @@ void RenderQueue::build() {
     if (a.transparent != b.transparent) return !a.transparent;
     if (a.transparent) return a.distanceSq > b.distanceSq;
     // Near to far inside a batch: the depth test then skips shading hidden pixels.
-    return std::make_tuple(a.large, a.mesh->get(), a.texture->get(), a.unlit, a.distanceSq) <
-           std::make_tuple(b.large, b.mesh->get(), b.texture->get(), b.unlit, b.distanceSq);
+    return std::make_tuple(a.large, a.mesh->get(), a.texture->get(), a.unlit, a.worldUvScale, a.distanceSq) <
+           std::make_tuple(b.large, b.mesh->get(), b.texture->get(), b.unlit, b.worldUvScale, b.distanceSq);
   });
   instances_.reserve(items_.size());
   for (uint32_t idx : order_) {
     const Item& it = items_[idx];
     Batch* last = batches_.empty() ? nullptr : &batches_.back();
     const bool joins = last && !it.transparent && !last->transparent && last->mesh == *it.mesh && last->texture == *it.texture &&
-                       last->unlit == it.unlit && last->large == it.large;
-    if (!joins) batches_.push_back({*it.mesh, *it.texture, it.unlit, it.transparent, it.large, uint32_t(instances_.size()), 0});
+                       last->unlit == it.unlit && last->large == it.large && last->worldUvScale == it.worldUvScale;
+    if (!joins)
+      batches_.push_back({*it.mesh, *it.texture, it.unlit, it.transparent, it.large, it.worldUvScale, uint32_t(instances_.size()), 0});
     ++batches_.back().count;
     instances_.push_back(it.data);
   }

@@ -33,6 +33,7 @@ struct Batch {
   bool unlit = false;
   bool transparent = false;
   bool large = false;  // ground, long walls: drawn after the small opaque batches
+  float worldUvScale = 0.f;       // see Material
   uint32_t first = 0, count = 0;  // range in instances()
 };
 
@@ -68,6 +69,7 @@ class RenderQueue {
     const MeshPtr* mesh;
     const std::shared_ptr<const Texture>* texture;
     bool unlit, transparent, large;
+    float worldUvScale;
     float distanceSq;
     InstanceData data;
   };

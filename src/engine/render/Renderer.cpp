@@ -132,7 +132,7 @@ void Renderer::drawCamera(Camera& camera, const Environment* env, int w, int h) 
   stats_.culled += int(queue_.culled());
   stats_.drawCalls += meshes_->draw(queue_, view, *cache_, MeshPass::Opaque);
   if (camera.clearColor && env) {
-    sky_->draw(view);
+    sky_->draw(view, *cache_);
     ++stats_.drawCalls;
   }
   stats_.drawCalls += meshes_->draw(queue_, view, *cache_, MeshPass::Transparent);

@@ -31,13 +31,24 @@ void main() {
 }
 )";
 
+// Clouds lie on a flat layer overhead: the view ray's crossing of it picks the density, thinning
+// toward the horizon where the layer is seen edge-on.
 const char* const kSkyFragment = "#version 330 core\n" ATMOSPHERE R"(
-uniform float uSunCos;
+uniform float uSunCos, uCloudCover;
+uniform vec3 uCloudColor;
+uniform sampler2D uClouds;
 in vec3 vDir;
 out vec4 fragColor;
 void main() {
   vec3 dir = normalize(vDir);
   vec3 c = atmosphere(dir);
+  if (uCloudCover > 0.0 && dir.y > 0.02) {
+    vec2 layer = dir.xz / (dir.y + 0.15) * 0.35;
+    float density = texture(uClouds, layer).r * 0.7 + texture(uClouds, layer * 2.7 + 0.3).r * 0.3;
+    float cloud = smoothstep(0.75 - uCloudCover, 1.05 - uCloudCover * 0.7, density) * smoothstep(0.02, 0.25, dir.y);
+    vec3 lit = uCloudColor * (0.75 + 0.35 * max(dot(dir, uSunDir), 0.0)) + uSunGlow * 0.08;
+    c = mix(c, mix(lit, uFogColor, 0.25), cloud * 0.9);
+  }
   float d = dot(dir, uSunDir);
   float disc = smoothstep(uSunCos - 0.0008, uSunCos + 0.0004, d) * smoothstep(-0.02, 0.02, dir.y);
   c = mix(c, uSunGlow * 1.15 + 0.15, disc);
@@ -63,6 +74,7 @@ out vec3 vNormal;
 out vec4 vColor;
 flat out vec4 vEmission;
 #ifdef TEXTURED
+uniform float uWorldUv;  // above 0: the texture is laid on in world space (see Material)
 out vec2 vUv;
 #endif
 void main() {
@@ -75,7 +87,12 @@ void main() {
   vColor = aColor * iColor;
   vEmission = iEmission;
 #ifdef TEXTURED
-  vUv = aUv;
+  if (uWorldUv > 0.0) {  // across the face's main plane; flat faces share one normal, so no seams on them
+    vec3 an = abs(vNormal);
+    vUv = (an.x >= an.y && an.x >= an.z ? world.zy : (an.y >= an.z ? world.xz : world.xy)) * uWorldUv;
+  } else {
+    vUv = aUv;
+  }
 #endif
   gl_Position = uViewProj * world;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/render/FrameView.h"
+#include "engine/render/GpuCache.h"
+#include "engine/render/SurfaceTextures.h"
 #include "engine/render/Shaders.h"
 
 namespace ew {
@@ -15,7 +17,7 @@ bool SkyPass::init() {
 
 SkyPass::~SkyPass() { glDeleteVertexArrays(1, &vao_); }
 
-void SkyPass::draw(const FrameView& view) {
+void SkyPass::draw(const FrameView& view, GpuCache& cache) {
   if (!program_.ok()) return;
   Mat4 rotationOnly = view.view;
   rotationOnly[3] = Vec4(0.f, 0.f, 0.f, 1.f);  // directions only: the sky is infinitely far
@@ -29,6 +31,11 @@ void SkyPass::draw(const FrameView& view) {
   view.apply(program_);
   program_.set("uInvViewProj", glm::inverse(view.projection * rotationOnly));
   program_.set("uSunCos", std::cos(glm::radians(std::max(view.sky.sunSize, 0.01f))));
+  program_.set("uCloudCover", std::clamp(view.sky.cloudCover, 0.f, 1.f));
+  program_.set("uCloudColor", view.sky.cloudColor);
+  program_.set("uClouds", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, cache.texture(surfaceTexture(Surface::Clouds)));
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

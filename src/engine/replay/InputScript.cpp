@@ -126,6 +126,7 @@ std::string InputScript::parse(std::string_view text, InputScript& out) {
     if (words.empty()) continue;
     const std::string where = "input script line " + std::to_string(lineNo) + ": ";
     InputEvent e;
+    e.line = lineNo;
     if (!readFrame(words[0], e.frame)) return where + "bad frame number " + quoted(words[0]);
     if (words.size() < 2) return where + "missing event after the frame number";
     if (e.frame < lastFrame)

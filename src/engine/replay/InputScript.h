@@ -28,6 +28,7 @@ struct InputEvent {
   std::string name;   // button object, axis or virtual button
   Vec3 value{0.f};    // axis: x; accel: x y z; touch: x y
   ew::Key key = ew::Key::A;
+  int line = 0;  // the script line it was read from (0: recorded), for messages
 };
 
 class InputScript {

@@ -54,7 +54,8 @@ void InputScriptPlayer::pressButtonNamed(const InputEvent& e) {
   SceneObject* o = engine_->findByName(e.name);
   Button* b = o ? o->get<Button>() : nullptr;
   if (!b) {
-    log("Input script: no active button has that name; event skipped");
+    log("input script line " + std::to_string(e.line) + ": no active button named '" + e.name + "' in scene " +
+        (engine_->activeScene() ? engine_->activeScene()->name() : std::string("(none)")) + "; event skipped");
     return;
   }
   switch (e.kind) {

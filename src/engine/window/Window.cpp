@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/log/Log.h"
 
@@ -49,6 +50,17 @@ const char* Window::headlessHelp() {
 
 std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, std::string* error) {
   return open(title, w, h, Options{}, error);
+}
+
+bool Window::displayLikely() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Asking SDL would start its video back ends, which print their own complaints first.
+  for (const char* var : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(var); v && *v) return true;
+  return false;
+#else
+  return true;
+#endif
 }
 
 std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, const Options& options, std::string* error) {

@@ -23,6 +23,9 @@ class Window {
   static std::unique_ptr<Window> open(const std::string& title, int w, int h, std::string* error);
   static std::unique_ptr<Window> open(const std::string& title, int w, int h, const Options& options, std::string* error);
   // What to tell a person whose machine could not open the window.
+  // False when there is plainly no display to open a window on (and no video driver was asked for),
+  // judged without starting SDL's video.
+  static bool displayLikely();
   static const char* headlessHelp();
 
   ~Window();

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Slider.h"
@@ -91,6 +92,7 @@ ew::SceneObject& buildPlayerDragon(ew::Scene& scene, int number, const GameplayU
   body.useGravity = false;  // the flight model sets the velocity every step
   body.freezeRotation = true;
   d.add<ew::AudioSource>();
+  d.add<ew::BlobShadow>();  // on the course floor (height 0)
   d.add<platform::DamageManager>();
   d.add<platform::WeaponController>();
   d.add<platform::PlayerManager>();
