@@ -5,6 +5,7 @@
 #include "engine/render/Environment.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SurfaceTextures.h"
 #include "engine/render/Texture.h"
 #include "presentation/changetextureColor.h"
 
@@ -25,10 +26,12 @@ ew::SceneObject& prop(ew::SceneObject& parent, const char* name, const ew::MeshP
   return o;
 }
 
-ew::Material stone(Vec4 color, const std::shared_ptr<const ew::Texture>& tex = nullptr) {
+// A surface laid on in world space, so big and small props keep the same grain.
+ew::Material stone(Vec4 color, ew::Surface surface = ew::Surface::Rock, float uvScale = 0.08f) {
   ew::Material m;
   m.color = color;
-  m.mainTexture = tex;
+  m.mainTexture = ew::surfaceTexture(surface);
+  m.worldUvScale = uvScale;
   return m;
 }
 
@@ -46,7 +49,7 @@ float hash01(int i) {
 }
 
 void buildPeaks(ew::SceneObject& root) {
-  const ew::Material rock = stone({0.24f, 0.17f, 0.15f, 1.f}, ew::makeNoiseTexture(64, {0.55f, 0.5f, 0.5f, 1.f}, {1.f, 1.f, 1.f, 1.f}, 11));
+  const ew::Material rock = stone({0.42f, 0.3f, 0.26f, 1.f}, ew::Surface::Strata, 0.02f);
   for (int i = 0; i < 18; ++i) {
     const float a = float(i) / 18.f * 6.2831853f + hash01(i) * 0.2f;
     const float r = 260.f + hash01(i + 50) * 160.f;
@@ -59,11 +62,12 @@ void buildPeaks(ew::SceneObject& root) {
 }
 
 void buildLava(ew::SceneObject& root) {
-  auto hot = ew::makeNoiseTexture(64, {1.f, 0.35f, 0.05f, 1.f}, {1.f, 0.8f, 0.25f, 1.f}, 3, 6);
-  auto cool = ew::makeNoiseTexture(64, {0.85f, 0.18f, 0.03f, 1.f}, {1.f, 0.55f, 0.12f, 1.f}, 7, 6);
+  auto hot = ew::surfaceTexture(ew::Surface::Lava);
+  auto cool = ew::makeNoiseTexture(64, {0.7f, 0.22f, 0.05f, 1.f}, {1.f, 0.6f, 0.2f, 1.f}, 7, 6);
   for (int i = 0; i < 4; ++i) {
     ew::Material m = glow({1.f, 0.45f, 0.12f});
     m.mainTexture = hot;
+    m.worldUvScale = 0.03f;
     const float a = float(i) * 1.5708f + 0.4f;
     auto& river = prop(root, "LavaChannel", ew::meshes::plane({24.f, 420.f}), {std::cos(a) * 230.f, -0.9f, std::sin(a) * 230.f}, m,
                        {0.f, -a * 57.29578f, 0.f});
@@ -73,7 +77,7 @@ void buildLava(ew::SceneObject& root) {
 }
 
 void buildFloatingRocks(ew::SceneObject& root) {
-  const ew::Material rock = stone({0.35f, 0.27f, 0.24f, 1.f});
+  const ew::Material rock = stone({0.45f, 0.34f, 0.3f, 1.f});
   for (int i = 0; i < 14; ++i) {
     const float a = float(i) / 14.f * 6.2831853f + 0.2f;
     const float r = 70.f + hash01(i + 7) * 110.f;
@@ -87,7 +91,7 @@ void buildFloatingRocks(ew::SceneObject& root) {
 }  // namespace
 
 void buildPlinth(ew::SceneObject& parent, float radius) {
-  const ew::Material base = stone({0.3f, 0.24f, 0.22f, 1.f}, ew::makeNoiseTexture(64, {0.6f, 0.55f, 0.55f, 1.f}, {1.f, 1.f, 1.f, 1.f}, 21));
+  const ew::Material base = stone({0.5f, 0.42f, 0.38f, 1.f}, ew::Surface::Stone, 0.4f);
   prop(parent, "PlinthBase", ew::meshes::cylinder(radius * 1.2f, 1.2f, 24), {0.f, -0.6f, 0.f}, base);
   prop(parent, "PlinthTop", ew::meshes::cylinder(radius, 0.6f, 24), {0.f, 0.3f - 0.6f, 0.f}, base);
   prop(parent, "PlinthRim", ew::meshes::torus(radius * 1.2f, 0.12f, 32, 6), {0.f, -0.05f, 0.f}, glow({1.f, 0.5f, 0.15f}), {90.f, 0.f, 0.f});
@@ -100,10 +104,9 @@ ew::SceneObject& buildMenuBackdrop(ew::Scene& scene, int sky) {
   env.fogEnd = 900.f;
 
   ew::SceneObject& root = scene.create("Enviro");
-  const auto ground = ew::makeNoiseTexture(128, {0.45f, 0.38f, 0.36f, 1.f}, {1.f, 0.95f, 0.9f, 1.f}, 5, 16);
-  prop(root, "Ground", ew::meshes::plane({2000.f, 2000.f}, 8), {0.f, -1.f, 0.f}, stone({0.2f, 0.14f, 0.12f, 1.f}, ground));
+  prop(root, "Ground", ew::meshes::plane({2000.f, 2000.f}, 8), {0.f, -1.f, 0.f}, stone({0.34f, 0.24f, 0.2f, 1.f}, ew::Surface::Rock, 0.04f));
   // The central stage the dragons stand on.
-  prop(root, "Stage", ew::meshes::cylinder(9.f, 6.f, 9), {0.f, kStageTop - 3.f - 1.2f, 0.f}, stone({0.3f, 0.22f, 0.2f, 1.f}, ground));
+  prop(root, "Stage", ew::meshes::cylinder(9.f, 6.f, 9), {0.f, kStageTop - 3.f - 1.2f, 0.f}, stone({0.42f, 0.32f, 0.28f, 1.f}, ew::Surface::Stone, 0.15f));
   buildLava(root);
   buildPeaks(root);
   buildFloatingRocks(root);
