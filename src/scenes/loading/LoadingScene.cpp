@@ -44,10 +44,14 @@ void buildLoadingScene(ew::Scene& s) {
   ew::SceneObject& loader = s.create("Loader");
   loader.transform().setPosition({0.f, 12.f, -28.f});
   ew::SceneObject& ember = loader.addChild("Ember");
+  // A faceted ember stone: two six-sided pyramids base to base, lit enough to show its faces.
+  ew::meshes::Builder gem;
+  gem.add(ew::meshes::cone(1.4f, 2.f, 6), ew::Vec3(0.f));
+  gem.add(ew::meshes::cone(1.4f, 1.2f, 6), ew::Vec3(0.f), ew::euler(180.f, 0.f, 0.f));
   ew::Material m;
   m.color = {1.f, 0.5f, 0.15f, 1.f};
-  m.emission = {1.f, 0.45f, 0.1f};
-  ember.add<ew::MeshRenderer>(ew::meshes::sphere(1.6f, 6, 4), m);
+  m.emission = {0.45f, 0.16f, 0.03f};
+  ember.add<ew::MeshRenderer>(gem.build(), m);
   auto& load = loader.add<loading>();
   loader.add<ew::Animator>().addClip(emberSpin());
   load.onMessage("MainMenu", &loading::MainMenu);
