@@ -100,6 +100,9 @@ void buildPlinth(ew::SceneObject& parent, float radius) {
 ew::SceneObject& buildMenuBackdrop(ew::Scene& scene, int sky) {
   auto& env = scene.create("Environment").add<ew::Environment>();
   env.applySky(ew::skies::preset(sky));
+  // A showroom light on top of the sky's: the dragons keep their colours under a dark ember sky.
+  env.ambient = glm::max(env.ambient, Vec3(0.42f, 0.4f, 0.42f));
+  env.sunColor = glm::mix(env.sunColor, Vec3(1.f, 0.95f, 0.9f), 0.4f);
   env.fogStart = 150.f;
   env.fogEnd = 900.f;
 
