@@ -14,6 +14,7 @@
 #include "engine/ui/Gui.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/window/Window.h"
+#include "platform/ads/sim/SimAdNetworks.h"
 #include "platform/touch/TouchControls.h"
 
 namespace emberwing {
@@ -57,6 +58,7 @@ bool installSystems(ew::Engine& engine, const Options& o, ew::Window* window, st
   engine.install<ew::Audio>(engine, window != nullptr);
   auto& services = engine.install<ew::PlatformServices>(engine, window != nullptr);
   services.setScreenSize(input.screenSize());
+  if (o.ads.enabled) engine.install<platform::ads::SimAdNetworks>(engine, o.ads);
   if (o.autopilot) engine.install<Autopilot>(engine);
   if (!o.recordPath.empty()) engine.install<ew::InputRecorder>(engine, o.recordPath);
   if (window) {

@@ -15,9 +15,10 @@ class Window;
 namespace emberwing {
 
 // Installs physics, input, the input-script player (--input), UI, GUI, touch controls, audio,
-// platform services, the autopilot (--autopilot), the recorder (--record) and, with a window, the
-// renderer. `window` is null headless; it must outlive the engine. On failure returns false with a
-// one-line message in `error` and the exit code in `exitCode`.
+// platform services, the simulated ad networks (unless --ads off), the autopilot (--autopilot),
+// the recorder (--record) and, with a window, the renderer. `window` is null headless; it must
+// outlive the engine. On failure returns false with a one-line message in `error` and the exit
+// code in `exitCode`.
 bool installSystems(ew::Engine& engine, const Options& options, ew::Window* window, std::string& error, int& exitCode);
 
 }  // namespace emberwing

@@ -55,6 +55,9 @@ const char* usageText() {
          "  --size WxH             window size (default 1280x720)\n"
          "  --trace FILE           write one JSON line per frame to FILE\n"
          "  --pref KEY=INT         store a preference before the first frame (repeatable)\n"
+         "  --ads SETTINGS         the simulated ad networks: off, or key=value pairs separated by commas:\n"
+         "                         fill=0.9 latency=0.8 order=reward-before-close|reward-after-close|random\n"
+         "                         seed=1 video=5 closedelay=1.5 autoclose=S vfail=0 density=D\n"
          "  --help                 show this text\n";
 }
 
@@ -108,6 +111,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       std::pair<std::string, int> pref;
       if (!value(v) || !parsePref(v, pref)) return fail("--pref needs KEY=INT, e.g. --pref totalscore=12000 (a 32-bit whole number)");
       o.prefs.push_back(pref);
+    } else if (a == "--ads") {
+      if (!value(v)) return fail("--ads needs 'off' or settings such as fill=0.8,latency=0.5");
+      if (std::string err = platform::ads::SimConfig::parse(v, o.ads); !err.empty()) return fail(err);
     } else {
       return fail("unknown option '" + a + "' (try --help)");
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/sim/SimConfig.h"
+
 namespace emberwing {
 
 // The command line of the `emberwing` executable.
@@ -23,6 +25,7 @@ struct Options {
   int width = 1280, height = 720;
   std::string tracePath;                           // --trace: a JSON line per frame
   std::vector<std::pair<std::string, int>> prefs;  // --pref KEY=INT, stored before the first frame
+  platform::ads::SimConfig ads;  // the simulated ad networks (--ads); ads.enabled false: none
   bool help = false;
 };
 

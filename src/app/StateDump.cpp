@@ -1,5 +1,6 @@
 #include "app/StateDump.h"
 
+#include "ads/AdsDump.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
 #include "scenes/gameplay/GameplayDump.h"
@@ -18,6 +19,7 @@ nlohmann::json dumpState(ew::Engine& engine) {
   out["prefs"] = prefs;
   out["state"] = dumpGameState();
   if (auto player = dumpGameplay(engine); !player.is_null()) out["player"] = player;
+  out["ads"] = dumpAds(engine);
   return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The menus' calls into the ad slot manager, one per banner layout of a screen plus the
-// interstitial and the rewarded video. Each does nothing while the game runs without an ad slot
-// manager, so a screen never has to ask whether ads exist.
+// The menus' calls into the ad slot manager (AdsManager::Instance), one per banner layout of a
+// screen plus the interstitial and the rewarded video. Each does nothing while the game runs
+// without an ad slot manager, so a screen never has to ask whether ads exist.
 namespace ew {
 class Engine;
 }
@@ -23,8 +23,8 @@ void interstitial(ew::Engine& engine);
 // The rewarded video; its reward is paid by the ads' own handlers.
 void rewardedVideo(ew::Engine& engine);
 
-// How often each call was made in this run (the developer's check that screens ask at the right
-// moments); reset() zeroes them.
+// How often each screen asked for each call in this run, with or without a manager (the developer's
+// check that screens ask at the right moments); reset() zeroes them.
 struct Calls {
   int startLayout = 0, levelPanelLayout = 0, dragonPanelLayout = 0, mainPanelLayout = 0, levelStartLayout = 0;
   int interstitial = 0, rewardedVideo = 0;

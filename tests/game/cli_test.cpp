@@ -49,7 +49,7 @@ TEST(CommandLine, BadValuesExitWithCode2AndNameTheOption) {
 TEST(CommandLine, HeadlessRunDumpsItsStateAsJson) {
   const Outcome r = run("--headless --frames 12 --dump-state --prefs " + tempPrefs("dump"));
   ASSERT_EQ(r.code, 0) << r.out;
-  const auto line = r.out.substr(r.out.rfind('{', r.out.find("\"frame\"")));
+  const auto line = r.out.substr(r.out.rfind("\n{", r.out.find("\"frame\"")) + 1);  // the dump is one line
   const auto state = nlohmann::json::parse(line.substr(0, line.find('\n')), nullptr, false);
   ASSERT_FALSE(state.is_discarded()) << r.out;
   EXPECT_EQ(state["frame"], 12);

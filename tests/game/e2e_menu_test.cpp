@@ -1,5 +1,6 @@
 // The main menu end to end, headless, driven through its named controls: the launch into the
 // menu, the carousel and dragon sales, the sound toggle, and the road from the menu into a level.
+#include "ads/AdsManager.h"
 #include "app/autopilot/Autopilot.h"
 #include "engine/services/Platform.h"
 #include "menu/GuiManager.h"
@@ -174,6 +175,55 @@ TEST_F(MainMenuE2E, FromTheMenuIntoLevelOneAndBackToLevelTwo) {
   play({{2, "click Level2"}});
   EXPECT_EQ(GuiManager::dragonlevel, 2);
   ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 120));
+}
+
+}  // namespace
+}  // namespace emberwing
+
+namespace emberwing {
+namespace {
+
+// The menu's banner layouts on the ad slot manager that the start-up scene created (the simulated
+// networks run a thread of their own, hence the suite's name).
+class ThreadsMenuAds : public test::MenuGame {
+ protected:
+  void launchIntoMenu() {
+    engine->openScene(0);
+    ASSERT_TRUE(runUntil([&] { return sceneName() == scene::MainMenu; }, 60 * 8));
+    engine->runFrame();
+    ASSERT_NE(AdsManager::Instance(*engine), nullptr);
+  }
+  // Which of the four corner slots and the medium rectangle are up.
+  std::string banners() const {
+    const AdsManager& a = *AdsManager::Instance(*engine);
+    std::string s;
+    s += a.bannerViewtopLeft.shown ? "TL " : "";
+    s += a.bannerViewtopRight.shown ? "TR " : "";
+    s += a.bannerViewbottomLeft.shown ? "BL " : "";
+    s += a.bannerViewbottomRight.shown ? "BR " : "";
+    s += a.bannerViewmedium.shown ? "M " : "";
+    s += a.bannerViewtopCentre.shown || a.bannerViewbottomCentre.shown ? "centre " : "";
+    return s;
+  }
+};
+
+TEST_F(ThreadsMenuAds, EachPanelHasItsBannerLayout) {
+  launchIntoMenu();
+  EXPECT_EQ(banners(), "TL TR BR M ");
+  play({{2, "click PlayButton"}});
+  EXPECT_EQ(banners(), "TL TR BL BR ") << "the dragon panel: bottom-left in the medium's corner";
+  play({{2, "click DragonsBack"}});
+  EXPECT_EQ(banners(), "TL TR BR M ");
+  play({{2, "click PlayButton"}, {4, "click NextButton"}, {6, "click Level1"}});
+  EXPECT_EQ(banners(), "TL TR BR M ") << "a level pick: the medium over the loading panel";
+}
+
+TEST_F(ThreadsMenuAds, AfterNextTheMenuOpensOnItsLevelPanelWithFourCornerBanners) {
+  launchIntoMenu();
+  state::LevelManager::next = true;
+  open(scene::MainMenu);
+  EXPECT_EQ(banners(), "TL TR BL BR ");
+  EXPECT_TRUE(shown(mainmenu::kLevelPanel));
 }
 
 }  // namespace

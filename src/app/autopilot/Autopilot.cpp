@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/autopilot/AdCloser.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -66,6 +67,10 @@ Autopilot::~Autopilot() {
 }
 
 void Autopilot::frame() {
+  if (closeFinishedAds(engine_)) {  // an ad covers the game: nothing to fly until it is closed
+    releaseAll();
+    return;
+  }
   ew::Scene* scene = engine_.activeScene();
   if (!scene || scene->name() != scene::GamePlay) {
     scene_ = nullptr;

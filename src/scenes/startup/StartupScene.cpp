@@ -1,5 +1,6 @@
 #include "scenes/startup/StartupScene.h"
 
+#include "ads/AdBootstrapScene.h"
 #include "engine/core/Scene.h"
 #include "menu/startone.h"
 #include "scenes/common/MenuBackdrop.h"
@@ -17,6 +18,7 @@ void buildStartupScene(ew::Scene& s) {
   cam->transform().setRotation(ew::lookRotation({0.25f, -0.05f, 1.f}));
   ew::SceneObject* card = s.find("Canvas");
   menuui::caption(*card, "Subtitle", "a dragon race over the ember peaks", {0.5f, 0.62f}, {0.f, 0.f}, {900.f, 50.f}, 30.f, menuui::kStone);
+  addAdBootstrap(s);
   s.create("Splash").add<startone>();
 }
 

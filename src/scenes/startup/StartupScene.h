@@ -1,6 +1,6 @@
 #pragma once
 // The start-up scene (build index 0): the title card with the splash, which opens the loading
-// screen (build index 1) after 3 s, and the place where the ad bootstrap runs once per run.
+// screen (build index 1) after 3 s, and the ad bootstrap, which sets the ads up once per run.
 namespace ew {
 class Scene;
 }
