@@ -41,7 +41,7 @@ class MenuGame : public HeadlessGame {
     player = std::make_unique<ew::InputScriptPlayer>(*engine, std::move(script));
     ASSERT_TRUE(runUntil([&] { return player->finished(); }, 100000));
     engine->runFrame();
-    EXPECT_FALSE(log.contains("no active button has that name")) << "a control the script pressed was not on screen";
+    EXPECT_FALSE(log.contains(": no active button named")) << "a control the script pressed was not on screen";
   }
   std::string sceneName() const { return engine->activeScene() ? engine->activeScene()->name() : ""; }
   ew::SceneObject* named(const std::string& n) const { return engine->activeScene()->find(n); }
