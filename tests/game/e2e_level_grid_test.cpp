@@ -166,6 +166,9 @@ TEST_F(LevelGridE2E, GarageLeadsToTheVehiclePickerWhoseButtonsLeadToTheMainMenu)
   open(scene::CarSelection);
   play({{2, "click SelectionBack"}});
   EXPECT_EQ(sceneName(), scene::MainMenu);
+  open(scene::CarSelection);
+  play({{2, "key Escape"}});
+  EXPECT_EQ(sceneName(), scene::MainMenu) << "Escape is the picker's back button";
 }
 
 TEST_F(LevelGridE2E, ThePickerRepaintsTheStoredChoiceEveryFrame) {

@@ -125,6 +125,29 @@ TEST_F(MainMenuE2E, ExitAsksFirstEscapeGoesBackAndYesQuits) {
   EXPECT_TRUE(engine->quitRequested());
 }
 
+TEST_F(MainMenuE2E, ATapOnTheScreenPressesTheControlUnderIt) {
+  open(scene::MainMenu);
+  const ew::Rect r = buttonNamed("PlayButton")->screenRect();
+  play({{2, "touch " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2)}});
+  EXPECT_TRUE(shown(mainmenu::kDragonPanel));
+}
+
+// The menu's own level start (left unbound: the level buttons start levels through the grid).
+TEST_F(MainMenuE2E, LevelSelectionGrantsABoostAsksForTheInterstitialAfterOneSecondAndLoadsAfterFour) {
+  open(scene::MainMenu);
+  engine->findFirst<GuiManager>()->LevelSelection(7);
+  EXPECT_EQ(pref(prefkey::boost), 1);
+  EXPECT_TRUE(shown(mainmenu::kLoadingPanel));
+  EXPECT_EQ(GuiManager::dragonlevel, 0) << "the number is not used";
+  engine->runFrames(59);
+  EXPECT_EQ(menuads::calls().interstitial, 0);
+  engine->runFrames(2);
+  EXPECT_EQ(menuads::calls().interstitial, 1);
+  engine->runFrames(60 * 3 - 4);
+  EXPECT_EQ(sceneName(), scene::MainMenu);
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 5));
+}
+
 TEST_F(MainMenuE2E, ArenaEntryLoadsTheArenaSceneByNameOrIsRefused) {
   open(scene::MainMenu);
   play({{2, "click ArenaButton"}});

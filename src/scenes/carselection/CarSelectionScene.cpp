@@ -1,6 +1,7 @@
 #include "scenes/carselection/CarSelectionScene.h"
 
 #include "engine/core/Scene.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/FocusNavigator.h"
 #include "menu/CarSelectionManager.h"
 #include "menu/changetexture.h"
@@ -35,7 +36,9 @@ void buildCarSelectionScene(ew::Scene& s) {
     swatch.bind(&paint, changetexture::operations()[size_t(i)]);
   }
   button(ui, "SelectButton", "SELECT", {1.f, 1.f}, {-150.f, -55.f}, {240.f, 70.f}, kEmber, 32.f).bind(&picker, &CarSelectionManager::CarslectionBtn);
-  button(ui, "SelectionBack", "BACK", {0.f, 1.f}, {150.f, -55.f}, {200.f, 70.f}, kStone).bind(&picker, &CarSelectionManager::SelectionBack);
+  auto& back = button(ui, "SelectionBack", "BACK", {0.f, 1.f}, {150.f, -55.f}, {200.f, 70.f}, kStone);
+  back.bind(&picker, &CarSelectionManager::SelectionBack);
+  picker.object().add<ew::BackKey>().back = ew::ref(back);
   ui.addChild("Focus").add<ew::FocusNavigator>().stretch();
 }
 
