@@ -1,6 +1,7 @@
 #include "scenes/common/VehicleStage.h"
 
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "menu/carpositions.h"
 #include "menu/changetexture.h"
 #include "scenes/common/DragonModel.h"
@@ -10,6 +11,19 @@
 #include "state/GameState.h"
 
 namespace emberwing {
+
+namespace {
+
+// The paints multiply the body's own colours: give the showroom vehicle a pale copy of its body so
+// each paint shows as itself.
+void paleBody(ew::MeshRenderer& r) {
+  if (!r.mesh) return;
+  auto pale = std::make_shared<ew::Mesh>(*r.mesh);
+  for (ew::Vertex& v : pale->vertices) v.color = glm::mix(v.color, ew::Vec4(1.f), 0.8f);
+  r.mesh = pale;
+}
+
+}  // namespace
 
 changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
   buildMenuBackdrop(scene, sky).setActive(true);
@@ -27,6 +41,7 @@ changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
   MenuDragon vehicle = buildMenuDragon(scene, 1, {0.f, 0.f, 0.f}, 0.f);
   vehicle.stand->add<carpositions>();
   ew::SceneObject* body = vehicle.model->findChild(kDragonBodyPart);
+  paleBody(*body->get<ew::MeshRenderer>());
   auto& paint = body->add<changetexture>();
   paint.m_MainTexture = vehiclePaints();
   return paint;
