@@ -241,6 +241,16 @@ TEST_F(ThreadsMenuAds, EachPanelHasItsBannerLayout) {
   EXPECT_EQ(banners(), "TL TR BR M ") << "a level pick: the medium over the loading panel";
 }
 
+TEST_F(ThreadsMenuAds, FreeCoinsPlaysTheRewardedVideoAndTheCoinTextsShowThePayment) {
+  launchIntoMenu();
+  engine->runFrames(60 * 3);  // the video network has had time to load the first video
+  play({{2, "click FreeCoinsButton"}});
+  ASSERT_TRUE(runUntil([&] { return pref(prefkey::totalscore) == 100; }, 60 * 15)) << "no reward paid";
+  engine->runFrame();
+  EXPECT_EQ(named(mainmenu::kCoins)->get<ew::Text>()->text, "100");
+  EXPECT_EQ(pref(prefkey::rewardd), 0) << "the payment disarms the reward";
+}
+
 TEST_F(ThreadsMenuAds, AfterNextTheMenuOpensOnItsLevelPanelWithFourCornerBanners) {
   launchIntoMenu();
   state::LevelManager::next = true;
