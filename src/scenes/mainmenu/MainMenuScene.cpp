@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/FocusNavigator.h"
 #include "menu/DragonCaption.h"
+#include "menu/FallbackCamera.h"
 #include "menu/GuiManager.h"
 #include "menu/GuiManagers.h"
 #include "menu/MenuBackKey.h"
@@ -36,7 +37,8 @@ void buildCameras(ew::Scene& scene, GuiManager& menu) {
   pivot.transform().setPosition({0.f, kStageTop + 3.f, 0.f});
 
   ew::SceneObject& dragonCam = scene.create("DragonCamera");
-  dragonCam.add<ew::Camera>().fieldOfView = 42.f;
+  auto& dc = dragonCam.add<ew::Camera>();
+  dc.fieldOfView = 42.f;
   dragonCam.transform().setPosition({0.f, kStageTop + 6.5f, -19.f});
   dragonCam.transform().setRotation(ew::lookRotation(Vec3(0.f, kStageTop + 2.6f, 0.f) - Vec3(0.f, kStageTop + 6.5f, -19.f)));
 
@@ -52,6 +54,9 @@ void buildCameras(ew::Scene& scene, GuiManager& menu) {
   orbit.Target = ew::ref(pivot);
   orbit.rotationangle = 0.12f;
   menu.Camera = ew::ref(cam);
+  auto& fallback = dragonCam.add<FallbackCamera>();
+  fallback.primary = ew::ref(cam);
+  fallback.camera = ew::ref(dc);
 }
 
 void buildDragons(ew::Scene& scene, GuiManager& menu) {
