@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "presentation/Cameramove.h"
 #include "presentation/animationrun.h"
+#include "presentation/cobow.h"
 #include "scenes/common/DragonModel.h"
 #include "scenes/common/MenuBackdrop.h"
 
@@ -51,6 +52,9 @@ MenuDragon buildMenuDragon(ew::Scene& scene, int number, const ew::Vec3& positio
   static const auto glide = wingClip(kGlideClip, 3.f, 1, 18.f, 6.f);
   anim->addClip(flap);
   anim->addClip(glide);
+  // The wing beat follows the "Speed" parameter, held at 1 on the stands.
+  anim->speedParameter = "Speed";
+  model.add<cobow>();
   auto& run = player.add<animationrun>();
   run.charanim = ew::ref(model);
   run.flybe = kFlapClip;

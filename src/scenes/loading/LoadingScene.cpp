@@ -6,6 +6,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "menu/loading.h"
+#include "presentation/exitAnim.h"
 #include "scenes/common/MenuBackdrop.h"
 #include "scenes/common/MenuUi.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr float kClipSeconds = 1.5f;
 
-// One and a half turns of the ember, then the event that starts the menu loading.
+// One and a half turns of the ember, then the events that start the menu loading and stop the turn.
 std::shared_ptr<const ew::AnimationClip> emberSpin() {
   auto c = std::make_shared<ew::AnimationClip>();
   c->name = "Spin";
@@ -27,7 +28,7 @@ std::shared_ptr<const ew::AnimationClip> emberSpin() {
     t.keys.push_back({f * kClipSeconds, ew::Vec3(0.f), ew::euler(20.f, f * 540.f, 0.f)});
   }
   c->tracks = {t};
-  c->events = {{kClipSeconds, "MainMenu"}};
+  c->events = {{kClipSeconds, "MainMenu"}, {kClipSeconds, "Exit"}};
   return c;
 }
 
@@ -55,6 +56,7 @@ void buildLoadingScene(ew::Scene& s) {
   auto& load = loader.add<loading>();
   loader.add<ew::Animator>().addClip(emberSpin());
   load.onMessage("MainMenu", &loading::MainMenu);
+  loader.add<exitAnim>();  // the ember stops where its turn ends while the menu loads
 
   ew::SceneObject& ui = menuui::canvas(s);
   menuui::title(ui, "EMBERWING", {0.5f, 0.f}, {0.f, 110.f}, 80.f);
