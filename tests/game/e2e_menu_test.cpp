@@ -100,6 +100,21 @@ TEST_F(MainMenuE2E, SoundToggleMutesAndAStoredMuteWinsEveryFrame) {
   EXPECT_FALSE(audioPaused());
 }
 
+// The level panel carries the grid's own toggle ("Sound"); its rule holds only while the panel shows,
+// and the dragon screens' setting ("sound") rules the other panels.
+TEST_F(MainMenuE2E, TheLevelPanelsToggleKeepsItsOwnSettingWhileThePanelShows) {
+  open(scene::MainMenu);
+  play({{2, "click PlayButton"}, {4, "click NextButton"}, {6, "click GridSoundOn"}});
+  EXPECT_EQ(pref(prefkey::soundGrid), 2);
+  EXPECT_EQ(pref(prefkey::soundMenu), 0);
+  engine->runFrames(5);
+  EXPECT_TRUE(audioPaused());
+  EXPECT_TRUE(shown("GridSoundOff"));
+  play({{2, "click LevelsBack"}, {4, "click DragonsBack"}});
+  EXPECT_FALSE(audioPaused()) << "the main panel follows \"sound\", never chosen: sound on";
+  EXPECT_TRUE(shown("SoundOnButton"));
+}
+
 TEST_F(MainMenuE2E, FreeCoinsArmsTheRewardAndMoreByUsOpensAnHttpsStorePage) {
   open(scene::MainMenu);
   play({{2, "click FreeCoinsButton"}, {4, "click MoreByUsButton"}});
