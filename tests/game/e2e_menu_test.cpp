@@ -190,7 +190,9 @@ TEST_F(MainMenuE2E, ArrowKeysMoveAFocusAndReturnPressesIt) {
 // finish; then, as after the level's "next", the menu opens on its level panel with level 2 open.
 TEST_F(MainMenuE2E, FromTheMenuIntoLevelOneAndBackToLevelTwo) {
   extra = std::make_unique<Autopilot>(*engine);
-  open(scene::MainMenu);
+  engine->openScene(0);  // from launch, so the ads are set up and the interstitial comes as it would
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::MainMenu; }, 60 * 8));
+  engine->runFrame();
   play({{2, "click PlayButton"}, {4, "click NextButton"}});
   ASSERT_TRUE(shown(mainmenu::kLevelPanel));
   EXPECT_TRUE(buttonNamed("Level1")->interactable);
@@ -199,6 +201,7 @@ TEST_F(MainMenuE2E, FromTheMenuIntoLevelOneAndBackToLevelTwo) {
   EXPECT_EQ(GuiManager::dragonlevel, 1);
   EXPECT_TRUE(shown(mainmenu::kLoadingPanel));
   ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 120));
+  EXPECT_EQ(menuads::calls().interstitial, 1);
   ASSERT_TRUE(runUntil([&] { return GameBehaviour::Lcom; }, 60 * 300)) << "the autopilot did not reach the finish";
 
   // What the completed level leaves behind for the menu ("next" and the recorded progress).
