@@ -3,7 +3,9 @@
 #include "ads/AdsManager.h"
 #include "app/autopilot/Autopilot.h"
 #include "engine/services/Platform.h"
+#include "engine/anim/Animator.h"
 #include "menu/GuiManager.h"
+#include "scenes/common/MenuDragons.h"
 #include "menu_harness.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "state/Prefs.h"
@@ -82,6 +84,21 @@ TEST_F(MainMenuE2E, CarouselShowsEachDragonsUnlockControlAndComesBackToTheFreeOn
   EXPECT_TRUE(shown("Player1"));
   EXPECT_TRUE(buttonNamed(mainmenu::kNextButton)->interactable);
   for (const char* buy : {"BuyDragon2", "BuyDragon3", "BuyDragon4"}) EXPECT_FALSE(shown(buy)) << buy;
+}
+
+TEST_F(MainMenuE2E, TheDragonArrivingOnTheCarouselFlapsTwoSecondsLaterThenGlides) {
+  open(scene::MainMenu);
+  play({{2, "click PlayButton"}});
+  engine->runFrames(60 * 5);  // the opening flap and glide of every stand are over
+  ew::Animator* wings = named("Player2")->findChild("Model")->get<ew::Animator>();
+  ASSERT_EQ(wings->currentClip(), kGlideClip);
+  play({{1, "click DragonRight"}});
+  engine->runFrames(60 * 2 - 8);
+  EXPECT_EQ(wings->currentClip(), kGlideClip);
+  engine->runFrames(10);
+  EXPECT_EQ(wings->currentClip(), kFlapClip);
+  engine->runFrames(60 * 3 / 2);
+  EXPECT_EQ(wings->currentClip(), kGlideClip);
 }
 
 TEST_F(MainMenuE2E, SoundToggleMutesAndAStoredMuteWinsEveryFrame) {
