@@ -47,7 +47,7 @@ const char* usageText() {
          "  --prefs PATH           the preference store to use (default: the user's data directory)\n"
          "  --scene NAME           start in this scene instead of the start-up scene\n"
          "  --dump-state           print the game's state as one JSON object on stdout at exit\n"
-         "  --autopilot            fly the race by itself, through the player's controls\n"
+         "  --autopilot            fly the race (or fight in the arena) by itself, through the player's controls\n"
          "  --input FILE           replay timed input from FILE\n"
          "  --record FILE          record this run's input to FILE\n"
          "  --screenshot PATH      write a PNG of the last frame\n"
@@ -58,6 +58,8 @@ const char* usageText() {
          "  --ads SETTINGS         the simulated ad networks: off, or key=value pairs separated by commas:\n"
          "                         fill=0.9 latency=0.8 order=reward-before-close|reward-after-close|random\n"
          "                         seed=1 video=5 closedelay=1.5 autoclose=S vfail=0 density=D\n"
+         "  --level N              start the gameplay scene on level N (1-3000)\n"
+         "  --dragon D             ... flying dragon D (1-4)\n"
          "  --help                 show this text\n";
 }
 
@@ -114,6 +116,14 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--ads") {
       if (!value(v)) return fail("--ads needs 'off' or settings such as fill=0.8,latency=0.5");
       if (std::string err = platform::ads::SimConfig::parse(v, o.ads); !err.empty()) return fail(err);
+    } else if (a == "--level") {
+      long long n = 0;
+      if (!value(v) || !parseInt(v, 1, 3000, n)) return fail("--level needs a level number from 1 to 3000");
+      o.level = int(n);
+    } else if (a == "--dragon") {
+      long long n = 0;
+      if (!value(v) || !parseInt(v, 1, 4, n)) return fail("--dragon needs a dragon number from 1 to 4");
+      o.dragon = int(n);
     } else {
       return fail("unknown option '" + a + "' (try --help)");
     }

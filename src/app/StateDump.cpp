@@ -20,6 +20,7 @@ nlohmann::json dumpState(ew::Engine& engine) {
   out["state"] = dumpGameState();
   if (auto player = dumpGameplay(engine); !player.is_null()) out["player"] = player;
   out["ads"] = dumpAds(engine);
+  if (auto level = dumpLevel(engine); !level.is_null()) out["level"] = level;
   return out;
 }
 

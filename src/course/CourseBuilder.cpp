@@ -16,12 +16,7 @@ using ew::Vec4;
 
 namespace {
 
-// The canyon's palette.
-constexpr Vec4 kSandstone{0.82f, 0.56f, 0.38f, 1.f};
-constexpr Vec4 kRedRock{0.66f, 0.33f, 0.22f, 1.f};
-constexpr Vec4 kDarkRock{0.42f, 0.30f, 0.27f, 1.f};
-constexpr Vec4 kGround{0.76f, 0.60f, 0.42f, 1.f};
-constexpr Vec4 kCurtain{1.f, 0.25f, 0.55f, 0.45f};
+Vec4 opaque(const Vec3& c) { return {c, 1.f}; }
 
 ew::Material solid(const Vec4& c, ew::Surface surface = ew::Surface::Rock, float repeat = 120.f) {
   ew::Material m;
@@ -51,7 +46,21 @@ ew::MeshPtr rockMesh(float radius, uint32_t seed) {
   return std::make_shared<const ew::Mesh>(std::move(m));
 }
 
-void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::string& name, const Vec4& color, uint32_t seed) {
+ew::Surface surfaceOf(CourseSurface s) {
+  switch (s) {
+    case CourseSurface::Rock: return ew::Surface::Rock;
+    case CourseSurface::Strata: return ew::Surface::Strata;
+    case CourseSurface::Sand: return ew::Surface::Sand;
+    case CourseSurface::Ice: return ew::Surface::Ice;
+    case CourseSurface::Lava: return ew::Surface::Lava;
+    case CourseSurface::Moss: return ew::Surface::Moss;
+    case CourseSurface::Stone: return ew::Surface::Stone;
+  }
+  return ew::Surface::Rock;
+}
+
+void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::string& name, const Vec4& color, uint32_t seed,
+              const CourseSurfaces& surfaces) {
   ew::SceneObject& o = piece(parent, name, s.center, tag::Hurdles);
   ew::MeshPtr mesh;
   switch (s.kind) {
@@ -60,18 +69,19 @@ void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::strin
     case SolidPrimitive::Kind::Sphere: mesh = rockMesh(s.radius(), seed); break;
   }
   const bool ground = name == "Ground";
-  o.add<ew::MeshRenderer>(mesh, solid(color, ground ? ew::Surface::Sand : (name == "CanyonWall" ? ew::Surface::Strata : ew::Surface::Rock), ground ? 90.f : 500.f));
+  const CourseSurface surface = ground ? surfaces.ground : (name == "CanyonWall" ? surfaces.walls : surfaces.pieces);
+  o.add<ew::MeshRenderer>(mesh, solid(color, surfaceOf(surface), ground ? 90.f : 500.f));
   addSolidCollider(o, s);
 }
 
-Vec4 colorFor(ObstacleShape shape, size_t index) {
+Vec4 colorFor(const CoursePalette& p, ObstacleShape shape, size_t index) {
   switch (shape) {
-    case ObstacleShape::Pillar: return index % 2 ? kSandstone : kRedRock;
-    case ObstacleShape::Arch: return kRedRock;
-    case ObstacleShape::Rock: return kDarkRock;
-    case ObstacleShape::Wall: return kSandstone;
+    case ObstacleShape::Pillar: return opaque(index % 2 ? p.wall : p.rock);
+    case ObstacleShape::Arch: return opaque(p.accent);
+    case ObstacleShape::Rock: return opaque(p.boulder);
+    case ObstacleShape::Wall: return opaque(p.wall);
   }
-  return kSandstone;
+  return opaque(p.wall);
 }
 
 void addTrigger(ew::SceneObject& parent, const CourseBox& b, const std::string& name, const char* tagName, const ew::Material* look) {
@@ -102,7 +112,8 @@ void addCanyon(ew::SceneObject& parent, const CourseLayout& c) {
   int n = 0;
   for (const SolidPrimitive& s : solids) {
     if (s.obstacle >= 0) continue;
-    addSolid(parent, s, n == 0 ? "Ground" : "CanyonWall", n == 0 ? kGround : kRedRock, uint32_t(n));
+    const CoursePalette& p = c.environment.palette;
+    addSolid(parent, s, n == 0 ? "Ground" : "CanyonWall", opaque(n == 0 ? p.ground : p.rock), uint32_t(n), c.environment.surfaces);
     ++n;
   }
 }
@@ -116,16 +127,16 @@ void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
     const std::string name = std::string(shapeName(o.shape)) + std::to_string(i);
     const auto parts = solidsOf(o, c.bounds, int(i));
     if (parts.size() == 1) {
-      addSolid(obstacles, parts[0], name, colorFor(o.shape, i), uint32_t(i));
+      addSolid(obstacles, parts[0], name, colorFor(c.environment.palette, o.shape, i), uint32_t(i), c.environment.surfaces);
       continue;
     }
     ew::SceneObject& group = obstacles.addChild(name);
-    for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(o.shape, i), uint32_t(i));
+    for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(c.environment.palette, o.shape, i), uint32_t(i), c.environment.surfaces);
   }
 
   ew::Material curtain;
-  curtain.color = kCurtain;
-  curtain.emission = {0.6f, 0.1f, 0.3f};
+  curtain.color = {c.environment.palette.curtain, 0.45f};
+  curtain.emission = c.environment.palette.curtain * 0.6f;
   curtain.unlit = true;
   ew::SceneObject& curtains = layout.addChild("Curtains");
   for (size_t i = 0; i < c.curtains.size(); ++i) addTrigger(curtains, c.curtains[i], "Curtain" + std::to_string(i), tag::Hurdles, &curtain);

@@ -91,15 +91,37 @@ std::vector<SolidPrimitive> courseSolids(const CourseLayout& c) {
     auto parts = solidsOf(c.obstacles[i], c.bounds, int(i));
     out.insert(out.end(), parts.begin(), parts.end());
   }
-  // The canyon: ground slab and side walls, running from a little before the first start to past the finish.
+  // The canyon: ground slab, side walls, and end walls behind the start and past the finish that close it.
   const CourseBounds& b = c.bounds;
-  const float zMin = c.starts.front().position.z - 2000.f;
-  const float zMax = c.finish.center.z + c.finish.size.z / 2 + 2000.f;
+  const CourseBox v = courseVolume(c);
+  const float zMin = v.center.z - v.size.z / 2, zMax = v.center.z + v.size.z / 2;
   const float s = kCanyonSlab;
-  out.push_back(box({b.xMin - s, b.floor - s, zMin}, {b.xMax + s, b.floor, zMax}, -1));
-  out.push_back(box({b.xMin - s, b.floor, zMin}, {b.xMin, b.top, zMax}, -1));
-  out.push_back(box({b.xMax, b.floor, zMin}, {b.xMax + s, b.top, zMax}, -1));
+  const float high = b.top + kCeilingDepth;
+  out.push_back(box({b.xMin - s, b.floor - s, zMin - s}, {b.xMax + s, b.floor, zMax + s}, -1));
+  out.push_back(box({b.xMin - s, b.floor, zMin - s}, {b.xMin, high, zMax + s}, -1));
+  out.push_back(box({b.xMax, b.floor, zMin - s}, {b.xMax + s, high, zMax + s}, -1));
+  out.push_back(box({b.xMin, b.floor, zMin - s}, {b.xMax, high, zMin}, -1));
+  out.push_back(box({b.xMin, b.floor, zMax}, {b.xMax, high, zMax + s}, -1));
   return out;
+}
+
+CourseBox courseVolume(const CourseLayout& c) {
+  const CourseBounds& b = c.bounds;
+  const float zMin = c.starts.front().position.z - kCanyonRunOut;
+  const float zMax = c.finish.center.z + c.finish.size.z / 2 + kCanyonRunOut;
+  const Vec3 lo{b.xMin, b.floor, zMin}, hi{b.xMax, b.top + kCeilingDepth, zMax};
+  return {(lo + hi) * 0.5f, hi - lo};
+}
+
+Vec3 racingLineAt(const CourseLayout& c, float z) {
+  const std::vector<Vec3>& line = c.racingLine;
+  if (line.empty()) return c.starts.front().position;
+  if (z <= line.front().z) return {line.front().x, line.front().y, z};
+  if (z >= line.back().z) return {line.back().x, line.back().y, z};
+  auto it = std::lower_bound(line.begin(), line.end(), z, [](const Vec3& p, float v) { return p.z < v; });
+  const Vec3& hi = *it;
+  const Vec3& lo = *(it - 1);
+  return ew::lerp(lo, hi, (z - lo.z) / std::max(hi.z - lo.z, 1e-3f));
 }
 
 float distanceTo(const SolidPrimitive& s, const Vec3& p) {

@@ -29,7 +29,17 @@ float distanceTo(const CourseBox& b, const ew::Vec3& p);
 float segmentClearance(const std::vector<SolidPrimitive>& solids, const ew::Vec3& a, const ew::Vec3& b, float step = 5.f);
 float segmentClearance(const std::vector<CourseBox>& boxes, const ew::Vec3& a, const ew::Vec3& b, float step = 5.f);
 
+// The box the canyon encloses: between the walls, from the floor to the storm ceiling, and from the
+// back wall behind the start to the end wall past the finish.
+CourseBox courseVolume(const CourseLayout& course);
+// The racing line's point at depth z (its ends beyond them), linear between points.
+ew::Vec3 racingLineAt(const CourseLayout& course, float z);
+
 // Thickness of the ground slab and of the canyon walls that the scene builds around a course.
 inline constexpr float kCanyonSlab = 200.f;
+// How far the canyon runs on behind the first start and past the finish before its end walls.
+inline constexpr float kCanyonRunOut = 2000.f;
+// How far above the canyon walls the course reaches (the storm ceiling's depth).
+inline constexpr float kCeilingDepth = 300.f;
 
 }  // namespace emberwing

@@ -1,7 +1,8 @@
 #pragma once
 // A course layout as read from a JSON file in assets/courses/: the obstacles, trigger volumes,
 // start points, finish and racing line of one course. The scene builder turns it into objects;
-// the autopilot reads the racing line. All tuning of a course lives in its file.
+// the autopilot reads the racing line. All tuning of a course lives in its file. Fields the game
+// does not know are ignored, so the layouts can grow (paths, turrets) without breaking older builds.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -51,10 +52,31 @@ struct CourseBounds {
   float top = 0.f;               // height of the canyon walls
 };
 
+// The colours of a course's pieces (linear RGB, 0..1).
+struct CoursePalette {
+  ew::Vec3 rock{0.66f, 0.33f, 0.22f};     // pillars
+  ew::Vec3 accent{0.66f, 0.33f, 0.22f};   // arches
+  ew::Vec3 boulder{0.42f, 0.30f, 0.27f};  // rocks
+  ew::Vec3 wall{0.82f, 0.56f, 0.38f};     // walls, and every other pillar
+  ew::Vec3 ground{0.76f, 0.60f, 0.42f};
+  ew::Vec3 curtain{1.f, 0.25f, 0.55f};
+};
+
+// The grain laid over a kind of piece (see the renderer's procedural surfaces).
+enum class CourseSurface { Rock, Strata, Sand, Ice, Lava, Moss, Stone };
+
+struct CourseSurfaces {
+  CourseSurface ground = CourseSurface::Sand;
+  CourseSurface walls = CourseSurface::Strata;  // the canyon's side and end walls
+  CourseSurface pieces = CourseSurface::Rock;   // the obstacles
+};
+
 struct CourseEnvironment {
   int sky = 0;                          // sky preset index
   ew::Vec3 fogColor{0.7f, 0.75f, 0.8f};
   float fogStart = 2000.f, fogEnd = 9000.f;
+  CoursePalette palette;
+  CourseSurfaces surfaces;
 };
 
 struct CourseLayout {

@@ -70,7 +70,8 @@ void GameBehaviour::onCollisionBegin(ew::SceneObject& other) {
 void GameBehaviour::ChangePosition() {
   setModelAnimator(true);
   ew::Transform& t = object().transform();
-  t.setPosition(t.position() - ew::Vec3(0.f, 0.f, kThrowBack));
+  const ew::Vec3 back = t.position() - ew::Vec3(0.f, 0.f, kThrowBack);
+  t.setPosition(recoverySpot ? recoverySpot(back) : back);
   t.setRotation(ew::Quat(1.f, 0.f, 0.f, 0.f));
   invoke(&GameBehaviour::enablecontrol, 0.7f);
   engine().setTimeScale(1.f);

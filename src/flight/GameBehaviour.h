@@ -14,6 +14,7 @@
 // bar), spawnlocation and whattospawn (the hit effect and where it appears), DragoMesh (the
 // model whose Animator plays the recovery), Camera (the extra camera object of "Cam" zones),
 // Btn (failure sound), camerbtn (the two view objects the view toggle alternates).
+#include <functional>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -52,6 +53,9 @@ class GameBehaviour : public ew::Component {
   ew::ClipPtr Btn;
   bool onetime = false;  // a finish or a trigger fail was reported
   std::vector<ew::Ref<ew::SceneObject>> camerbtn;
+  // Where the throw-back may put the dragon down: given the spot 300 back, a spot clear of the
+  // course's solids inside the course (set by the level start; unset: the spot as asked).
+  std::function<ew::Vec3(const ew::Vec3&)> recoverySpot;
 
   void ChangePosition();  // the throw-back, 0.5 s into the slow motion
   void enablecontrol();   // control returns, 0.7 s after ChangePosition

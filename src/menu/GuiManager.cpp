@@ -1,5 +1,6 @@
 #include "menu/GuiManager.h"
 
+#include "audio/SoundSetting.h"
 #include "engine/core/Engine.h"
 #include "engine/services/Platform.h"
 #include "menu/MenuAds.h"
@@ -44,17 +45,12 @@ void GuiManager::update() {
     for (const ObjRef& b : BuyBtn) setShown(b, false);
     dn = 3;
   }
+  applyDragonScreenSound(engine());
   switch (prefInt(engine(), prefkey::soundMenu)) {
     case 0:
-    case 3:
-      menuaudio::setPaused(engine(), false);
-      showSoundOn(true);
-      break;
-    case 2:
-      menuaudio::setPaused(engine(), true);
-      showSoundOn(false);
-      break;
-    default: break;  // another value leaves the pause as it is
+    case 3: showSoundOn(true); break;
+    case 2: showSoundOn(false); break;
+    default: break;  // another value leaves the toggle (and the pause) as they are
   }
   setCoinTexts(prefInt(engine(), prefkey::totalscore));
 }

@@ -1,5 +1,6 @@
 #include "menu/GuiManagers.h"
 
+#include "audio/SoundSetting.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/services/Platform.h"
@@ -31,17 +32,17 @@ void GuiManagers::openLevels() {
 }
 
 void GuiManagers::update() {
+  // A stored 3 passes both steps and ends unmuted; 0 and 1 leave the screen as it is.
   const int sound = prefInt(engine(), prefkey::soundGrid);
   if (sound >= 2) {
     setShown(Sound_On, false);
     setShown(Sound_Off, true);
-    menuaudio::setPaused(engine(), true);
   }
   if (sound >= 3) {
     setShown(Sound_On, true);
     setShown(Sound_Off, false);
-    menuaudio::setPaused(engine(), false);
   }
+  applyGridScreenSound(engine());
   const ew::Input* in = ew::Input::of(engine());
   if (in && in->keyDown(ew::Key::Escape)) {
     if (isShown(Guipanels[kMain])) {

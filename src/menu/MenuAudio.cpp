@@ -1,11 +1,13 @@
 #include "menu/MenuAudio.h"
 
+#include "audio/Bgsoundscript.h"
 #include "engine/audio/Audio.h"
 
 namespace emberwing::menuaudio {
 
-// The persistent sound player is not part of this build yet; until it is, a click is silent.
-void click(ew::Engine&) {}
+void click(ew::Engine&) {
+  if (Bgsoundscript* player = Bgsoundscript::Instance()) player->clicksoundplay();
+}
 
 void setPaused(ew::Engine& engine, bool paused) {
   if (ew::Audio* a = ew::Audio::of(engine)) a->setPaused(paused);

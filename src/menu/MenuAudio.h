@@ -7,7 +7,7 @@ class Engine;
 
 namespace emberwing::menuaudio {
 
-// The click of a menu control, through the persistent sound player once the game has one.
+// The click of a menu control, through the persistent sound player.
 void click(ew::Engine& engine);
 // Switches the engine's global audio pause.
 void setPaused(ew::Engine& engine, bool paused);

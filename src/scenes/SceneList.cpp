@@ -1,6 +1,7 @@
 #include "scenes/SceneList.h"
 
 #include "engine/core/Engine.h"
+#include "scenes/arena/ArenaScene.h"
 #include "scenes/carselection/CarSelectionScene.h"
 #include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/levels/LevelsScene.h"
@@ -20,6 +21,7 @@ const std::vector<SceneEntry>& sceneTable() {
       {scene::GamePlay, scene::GamePlayIndex, buildGamePlayScene, {}},
       {scene::CarSelection, scene::CarSelectionIndex, buildCarSelectionScene, {}},
       {scene::Levels, scene::LevelsIndex, buildLevelsScene, {}},
+      {scene::Arena, scene::ArenaIndex, buildArenaScene, {}},
   };
   return table;
 }

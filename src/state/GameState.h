@@ -41,6 +41,7 @@ inline constexpr char MainMenu[] = "MainMenu";
 inline constexpr char GamePlay[] = "GamePlay";
 inline constexpr char CarSelection[] = "CarSelection";
 inline constexpr char Levels[] = "Levels";
+inline constexpr char Arena[] = "Arena";  // the dogfight
 // The combat HUD's "Main menu" target; differs from MainMenu in one letter. Register it as an
 // alias of MainMenu when the build list is assembled.
 inline constexpr char Mainmenu[] = "Mainmenu";
@@ -51,6 +52,7 @@ inline constexpr int MainMenuIndex = 2;
 inline constexpr int GamePlayIndex = 3;
 inline constexpr int CarSelectionIndex = 4;
 inline constexpr int LevelsIndex = 5;
+inline constexpr int ArenaIndex = 6;
 
 }  // namespace scene
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -9,25 +10,12 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "run_game.h"
+
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-};
-
-Outcome run(const std::string& args, const std::string& env = "") {
-  Outcome r;
-  const std::string cmd = env + " " + std::string(EMBERWING_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using test::Outcome;
+using test::run;
 
 std::string tempPrefs(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("emberwing-cli-" + name + "-" + std::to_string(::getpid()));
@@ -38,7 +26,7 @@ std::string tempPrefs(const std::string& name) {
 }  // namespace
 
 TEST(CommandLine, BadValuesExitWithCode2AndNameTheOption) {
-  for (const std::string args : {"--fps 0", "--frames many", "--size 12", "--nonsense", "--headless --scene Nowhere"}) {
+  for (const std::string args : {"--fps 0", "--frames many", "--size 12", "--nonsense", "--headless --scene Nowhere", "--headless --level 3001", "--headless --dragon 5"}) {
     const Outcome r = run(args + " --prefs " + tempPrefs("bad"));
     EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
     const std::string option = args.substr(args.rfind("--"), args.find(' ', args.rfind("--")) - args.rfind("--"));
@@ -81,10 +69,34 @@ TEST(CommandLine, PrefsAreStoredBeforeTheFirstFrameAndTraceHasALinePerFrame) {
   std::filesystem::remove(trace);
 }
 
+nlohmann::json lastJson(const std::string& out) {
+  const std::string text = "\n" + out;
+  const auto line = text.substr(text.rfind("\n{", text.rfind("\"frame\"")) + 1);  // the dump is one line
+  return nlohmann::json::parse(line.substr(0, line.find('\n')), nullptr, false);
+}
+
+TEST(CommandLine, LevelAndDragonStartTheRaceAsTheMenusWouldAndTheDumpShowsTheLevel) {
+  const Outcome r = run("--headless --level 16 --dragon 2 --autopilot --frames 6000 --dump-state --prefs " + tempPrefs("level"));
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto state = lastJson(r.out);
+  ASSERT_FALSE(state.is_discarded()) << r.out;
+  EXPECT_EQ(state["scene"], "GamePlay");
+  EXPECT_EQ(state["state"]["GuiManager.dragonlevel"], 16);
+  EXPECT_EQ(state["state"]["GuiManager.dragon"], 2);
+  EXPECT_EQ(state["level"]["level"], 16);
+  EXPECT_EQ(state["level"]["layout"], 0);
+  EXPECT_EQ(state["level"]["sky"], 0);
+  EXPECT_EQ(state["prefs"]["totalscore"], 3200);
+  EXPECT_EQ(state["prefs"]["levels0"], 16);
+  const auto panels = state["level"]["panels"];
+  EXPECT_NE(std::find(panels.begin(), panels.end(), "completed"), panels.end()) << panels.dump();
+  EXPECT_EQ(state["level"]["banners"], nlohmann::json({"topLeft", "topRight", "bottomRight", "medium"}));
+}
+
 TEST(CommandLine, HelpListsTheOptions) {
   const Outcome r = run("--help");
   EXPECT_EQ(r.code, 0);
-  for (const char* opt : {"--headless", "--fps", "--frames", "--prefs", "--scene", "--dump-state", "--trace", "--pref"})
+  for (const char* opt : {"--headless", "--fps", "--frames", "--prefs", "--scene", "--dump-state", "--trace", "--pref", "--level", "--dragon"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -93,4 +105,14 @@ TEST(CommandLine, WithoutADisplayTheGameSaysHowToRunAndFails) {
   EXPECT_NE(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << "one line, nothing from SDL before it:\n" << r.out;
+}
+
+// Ten minutes of the arena at 60 frames per second, flown by the autopilot: a clean exit.
+TEST(CommandLine, ArenaAutopilotRunsTenMinutesHeadless) {
+  const Outcome r = run("--headless --scene Arena --autopilot --frames 36000 --dump-state --prefs " + tempPrefs("arena"));
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto state = nlohmann::json::parse(r.out.substr(r.out.find('{')), nullptr, false);
+  ASSERT_FALSE(state.is_discarded()) << r.out;
+  EXPECT_EQ(state["scene"], "Arena");
+  EXPECT_EQ(state["frame"], 36000);
 }

@@ -1,7 +1,12 @@
 // Course layout files: the shipped course is valid and flyable; malformed files give one clear line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
+#include <set>
 
 #include "course/CourseGeometry.h"
 #include "course/CourseLayout.h"
@@ -63,6 +68,25 @@ struct Malformed {
 // Test names and failures print what is wrong, not the case's bytes.
 void PrintTo(const Malformed& m, std::ostream* os) { *os << m.what; }
 
+std::string repeated(const std::string& item, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += (i ? "," : "") + item;
+  return s;
+}
+
+// A wall across the course with `count` gaps side by side, none overlapping.
+std::string wallWithGaps(int count) {
+  std::string gaps;
+  for (int i = 0; i < count; ++i)
+    gaps += (i ? "," : "") + std::string(R"({"x": )") + std::to_string(-499.99 + i * 999.98 / count) + R"(, "y": 200, "width": 0.001, "height": 10})";
+  return R"({"shape": "wall", "z": 4000, "thickness": 50, "height": 800, "gaps": [)" + gaps + "]}";
+}
+
+// `walls` walls of 30 gaps each in place of the course's obstacles.
+std::string courseOfWalls(int walls) {
+  return withReplaced(R"({"shape": "pillar", "x": 100, "z": 1000, "radius": 40, "height": 600},)", repeated(wallWithGaps(30), walls) + ",");
+}
+
 class MalformedCourse : public ::testing::TestWithParam<Malformed> {};
 
 TEST_P(MalformedCourse, GivesOneLineNamingTheFileAndTheProblem) {
@@ -104,6 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "racingLine[1] must lie further along z"},
         Malformed{"one line point", withReplaced(R"([[0, 200, 0], [0, 200, 5000]])", R"([[0, 200, 0]])"), "racingLine must hold at least 2 points"},
         Malformed{"huge number", withReplaced(R"("radius": 40)", R"("radius": 1e300)"), "obstacles[0].radius is out of range"},
+        Malformed{"wall of 60000 gaps", withReplaced(R"({"shape": "wall", "z": 4000, "thickness": 50, "height": 800, "gaps": [{"x": 0, "y": 200, "width": 150, "height": 150}]})", wallWithGaps(60000)),
+                  "obstacles[3].gaps holds 60000 items; at most 32 are allowed"},
+        Malformed{"too many gaps in all", courseOfWalls(35), "obstacles[34] brings the course to 1050 gaps; at most 1024 are allowed"},
+        Malformed{"too many starts", withReplaced(R"({"position": [0, 200, 0], "yaw": 0})", repeated(R"({"position": [0, 200, 0]})", 17)),
+                  "starts holds 17 items; at most 16 are allowed"},
         Malformed{"bad bounds", withReplaced(R"("xMin": -500, "xMax": 500)", R"("xMin": 500, "xMax": -500)"), "bounds must have xMax above xMin"}),
     [](const ::testing::TestParamInfo<Malformed>& info) {
       std::string n = info.param.what;
@@ -116,6 +145,20 @@ TEST(CourseLayout, MissingFileIsAnErrorNotACrash) {
   const CourseLoadResult r = loadCourseFile("/nonexistent/dir/course9.json");
   EXPECT_FALSE(r);
   EXPECT_NE(r.error.find("/nonexistent/dir/course9.json: course file not found"), std::string::npos) << r.error;
+}
+
+TEST(CourseLayout, OnlyARegularFileIsReadAsACourse) {
+  const std::string fifo = ::testing::TempDir() + "/fifo_course.json";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  alarm(60);  // reading the FIFO would block: fail here rather than hang
+  for (const std::string& path : {fifo, ::testing::TempDir(), std::string("/dev/zero")}) {
+    const CourseLoadResult r = loadCourseFile(path);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.error, path + ": course file is not a regular file");
+  }
+  alarm(0);
+  std::remove(fifo.c_str());
 }
 
 TEST(CourseLayout, BinaryGarbageFileIsAnError) {
@@ -159,29 +202,47 @@ TEST(CourseGeometry, ArchLeavesItsOpeningFree) {
   EXPECT_LT(distanceTo(parts[2], {0, 320, 2000}), 0.f);  // the lintel above the opening
 }
 
-// --- the shipped course --------------------------------------------------------------------
+// --- the shipped courses -------------------------------------------------------------------
 
-class ShippedCourse : public ::testing::Test {
+CourseLayout shipped(const char* name) {
+  const CourseLoadResult r = loadCourseFile(courseAssetPath(name));
+  EXPECT_TRUE(r) << r.error;
+  return r ? *r.course : CourseLayout{};
+}
+
+TEST(ShippedCourse, TheFirstHoldsEveryKindOfPiece) {
+  const CourseLayout course = shipped("course1");
+  int counts[4] = {};
+  for (auto& o : course.obstacles) ++counts[int(o.shape)];
+  for (int k = 0; k < 4; ++k) EXPECT_GE(counts[k], 3) << shapeName(ObstacleShape(k));
+  EXPECT_GE(course.curtains.size(), 3u);
+}
+
+// Every layout, one case each.
+class EveryShippedCourse : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    const CourseLoadResult r = loadCourseFile(courseAssetPath("course1"));
+    const CourseLoadResult r = loadCourseFile(courseAssetPath("course" + std::to_string(GetParam() + 1)));
     ASSERT_TRUE(r) << r.error;
     course = *r.course;
   }
   CourseLayout course;
 };
 
-TEST_F(ShippedCourse, HoldsEveryKindOfPiece) {
-  int counts[4] = {};
-  for (auto& o : course.obstacles) ++counts[int(o.shape)];
-  for (int k = 0; k < 4; ++k) EXPECT_GE(counts[k], 3) << shapeName(ObstacleShape(k));
-  EXPECT_GE(course.curtains.size(), 3u);
+TEST_P(EveryShippedCourse, IsAFullCourseMadeForItsSky) {
+  EXPECT_EQ(course.environment.sky, GetParam() % 6);
+  std::set<int> kinds;
+  for (auto& o : course.obstacles) kinds.insert(int(o.shape));
+  EXPECT_GE(kinds.size(), 2u);
+  EXPECT_GE(course.obstacles.size(), 60u);
   EXPECT_GE(course.camZones.size(), 2u);
   EXPECT_GE(course.starts.size(), 4u);  // the player's dragon and three opponents
-  EXPECT_GT(course.finish.center.z, 40000.f);
+  EXPECT_GT(course.finish.center.z, 60000.f);
+  EXPECT_LT(course.finish.center.z, 110000.f);
+  EXPECT_GE(course.racingLine.back().z, course.finish.center.z);
 }
 
-TEST_F(ShippedCourse, RacingLineClearsEverySolidAndCurtain) {
+TEST_P(EveryShippedCourse, RacingLineClearsEverySolidAndCurtain) {
   const auto solids = courseSolids(course);
   for (size_t i = 0; i + 1 < course.racingLine.size(); ++i) {
     const ew::Vec3 a = course.racingLine[i], b = course.racingLine[i + 1];
@@ -191,7 +252,7 @@ TEST_F(ShippedCourse, RacingLineClearsEverySolidAndCurtain) {
   }
 }
 
-TEST_F(ShippedCourse, EveryWallCanOnlyBePassedThroughAGap) {
+TEST_P(EveryShippedCourse, EveryWallCanOnlyBePassedThroughAGap) {
   const auto solids = courseSolids(course);
   for (size_t i = 0; i < course.obstacles.size(); ++i) {
     const ObstacleDef& o = course.obstacles[i];
@@ -203,10 +264,77 @@ TEST_F(ShippedCourse, EveryWallCanOnlyBePassedThroughAGap) {
         for (auto& g : o.gaps) inGap |= std::fabs(x - g.x) < g.width / 2 && std::fabs(y - g.y) < g.height / 2;
         if (inGap) continue;
         bool blocked = false;
-        for (auto& s : solids) blocked |= s.obstacle == int(i) && distanceTo(s, {x, y, o.position.z}) < 0.f;
+        // On the seam between two of the wall's boxes counts as blocked too.
+        for (auto& s : solids) blocked |= s.obstacle == int(i) && distanceTo(s, {x, y, o.position.z}) <= 0.f;
         ASSERT_TRUE(blocked) << "wall " << i << " open at " << x << "," << y;
       }
   }
+}
+
+TEST_P(EveryShippedCourse, IsClosedAtBothEndsAndAbove) {
+  const auto solids = courseSolids(course);
+  const CourseBox v = courseVolume(course);
+  const ew::Vec3 lo = v.center - v.size * 0.5f, hi = v.center + v.size * 0.5f;
+  auto blocked = [&](const ew::Vec3& p) {
+    for (auto& s : solids)
+      if (s.obstacle < 0 && distanceTo(s, p) < 0.f) return true;
+    return false;
+  };
+  const ew::Vec3 mid = v.center;
+  EXPECT_TRUE(blocked({mid.x, mid.y, lo.z - 20.f}));  // behind the start
+  EXPECT_TRUE(blocked({mid.x, mid.y, hi.z + 20.f}));  // past the finish
+  EXPECT_TRUE(blocked({lo.x - 20.f, hi.y - 20.f, mid.z}));
+  EXPECT_TRUE(blocked({hi.x + 20.f, hi.y - 20.f, mid.z}));
+  EXPECT_TRUE(blocked({mid.x, lo.y - 20.f, mid.z}));
+  // Above the walls lies the storm ceiling, a deadly curtain over the whole run.
+  bool ceiling = false;
+  for (auto& c : course.curtains) ceiling |= distanceTo(c, {mid.x, hi.y - 20.f, course.finish.center.z / 2}) < 0.f;
+  EXPECT_TRUE(ceiling);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EveryShippedCourse, ::testing::Range(0, 15), [](const auto& info) {
+  return "course" + std::to_string(info.param + 1);
+});
+
+// Later layouts are harder: narrower gates, closer obstacles, a longer and wilder line.
+TEST(ShippedCourse, DifficultyRisesFromTheFirstLayoutToTheLast) {
+  auto narrowestGate = [](const CourseLayout& c) {
+    float w = 1e9f;
+    for (auto& o : c.obstacles)
+      if (o.shape == ObstacleShape::Wall) w = std::min(w, o.gaps[0].width);
+    return w;
+  };
+  float lastGate = 1e9f, lastLength = 0.f;
+  for (int k = 1; k <= 15; ++k) {
+    const CourseLayout c = shipped(("course" + std::to_string(k)).c_str());
+    const float gate = narrowestGate(c);
+    EXPECT_LE(gate, lastGate) << "course" << k;
+    EXPECT_GT(c.finish.center.z, lastLength) << "course" << k;
+    lastGate = gate;
+    lastLength = c.finish.center.z;
+  }
+}
+
+TEST(CourseLayout, UnknownFieldsAreIgnoredSoLayoutsCanGrow) {
+  std::string s = kValid;
+  s.insert(s.rfind('}'), R"(, "opponentPaths": [[[0, 200, 0], [0, 200, 5000]]], "turrets": [{"position": [0, 0, 100]}])");
+  const CourseLoadResult r = parseCourse(s, "grown.json");
+  EXPECT_TRUE(r) << r.error;
+}
+
+TEST(CourseLayout, PaletteColoursAreReadAndCheckedByName) {
+  std::string s = kValid;
+  s.insert(s.find('\n') + 1, R"("environment": {"sky": 4, "palette": {"rock": [0.1, 0.2, 0.3], "ground": [0, 0, 1]}},)" "\n");
+  CourseLoadResult r = parseCourse(s, "palette.json");
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(r.course->environment.palette.rock, ew::Vec3(0.1f, 0.2f, 0.3f));
+  EXPECT_EQ(r.course->environment.palette.ground, ew::Vec3(0.f, 0.f, 1.f));
+  EXPECT_EQ(r.course->environment.palette.curtain, CoursePalette{}.curtain);
+  const size_t at = s.find("[0, 0, 1]");
+  s.replace(at, 9, "[0, 0, 2]");
+  r = parseCourse(s, "palette.json");
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find("environment.palette.ground"), std::string::npos) << r.error;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
-// The autopilot flies the shipped course through the player's controls and reaches the finish.
+// The autopilot flies every course layout through the player's controls and reaches the finish;
+// one ctest case per layout, so they run side by side.
+#include <cstdio>
+
 #include "app/autopilot/Autopilot.h"
 #include "e2e_harness.h"
+#include "level/LevelManager.h"
 #include "scenes/gameplay/GameplayDump.h"
 
 namespace emberwing {
@@ -8,32 +12,42 @@ namespace {
 
 using test::HeadlessGame;
 
-class AutopilotRace : public HeadlessGame {};
+class AutopilotRace : public HeadlessGame, public ::testing::WithParamInterface<int> {};
 
-TEST_F(AutopilotRace, CalibratesFliesTheCourseAndRaisesLcom) {
+TEST_P(AutopilotRace, CalibratesFliesTheLayoutAndIsPaidAtTheFinish) {
+  const int level = GetParam();
   extra = std::make_unique<Autopilot>(*engine);
   auto* pilot = static_cast<Autopilot*>(extra.get());
-  openGamePlay();
+  openGamePlay(level);
   ASSERT_NE(course(), nullptr);
+  ASSERT_EQ(engine->findFirst<LevelManager>()->layout(), level - 1);
   const float finishZ = course()->finish.center.z;
   ASSERT_TRUE(runUntil([&] { return pilot->calibrated(); }, 120));
   EXPECT_FLOAT_EQ(engine->time().timeScale, 1.f);
+  const int64_t startFrame = engine->time().frameCount;
+  const double startTime = engine->time().time;
   float furthest = 0.f;
   bool sawSlowMotionZone = false;
   const bool finished = runUntil([&] {
     if (dragon()) furthest = std::max(furthest, dragon()->transform().position().z);
     const ew::SceneObject* zoneCam = engine->activeScene()->find(kZoneCamera);
     sawSlowMotionZone |= zoneCam && zoneCam->activeSelf() && engine->time().timeScale == 0.5f;
-    return GameBehaviour::Lcom;
+    return finishPaid() || failedPanelUp();
   }, 60 * 300);
   const nlohmann::json player = dumpGameplay(*engine);
-  EXPECT_TRUE(finished) << "reached z " << furthest << " of " << finishZ << "; " << player.dump();
-  EXPECT_FALSE(GameBehaviour::Lfail);
-  EXPECT_EQ(GameBehaviour::playerhealth, 100) << "the autopilot struck an obstacle";
+  EXPECT_TRUE(finished && finishPaid()) << course()->name << ": reached z " << furthest << " of " << finishZ << "; " << player.dump();
+  EXPECT_FALSE(failedPanelUp()) << course()->name;
+  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 200 * level);
+  EXPECT_EQ(GameBehaviour::playerhealth, 100) << course()->name << ": the autopilot struck an obstacle";
   EXPECT_GT(pilot->boostsFired(), 0);
   EXPECT_TRUE(sawSlowMotionZone) << "the extra camera never showed a Cam zone";
-  std::printf("finished after %.1f s of game time, %lld frames\n", engine->time().time, (long long)engine->time().frameCount);
+  std::printf("%s: finished after %.1f s of game time, %.1f s at 60 fps\n", course()->name.c_str(), engine->time().time - startTime,
+              double(engine->time().frameCount - startFrame) / 60.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLayout, AutopilotRace, ::testing::Range(1, 16), [](const auto& info) {
+  return "Level" + std::to_string(info.param);
+});
 
 }  // namespace
 }  // namespace emberwing

@@ -99,7 +99,7 @@ TEST_F(GamePlayE2E, SolidObstacleCostsSixHealthLiftsThrowsBackAndReturnsControl)
   const float z0 = dragon()->transform().position().z;
   engine->runFrames(30);
   EXPECT_GT(dragon()->transform().position().z, z0 + 50.f);
-  EXPECT_FALSE(GameBehaviour::Lfail);
+  EXPECT_FALSE(failedPanelUp());
 }
 
 TEST_F(GamePlayE2E, FlyingIntoAnEnergyCurtainRaisesLfailWithoutCostingHealth) {
@@ -109,9 +109,11 @@ TEST_F(GamePlayE2E, FlyingIntoAnEnergyCurtainRaisesLfailWithoutCostingHealth) {
   ASSERT_NE(curtain, nullptr);
   placeDragon({curtain->center.x, curtain->center.y, curtain->center.z - 200.f});
   calibrate();
-  ASSERT_TRUE(runUntil([&] { return GameBehaviour::Lfail; }, 300));
-  EXPECT_EQ(GameBehaviour::playerhealth, 100);
-  EXPECT_FALSE(GameBehaviour::Lcom);
+  ASSERT_TRUE(runUntil([&] { return failedPanelUp(); }, 300));
+  // No health lost: the failure is not one of running out, so Continue is not offered.
+  EXPECT_FALSE(named(kFailedContinue)->activeSelf());
+  EXPECT_EQ(GameBehaviour::playerhealth, 200);  // as the level controller leaves it after a failure
+  EXPECT_FALSE(finishPaid());
 }
 
 TEST_F(GamePlayE2E, SpeedBandsFollowTheSpeedUpHold) {

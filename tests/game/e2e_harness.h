@@ -47,7 +47,9 @@ class HeadlessGame : public ::testing::Test {
     fresh.reset();
   }
 
-  void openGamePlay() {
+  // Opens "GamePlay" on `level`, as the level grid starts it.
+  void openGamePlay(int level = 1) {
+    state::GuiManager::dragonlevel = level;
     engine->openScene(engine->buildIndexOf(scene::GamePlay));
     engine->runFrame();
   }
@@ -66,6 +68,12 @@ class HeadlessGame : public ::testing::Test {
     ASSERT_NE(b, nullptr);
     b->get<ew::Button>()->click();
   }
+  // The level controller's view of the outcome: the failed panel is up; the finish was paid.
+  bool failedPanelUp() const {
+    const ew::SceneObject* p = engine->activeScene()->find(kFailedPanel);
+    return p && p->activeSelf();
+  }
+  bool finishPaid() const { return prefs.getInt(prefkey::totalscore, 0) > 0; }
   // Runs frames until `done` holds or `maxFrames` ran; true when it held.
   template <class Pred>
   bool runUntil(Pred done, int maxFrames) {

@@ -86,6 +86,13 @@ TEST_F(LevelGridE2E, ALevelStartSetsTheLevelAsksForTheInterstitialOnFrame26AndLo
   EXPECT_EQ(menuads::calls().interstitial, 1);
 }
 
+TEST_F(LevelGridE2E, EveryGridControlClicksThroughTheSoundPlayer) {
+  open(scene::Levels);
+  const int64_t before = ew::Audio::of(*engine)->startedCount();
+  play({{2, "click RateButton"}, {4, "click ExitButton"}, {6, "click NoButton"}, {8, "click PlayButton"}, {10, "click Level1"}});
+  EXPECT_EQ(ew::Audio::of(*engine)->startedCount() - before, 5) << "Rate, Exit, No, Play and the level each click once";
+}
+
 TEST_F(LevelGridE2E, TwoLevelStartsGrantTwoBoosts) {
   openGrid();
   play({{2, "click Level1"}});

@@ -7,6 +7,7 @@
 #include "menu/GuiManager.h"
 #include "scenes/common/MenuDragons.h"
 #include "menu_harness.h"
+#include "scenes/gameplay/GameplayUi.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "state/Prefs.h"
 
@@ -204,7 +205,7 @@ TEST_F(MainMenuE2E, ArrowKeysMoveAFocusAndReturnPressesIt) {
 }
 
 // The road of one level: menu, dragons, level panel, level 1 flown by the autopilot to the
-// finish; then, as after the level's "next", the menu opens on its level panel with level 2 open.
+// finish, the completed panel's "next", and the menu back on its level panel with level 2 open.
 TEST_F(MainMenuE2E, FromTheMenuIntoLevelOneAndBackToLevelTwo) {
   extra = std::make_unique<Autopilot>(*engine);
   engine->openScene(0);  // from launch, so the ads are set up and the interstitial comes as it would
@@ -219,15 +220,17 @@ TEST_F(MainMenuE2E, FromTheMenuIntoLevelOneAndBackToLevelTwo) {
   EXPECT_TRUE(shown(mainmenu::kLoadingPanel));
   ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 120));
   EXPECT_EQ(menuads::calls().interstitial, 1);
-  ASSERT_TRUE(runUntil([&] { return GameBehaviour::Lcom; }, 60 * 300)) << "the autopilot did not reach the finish";
+  ASSERT_TRUE(runUntil([&] { return shown(kCompletedPanel); }, 60 * 300)) << "the autopilot did not finish level 1";
+  EXPECT_EQ(pref(prefkey::levels0), 1);
+  EXPECT_EQ(pref(prefkey::totalscore), 200);
 
-  // What the completed level leaves behind for the menu ("next" and the recorded progress).
-  prefs.setInt(prefkey::levels0, std::max(pref(prefkey::levels0), 1));
-  state::LevelManager::next = true;
-  open(scene::MainMenu);
+  play({{2, "click " + std::string(kCompletedNext)}});
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::MainMenu; }, 5));
+  engine->runFrame();
   EXPECT_TRUE(shown(mainmenu::kLevelPanel));
   EXPECT_FALSE(shown(mainmenu::kMainPanel));
   EXPECT_EQ(menuads::calls().levelPanelLayout, 1);
+  EXPECT_EQ(named(mainmenu::kCoins)->get<ew::Text>()->text, "200");
   EXPECT_TRUE(buttonNamed("Level2")->interactable);
   EXPECT_FALSE(buttonNamed("Level3")->interactable);
   play({{2, "click Level2"}});

@@ -19,6 +19,11 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(r.options.screenshotEvery, 10);
   EXPECT_EQ(r.options.screenshotDir, "/tmp/shots");
   EXPECT_EQ(parseOptions({}).options.fps, 60);
+  auto pick = parseOptions({"--level", "3000", "--dragon", "4"});
+  ASSERT_TRUE(pick.ok()) << pick.error;
+  EXPECT_EQ(pick.options.level, 3000);
+  EXPECT_EQ(pick.options.dragon, 4);
+  EXPECT_FALSE(parseOptions({}).options.level.has_value());
 }
 
 TEST(Options, PrefsRepeatInOrderAndTraceTakesAPath) {
@@ -37,6 +42,9 @@ TEST(Options, BadValuesNameTheOption) {
       {{"--prefs", "--headless"}, "--prefs"}, {{"--screenshot-every", "5"}, "--screenshot-every"},
       {{"--bogus"}, "--bogus"},       {{"--trace"}, "--trace"},           {{"--pref", "coins"}, "--pref"},
       {{"--pref", "=5"}, "--pref"},   {{"--pref", "a=2147483648"}, "--pref"}, {{"--pref", "a=1.5"}, "--pref"},
+      {{"--level", "0"}, "--level"},  {{"--level", "3001"}, "--level"},   {{"--level", "one"}, "--level"},
+      {{"--level"}, "--level"},       {{"--dragon", "0"}, "--dragon"},     {{"--dragon", "5"}, "--dragon"},
+      {{"--dragon", "-1"}, "--dragon"},
   };
   for (auto& [args, name] : cases) {
     auto r = parseOptions(args);

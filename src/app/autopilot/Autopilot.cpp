@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/autopilot/AdCloser.h"
+#include "app/autopilot/ArenaPilot.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -11,7 +12,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/HoldButton.h"
 #include "flight/FlightSystem.h"
+#include "platform/kit/FlightStick.h"
 #include "platform/touch/TouchControls.h"
+#include "scenes/arena/DragonHands.h"
 #include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/gameplay/GameplayUi.h"
 #include "state/GameState.h"
@@ -23,12 +26,6 @@ using ew::Vec3;
 
 namespace {
 
-constexpr float kRadToDeg = 57.2957795f;
-constexpr float kStepsPerSecond = 50.f;  // the flight model's rates are degrees per fixed step
-constexpr float kRateGain = 5.f;         // how hard a rate is driven toward the one wanted
-constexpr float kTurnTime = 0.35f;       // seconds to take out a heading error
-constexpr float kMaxTilt = 0.9f;         // g; a hand does not tilt further
-
 // The racing line's point at depth z (clamped to its ends), linear between points.
 Vec3 lineAt(const std::vector<Vec3>& line, float z) {
   if (z <= line.front().z) return line.front();
@@ -37,12 +34,6 @@ Vec3 lineAt(const std::vector<Vec3>& line, float z) {
   const Vec3& b = *it;
   const Vec3& a = *(it - 1);
   return ew::lerp(a, b, (z - a.z) / std::max(b.z - a.z, 1e-3f));
-}
-
-// The input that moves a rate toward `wanted` when the rate eases toward input x gain.
-float rateInput(float rate, float wanted, float gain) {
-  if (gain <= 0.f) return 0.f;
-  return (rate + kRateGain * (wanted - rate)) / gain;
 }
 
 template <class T>
@@ -72,19 +63,25 @@ void Autopilot::frame() {
     return;
   }
   ew::Scene* scene = engine_.activeScene();
-  if (!scene || scene->name() != scene::GamePlay) {
-    scene_ = nullptr;
+  const bool arena = scene && scene->name() == scene::Arena;
+  if (!scene || (scene->name() != scene::GamePlay && !arena)) {
+    scene_.reset();
     return;
   }
-  if (scene_ != scene) {  // a fresh load of the gameplay scene
-    scene_ = scene;
+  if (!scene_) {  // a fresh load of the gameplay scene or the arena
+    if (!scene->roots().empty()) scene_ = ew::ref(*scene->roots().front());
     sceneFrames_ = 0;
     calibrated_ = false;
     speedHeld_ = false;
+    if (arena && !arena_) arena_ = std::make_unique<ArenaPilot>(engine_, *this);
   }
   ++sceneFrames_;
   if (!calibrated_) {
     calibrated_ = calibrate();
+    return;
+  }
+  if (arena) {
+    arena_->frame();
     return;
   }
   FlightSystem* flight = engine_.findFirst<FlightSystem>();
@@ -131,27 +128,16 @@ void Autopilot::fly(FlightSystem& flight, const CourseLayout& course) {
 
 // Turn and pitch toward the target with the tilt; keep the wings level with the virtual axes.
 void Autopilot::steer(FlightSystem& flight, const Vec3& target) {
-  const ew::Transform& t = flight.object().transform();
-  const Vec3 local = glm::inverse(t.rotation()) * (target - t.position());
-  const float yawError = std::atan2(local.x, local.z) * kRadToDeg;     // + : target to the right
-  const float pitchError = -std::atan2(local.y, local.z) * kRadToDeg;  // + : nose must go down
-  const float rollAngle = std::asin(std::clamp(t.right().y, -1.f, 1.f)) * kRadToDeg;  // + : right wing up
+  handOver(platform::stickToward(flight.object().transform(), feelOf(flight), target));
+}
 
-  const float perStep = 1.f / (kTurnTime * kStepsPerSecond);
-  const float yawWanted = std::clamp(yawError * perStep, -3.f, 3.f);
-  const float pitchWanted = std::clamp(pitchError * perStep, -3.f, 3.f);
-  const float tx = std::clamp(rateInput(flight.yaw, yawWanted, flight.SpeedYaw), -kMaxTilt, kMaxTilt);
-  const float ty = std::clamp(rateInput(flight.pitch, pitchWanted, flight.SpeedPitch), -kMaxTilt, kMaxTilt);
-  if (ew::Input* input = ew::Input::of(engine_)) {
-    const float flat = std::sqrt(std::max(0.05f, 1.f - tx * tx - ty * ty));
-    input->setAcceleration({tx, ty, -flat});
-  }
-  // Both virtual axes act on the roll rate ("Vertical" mirrored): push them together.
-  const float rollWanted = std::clamp(-rollAngle * 0.05f, -0.45f, 0.45f);
-  const float h = std::clamp(rateInput(flight.roll, rollWanted, flight.SpeedRoll), -1.f, 1.f);
+// Lays a stick on the player's controls: the device tilt, and both virtual axes, which act on the
+// roll rate ("Vertical" mirrored), pushed together.
+void Autopilot::handOver(const platform::Stick& stick) {
+  if (ew::Input* input = ew::Input::of(engine_)) input->setAcceleration(platform::tiltAcceleration(stick));
   if (auto* touch = platform::TouchControls::of(engine_)) {
-    touch->setAxis("Horizontal", h);
-    touch->setAxis("Vertical", -h);
+    touch->setAxis("Horizontal", stick.roll);
+    touch->setAxis("Vertical", -stick.roll);
   }
 }
 

@@ -5,9 +5,13 @@
 // speed-up button and fires a boost when one is stored and the line ahead is calm. It reads the
 // course layout and the dragon's pose and turn rates to plan, and never moves the dragon itself.
 //
+// In the arena it hands the flying to the kit's autopilot driver on the player's dragon (see
+// ArenaPilot), still only through the controls.
+//
 // Install it after the engine's Input and the touch controls exist; it runs as a frame hook of
 // the Input, so its controls count for the frame they are given in.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/math/Math.h"
@@ -15,7 +19,11 @@
 namespace emberwing {
 
 class FlightSystem;
+class ArenaPilot;
 struct CourseLayout;
+namespace platform {
+struct Stick;
+}
 
 class Autopilot : public ew::System {
  public:
@@ -33,6 +41,10 @@ class Autopilot : public ew::System {
   Autopilot& operator=(const Autopilot&) = delete;
 
   bool calibrated() const { return calibrated_; }
+  // The arena's pilot, from the first visit to the arena on; null before.
+  const ArenaPilot* arenaPilot() const { return arena_.get(); }
+  // Puts `stick` on the device tilt and the virtual axes.
+  void handOver(const platform::Stick& stick);
   int boostsFired() const { return boostsFired_; }
 
  private:
@@ -47,11 +59,14 @@ class Autopilot : public ew::System {
   ew::Engine& engine_;
   Options options_;
   int hook_ = -1;
-  const void* scene_ = nullptr;  // the gameplay scene seen last, to notice a new load
+  // A root object of the scene flown last: it ends with that scene, so a reload (which may reuse
+  // the old scene's address) reads as a fresh scene.
+  ew::Ref<ew::SceneObject> scene_;
   int64_t sceneFrames_ = 0;
   bool calibrated_ = false;
   bool speedHeld_ = false;
   int boostsFired_ = 0;
+  std::unique_ptr<ArenaPilot> arena_;
 };
 
 }  // namespace emberwing

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "platform/kit/DamageManager.h"
+#include "platform/kit/Projectile.h"
 
 namespace emberwing::platform {
 
@@ -15,13 +17,22 @@ bool WeaponLauncher::Shoot() {
   if (!infiniteAmmo) --ammo;
   if (projectile) {
     auto& t = object().transform();
-    engine().spawn(projectile, t.position(), t.rotation());
+    ew::SceneObject& shot = engine().spawn(projectile, t.position(), t.rotation());
+    if (auto* p = shot.get<Projectile>()) p->Owner = ew::ref(shooter());
   }
   if (!infiniteAmmo && ammo <= 0) {
     reloading_ = true;
     reloadStart_ = now;
   }
   return true;
+}
+
+// The craft this launcher belongs to: the nearest object up the tree with hit points, else the root.
+ew::SceneObject* WeaponLauncher::shooter() const {
+  if (auto* dm = object().getInParent<DamageManager>()) return &dm->object();
+  ew::SceneObject* o = &object();
+  while (o->parent()) o = o->parent();
+  return o;
 }
 
 float WeaponLauncher::reloadProgress() const {

@@ -3,6 +3,8 @@
 // position and rotation, at most once every `fireRate` seconds of game time, spending one round
 // each; an empty magazine reloads itself over `reloadTime` seconds.
 //
+// A spawned projectile learns its shooter (see Projectile).
+//
 // Scene configures: projectile (the template spawned), icon, ammo / ammoMax, infiniteAmmo,
 // fireRate, reloadTime. The launcher's object is usually a child of the craft (the muzzle).
 #include <memory>
@@ -36,6 +38,7 @@ class WeaponLauncher : public ew::Component {
   void update() override;
 
  private:
+  ew::SceneObject* shooter() const;
   double lastShot_ = -1e9;
   double reloadStart_ = 0.0;
   bool reloading_ = false;

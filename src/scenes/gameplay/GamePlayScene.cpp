@@ -7,10 +7,13 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "flight/FlightView.h"
+#include "audio/Bgsoundscript.h"
 #include "course/CourseBuilder.h"
+#include "course/CourseKeeper.h"
+#include "level/LevelManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "scenes/gameplay/GameplayUi.h"
-#include "scenes/gameplay/LevelStart.h"
 #include "scenes/gameplay/PlayerDragon.h"
 #include "scenes/gameplay/ZoneCamera.h"
 #include "state/GameState.h"
@@ -21,21 +24,20 @@ namespace {
 
 constexpr float kViewDistance = 12000.f;
 
-void buildEnvironment(ew::Scene& scene, const CourseLayout* course) {
+// The sky and light; the level start puts up the sky and haze of the layout in play.
+ew::Environment& buildEnvironment(ew::Scene& scene, LevelManager& level) {
   auto& env = scene.create("Environment").add<ew::Environment>();
-  if (!course) return;
-  env.applySky(ew::skies::preset(course->environment.sky));
-  env.fogColor = course->environment.fogColor;
-  env.fogStart = course->environment.fogStart;
-  env.fogEnd = course->environment.fogEnd;
+  for (int i = 0; i < LevelManager::kSkies; ++i) level.Skybox[size_t(i)] = ew::skies::preset(i);
+  return env;
 }
 
 // Layout k and its start point. A course that cannot be loaded leaves an empty layout (the
 // dragon then starts at the origin) and one line in the log that names the file and the problem.
-void buildLayouts(ew::Scene& scene, LevelStart& level, CourseLayout*& first) {
+void buildLayouts(ew::Scene& scene, LevelManager& level) {
   ew::SceneObject& levels = scene.create(kLevelsRoot);
   ew::SceneObject& starts = scene.create(kStartLevelRoot);
-  for (const char* name : kCourseFiles) {
+  for (size_t k = 0; k < std::size(kCourseFiles); ++k) {
+    const char* name = kCourseFiles[k];
     ew::SceneObject& layout = levels.addChild(name);
     ew::SceneObject& start = starts.addChild(std::string("Start_") + name);
     CourseLoadResult loaded = loadCourseFile(courseAssetPath(name));
@@ -50,13 +52,13 @@ void buildLayouts(ew::Scene& scene, LevelStart& level, CourseLayout*& first) {
         ew::SceneObject& p = others.addChild("Start" + std::to_string(i));
         p.transform().setPositionAndRotation(loaded.course->starts[i].position, ew::euler(0.f, loaded.course->starts[i].yaw, 0.f));
       }
-      auto& info = layout.add<CourseInfo>(std::move(*loaded.course));
-      if (!first) first = &info.layout;
+      layout.add<CourseKeeper>(*loaded.course);
+      layout.add<CourseInfo>(std::move(*loaded.course));
     }
     layout.setActive(false);
-    level.layouts.push_back(ew::ref(layout));
-    level.startPoints.push_back(ew::ref(start));
+    level.Levels[k] = ew::ref(layout);
   }
+  level.StartLevel = ew::ref(starts);
 }
 
 void buildCameras(ew::Scene& scene, DragonRefs& refs) {
@@ -78,22 +80,42 @@ void buildCameras(ew::Scene& scene, DragonRefs& refs) {
   refs.zoneCamera = &zone;
 }
 
+// Every panel button sends its command to the level controller; Continue calls continuegame.
+void bindPanelButtons(const GameplayUi& ui, LevelManager& level) {
+  for (const CommandButton& c : ui.commands) {
+    if (*c.command) c.button->bind(&level, &LevelManager::GamePlayManage, std::string(c.command));
+    else c.button->bind(&level, &LevelManager::continuegame);
+  }
+}
+
+void handPanels(const GameplayUi& ui, LevelManager& level) {
+  level.Panels[LevelManager::kPause] = ew::ref(ui.pausePanel);
+  level.Panels[LevelManager::kCompleted] = ew::ref(ui.completedPanel);
+  level.Panels[LevelManager::kFailed] = ew::ref(ui.failedPanel);
+  level.Panels[LevelManager::kInPlay] = ew::ref(ui.gamePlayPanel);
+  level.helppanel = ew::ref(ui.helpPanel);
+  level.Continue = ew::ref(ui.continueButton);
+  level.coinsWon = ew::ref(ui.coinsWon);
+  level.newBalance = ew::ref(ui.newBalance);
+  level.calibrate = ew::ref(ui.calibrate);
+  level.boost = ew::ref(ui.boostButton->get<ew::Button>());
+}
+
 }  // namespace
 
 void buildGamePlayScene(ew::Scene& scene) {
-  auto& level = scene.create("LevelStart").add<LevelStart>();
-  CourseLayout* first = nullptr;
-  buildLayouts(scene, level, first);
-  buildEnvironment(scene, first);
+  addSoundPlayer(scene);
+  auto& level = scene.create("LevelManager").add<LevelManager>();
+  buildLayouts(scene, level);
+  level.environment = ew::ref(buildEnvironment(scene, level));
   DragonRefs refs;
   buildCameras(scene, refs);
   const GameplayUi ui = buildGameplayUi(scene);
-  for (int n = 1; n <= 4; ++n) level.dragons[size_t(n - 1)] = ew::ref(buildPlayerDragon(scene, n, ui, refs));
-  level.camera = ew::ref(scene.find(kGameCamera));
+  for (int n = 1; n <= 4; ++n) level.Dragon[size_t(n - 1)] = ew::ref(buildPlayerDragon(scene, n, ui, refs));
+  level.Camera = ew::ref(scene.find(kGameCamera));
   level.zoneCamera = ew::ref(refs.zoneCamera->get<ZoneCamera>());
-  level.calibrate = ew::ref(ui.calibrate);
-  level.boost = ew::ref(ui.boostButton->get<ew::Button>());
-  level.begin(0);
+  handPanels(ui, level);
+  bindPanelButtons(ui, level);
 }
 
 }  // namespace emberwing

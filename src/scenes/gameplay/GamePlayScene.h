@@ -18,7 +18,9 @@ inline constexpr char kGameCamera[] = "Camera";
 inline constexpr char kZoneCamera[] = "ZoneCamera";
 
 // The course names of the layouts, in level order (assets/courses/<name>.json).
-inline constexpr const char* kCourseFiles[] = {"course1"};
+inline constexpr const char* kCourseFiles[] = {"course1",  "course2",  "course3",  "course4",  "course5",
+                                                "course6",  "course7",  "course8",  "course9",  "course10",
+                                                "course11", "course12", "course13", "course14", "course15"};
 
 // Carries the layout a course object was built from, for whoever plans a flight through it.
 class CourseInfo : public ew::Component {

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/RigidBody.h"
 #include "flight/FlightSystem.h"
+#include "level/LevelManager.h"
 #include "state/GameState.h"
 
 namespace emberwing {
@@ -27,6 +28,13 @@ nlohmann::json dumpGameplay(ew::Engine& engine) {
   }
   if (const ew::Animator* a = f->Drago.get()) out["animatorSpeed"] = a->speed;
   return out;
+}
+
+nlohmann::json dumpLevel(ew::Engine& engine) {
+  const ew::Scene* scene = engine.activeScene();
+  if (!scene || scene->name() != scene::GamePlay) return nullptr;
+  const LevelManager* level = engine.findFirst<LevelManager>();
+  return level ? level->dump() : nullptr;
 }
 
 }  // namespace emberwing

@@ -10,6 +10,7 @@
 #include "flight/camerabtn.h"
 #include "menu/racebtnSpeedup.h"
 #include "platform/touch/TouchControls.h"
+#include "scenes/gameplay/GameplayPanels.h"
 
 namespace emberwing {
 
@@ -102,6 +103,7 @@ void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
   auto& toggle = view.object().add<camerabtn>();
   view.bind(&toggle, &camerabtn::camerabtnz);
 
+  buildPlayButtons(panel, ui);
   panel.setActive(false);  // shown by the calibration
   ui.gamePlayPanel = &panel;
   ui.boostButton = &boost.object();
@@ -119,6 +121,7 @@ GameplayUi buildGameplayUi(ew::Scene& scene) {
   canvas.add<ew::Canvas>();
   buildControls(canvas, ui);
   buildCalibrationPanel(canvas, ui);  // after the controls: drawn on top of them
+  buildGameplayPanels(canvas, ui);
   return ui;
 }
 

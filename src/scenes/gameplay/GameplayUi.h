@@ -5,6 +5,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
+#include <vector>
+
 namespace ew {
 class Button;
 class HoldButton;
@@ -20,6 +22,28 @@ inline constexpr char kBoostButton[] = "BoostButton";
 inline constexpr char kSpeedUpButton[] = "SpeedUpButton";
 inline constexpr char kPanelAdjust[] = "PanelAdjust";
 inline constexpr char kGamePlayPanel[] = "GamePlayPanel";
+inline constexpr char kPauseButton[] = "PauseButton";  // on the gameplay panel; Escape presses it
+inline constexpr char kHelpButton[] = "HelpButton";
+inline constexpr char kPausePanel[] = "PausePanel";
+inline constexpr char kPauseResume[] = "PauseResume";
+inline constexpr char kPauseRestart[] = "PauseRestart";
+inline constexpr char kPauseHome[] = "PauseHome";
+inline constexpr char kHelpPanel[] = "HelpPanel";
+inline constexpr char kHelpResume[] = "HelpResume";
+inline constexpr char kCompletedPanel[] = "CompletedPanel";
+inline constexpr char kCompletedNext[] = "CompletedNext";
+inline constexpr char kCompletedRestart[] = "CompletedRestart";
+inline constexpr char kCompletedHome[] = "CompletedHome";
+inline constexpr char kFailedPanel[] = "FailedPanel";
+inline constexpr char kFailedContinue[] = "FailedContinue";
+inline constexpr char kFailedRestart[] = "FailedRestart";
+inline constexpr char kFailedHome[] = "FailedHome";
+
+// A button of a panel and the command it sends to the level controller ("" : continuegame).
+struct CommandButton {
+  ew::Button* button = nullptr;
+  const char* command = "";
+};
 
 struct GameplayUi {
   ew::SceneObject* panelAdjust = nullptr;
@@ -30,10 +54,19 @@ struct GameplayUi {
   ew::HoldButton* speedUp = nullptr;
   ew::Slider* health = nullptr;
   ew::Button* viewToggle = nullptr;
+
+  ew::SceneObject* pausePanel = nullptr;
+  ew::SceneObject* helpPanel = nullptr;
+  ew::SceneObject* completedPanel = nullptr;
+  ew::SceneObject* failedPanel = nullptr;
+  ew::SceneObject* continueButton = nullptr;
+  ew::Text* coinsWon = nullptr;
+  ew::Text* newBalance = nullptr;
+  std::vector<CommandButton> commands;  // every panel button with its command
 };
 
-// Builds the canvas with both panels as a root object of `scene`. The level start binds the
-// calibration and boost buttons to the dragon in play.
+// Builds the canvas with every panel as a root object of `scene`. The level start binds the
+// calibration and boost buttons to the dragon in play; the scene builder binds `commands`.
 GameplayUi buildGameplayUi(ew::Scene& scene);
 
 }  // namespace emberwing

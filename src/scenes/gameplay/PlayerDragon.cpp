@@ -5,9 +5,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/RigidBody.h"
-#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Slider.h"
@@ -15,11 +12,9 @@
 #include "flight/FlightSystem.h"
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
-#include "platform/kit/DamageManager.h"
 #include "platform/kit/PlayerManager.h"
-#include "platform/kit/WeaponController.h"
 #include "platform/kit/WeaponLauncher.h"
-#include "scenes/common/DragonModel.h"
+#include "scenes/common/DragonBody.h"
 #include "scenes/gameplay/ZoneCamera.h"
 #include "state/GameState.h"
 
@@ -44,13 +39,6 @@ ew::Template hitEffect() {
 // The solid collider sits on the "Bullet" child (turret shots test that tag on what they touch);
 // the dragon's root, which carries the rigid body, hears its contacts too.
 void addBodyParts(ew::SceneObject& d) {
-  ew::SceneObject& hit = d.addChild(kDragonHitBox);
-  hit.setTag(tag::Bullet);
-  auto& capsule = hit.add<ew::CapsuleCollider>();
-  capsule.radius = 1.6f;
-  capsule.height = 8.f;
-  capsule.direction = 2;
-  capsule.center = {0.f, 0.f, 0.5f};
   d.addChild(kDragonTarget).setTag(tag::players);
 
   ew::SceneObject& mouth = d.addChild(kDragonMouth);
@@ -82,21 +70,7 @@ void configureHull(ew::SceneObject& d, ew::SceneObject& model, const GameplayUi&
 
 }  // namespace
 
-ew::SceneObject& buildPlayerDragon(ew::Scene& scene, int number, const GameplayUi& ui, const DragonRefs& refs) {
-  ew::SceneObject& d = scene.create("Dragon" + std::to_string(number));
-  ew::SceneObject& model = buildDragonModel(d, number);
-  addBodyParts(d);
-  ew::SceneObject& headCam = addHeadCamera(d);
-
-  auto& body = d.add<ew::RigidBody>();
-  body.useGravity = false;  // the flight model sets the velocity every step
-  body.freezeRotation = true;
-  d.add<ew::AudioSource>();
-  d.add<ew::BlobShadow>();  // on the course floor (height 0)
-  d.add<platform::DamageManager>();
-  d.add<platform::WeaponController>();
-  d.add<platform::PlayerManager>();
-
+void addPlayerControls(ew::SceneObject& d, ew::SceneObject& model, const GameplayUi& ui) {
   auto& flight = d.add<FlightSystem>();
   flight.Dragon = ew::ref(model);
   flight.BOOST = ew::ref(ui.boostCount);
@@ -106,7 +80,16 @@ ew::SceneObject& buildPlayerDragon(ew::Scene& scene, int number, const GameplayU
   auto& input = d.add<PlayerController>();
   input.PanelAdjust = ew::ref(ui.panelAdjust);
   input.GamePlay = ew::ref(ui.gamePlayPanel);
+}
 
+ew::SceneObject& buildPlayerDragon(ew::Scene& scene, int number, const GameplayUi& ui, const DragonRefs& refs) {
+  ew::SceneObject& d = scene.create("Dragon" + std::to_string(number));
+  ew::SceneObject& model = buildDragonBody(d, number, tag::Bullet);
+  addBodyParts(d);
+  ew::SceneObject& headCam = addHeadCamera(d);
+  d.add<platform::PlayerManager>();
+
+  addPlayerControls(d, model, ui);
   configureHull(d, model, ui, refs, headCam);
   d.setActive(false);  // the level start activates the one in play
   return d;

@@ -1,0 +1,228 @@
+#include "level/LevelManager.h"
+
+#include "audio/SoundSetting.h"
+#include "course/CourseKeeper.h"
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/services/Platform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "flight/FlightSystem.h"
+#include "flight/FlightView.h"
+#include "flight/GameBehaviour.h"
+#include "flight/PlayerController.h"
+#include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/gameplay/ZoneCamera.h"
+#include "state/Prefs.h"
+
+namespace emberwing {
+
+void setShown(const ew::Ref<ew::SceneObject>& panel, bool on) {
+  if (ew::SceneObject* p = panel.get()) p->setActive(on);
+}
+
+int LevelManager::layoutOf(int level) { return level >= 1 && level <= kLastLevel ? (level - 1) % kLayouts : -1; }
+
+// --- level start
+
+void LevelManager::start() {
+  engine().setTimeScale(1.f);
+  if (auto* services = ew::PlatformServices::of(engine())) services->setNeverSleep(true);
+  applyDragonScreenSound(engine());
+  ew::SceneObject* dragon = chosenDragon();
+  const int k = layoutOf(state::GuiManager::dragonlevel);
+  if (k >= 0) buildLevel(k, dragon);
+  if (dragon) {
+    dragon->setActive(true);
+    bindDragon(*dragon, k);
+  }
+  if (ew::SceneObject* cam = Camera.get()) {
+    if (dragon) cam->transform().setPosition(dragon->transform().position() + ew::Vec3(0.f, 5.f, -12.f));
+    cam->setActive(true);
+  }
+  applyLayout(BannerLayout::InPlay);
+}
+
+// Only the menus choose a dragon; a start without one (a test, a demo) flies dragon 1.
+ew::SceneObject* LevelManager::chosenDragon() const {
+  int n = state::GuiManager::dragon;
+  if (n < 1 || n > kDragons) {
+    ew::log("GamePlay: no dragon chosen, flying dragon 1");
+    n = 1;
+  }
+  return Dragon[size_t(n - 1)].get();
+}
+
+void LevelManager::buildLevel(int k, ew::SceneObject* dragon) {
+  layout_ = k;
+  if (ew::SceneObject* layout = Levels[size_t(k)].get()) layout->setActive(true);
+  ew::SceneObject* starts = StartLevel.get();
+  ew::SceneObject* start = starts && size_t(k) < starts->children().size() ? starts->children()[size_t(k)].get() : nullptr;
+  if (dragon && start) {
+    dragon->transform().setPosition(start->transform().position());
+    dragon->transform().setRotation(start->transform().rotation());
+  }
+  sky_ = k % kSkies;
+  if (ew::Environment* env = environment.get()) {
+    env->applySky(Skybox[size_t(sky_)]);
+    // The layout's own haze, so the distance fades into its sky.
+    if (const CourseInfo* info = Levels[size_t(k)] ? Levels[size_t(k)]->get<CourseInfo>() : nullptr) {
+      env->fogColor = info->layout.environment.fogColor;
+      env->fogStart = info->layout.environment.fogStart;
+      env->fogEnd = info->layout.environment.fogEnd;
+    }
+  }
+}
+
+// The shared on-screen controls, the cameras and the course walls act on the dragon in play,
+// bound once here.
+void LevelManager::bindDragon(ew::SceneObject& dragon, int k) {
+  ew::Ref<PlayerController> input = ew::ref(dragon.get<PlayerController>());
+  ew::Ref<FlightSystem> flight = ew::ref(dragon.get<FlightSystem>());
+  if (ew::Button* b = calibrate.get()) b->onClick = [input] {
+    if (input) input->Adjust();
+  };
+  if (ew::Button* b = boost.get()) b->onClick = [flight] {
+    if (flight) flight->boostme();
+  };
+  if (ZoneCamera* z = zoneCamera.get()) z->target = ew::ref(dragon);
+  FlightView* view = Camera ? Camera->get<FlightView>() : nullptr;
+  if (view) view->Target = ew::ref(dragon);
+  if (input && view) input->View = ew::ref(view);
+
+  CourseKeeper* keeper = k >= 0 && Levels[size_t(k)] ? Levels[size_t(k)]->get<CourseKeeper>() : nullptr;
+  if (!keeper) return;
+  keeper->dragon = ew::ref(dragon);
+  if (GameBehaviour* hull = dragon.get<GameBehaviour>()) {
+    ew::Ref<CourseKeeper> kept = ew::ref(keeper);
+    hull->recoverySpot = [kept](const ew::Vec3& wanted) { return kept ? kept->recoverySpot(wanted) : wanted; };
+  }
+}
+
+// --- level step
+
+void LevelManager::update() {
+  if (GameBehaviour::Lfail) {
+    invoke(&LevelManager::levelFAIL, 0.5f);
+    GameBehaviour::Lfail = false;
+    setShown(Panels[kFailed], true);
+    setShown(Continue, GameBehaviour::playerhealth <= 0);
+    GameBehaviour::playerhealth = 200;
+  }
+  if (GameBehaviour::Lcom) {
+    invoke(&LevelManager::levelCOMPLETE, 2.f);
+    GameBehaviour::Lcom = false;
+    const int paid = Score * state::GuiManager::dragonlevel;
+    TotalScore = prefInt(engine(), prefkey::totalscore) + paid;
+    setPrefInt(engine(), prefkey::totalscore, TotalScore);
+    ew::log(std::to_string(prefInt(engine(), prefkey::totalscore)));
+    if (ew::Text* t = coinsWon.get()) t->text = "+" + std::to_string(paid);
+    if (ew::Text* t = newBalance.get()) t->text = std::to_string(TotalScore);
+  }
+}
+
+void LevelManager::levelFAIL() {
+  startAdRoutines();
+  setShown(Panels[kFailed], true);
+}
+
+void LevelManager::levelCOMPLETE() {
+  const int n = state::GuiManager::dragonlevel;
+  if (n > prefInt(engine(), prefkey::levels0)) {
+    setPrefInt(engine(), prefkey::levels0, n);
+    setPrefInt(engine(), prefkey::Completedscore, prefInt(engine(), prefkey::Completedscore) + 5);
+  }
+  setShown(Panels[kCompleted], true);
+  startAdRoutines();
+}
+
+// --- the ad routines: each counts frames, which also pass while the time scale is 0
+
+void LevelManager::startAdRoutines() {
+  startRoutine(adspaused());
+  startRoutine(adsbannerz());
+}
+
+ew::Routine LevelManager::adspaused() {
+  int counter = 0;
+  co_await ew::waitSeconds(0.f);
+  while (++counter <= 15) co_await ew::waitSeconds(0.f);
+  if (ads) ads->ShowAdmobVexa(engine());
+}
+
+ew::Routine LevelManager::adsbannerz() {
+  int counter = 0;
+  co_await ew::waitSeconds(0.f);
+  while (++counter <= 25) co_await ew::waitSeconds(0.f);
+  applyLayout(BannerLayout::Paused);
+}
+
+void LevelManager::applyLayout(BannerLayout layout) {
+  if (ads) applyBannerLayout(engine(), *ads, layout, shownSlots_);
+}
+
+// --- commands
+
+void LevelManager::GamePlayManage(const std::string& btn) {
+  if (btn == "pause") {
+    setShown(Panels[kPause], true);
+    setShown(Panels[kInPlay], false);
+    startAdRoutines();
+    engine().setTimeScale(0.f);
+  } else if (btn == "resume") {
+    engine().setTimeScale(1.f);
+    setShown(Panels[kPause], false);
+    setShown(Panels[kInPlay], true);
+    applyLayout(BannerLayout::InPlay);
+  } else if (btn == "help") {
+    setShown(helppanel, true);
+    engine().setTimeScale(0.f);
+    applyLayout(BannerLayout::Help);
+  } else if (btn == "resumehelp") {
+    engine().setTimeScale(1.f);
+    setShown(helppanel, false);
+    applyLayout(BannerLayout::InPlay);
+  } else if (btn == "restart") {
+    GameBehaviour::Lcom = false;
+    GameBehaviour::Lfail = false;
+    GameBehaviour::playerhealth = 100;
+    engine().setTimeScale(1.f);
+    if (const ew::Scene* s = engine().activeScene()) loadScene(s->buildIndex());
+  } else if (btn == "home") {
+    engine().setTimeScale(1.f);
+    loadScene(scene::StartupIndex);
+    GameBehaviour::playerhealth = 100;
+    state::GuiManager::dragon = 0;
+  } else if (btn == "next") {
+    engine().setTimeScale(1.f);
+    engine().loadScene(scene::MainMenu);
+    GameBehaviour::playerhealth = 100;
+    state::GuiManager::dragon = 0;
+    next = true;
+  }
+}
+
+void LevelManager::loadScene(int buildIndex) { engine().loadScene(buildIndex); }
+
+void LevelManager::continuegame() { applyLayout(BannerLayout::InPlay); }
+
+// --- state dump
+
+nlohmann::json LevelManager::dump() const {
+  static constexpr const char* kPanelNames[kPanelCount] = {"pause", "completed", "failed", "inPlay"};
+  nlohmann::json panels = nlohmann::json::array();
+  for (int i = 0; i < kPanelCount; ++i)
+    if (Panels[size_t(i)] && Panels[size_t(i)]->activeSelf()) panels.push_back(kPanelNames[i]);
+  if (helppanel && helppanel->activeSelf()) panels.push_back("help");
+  if (Continue && Continue->activeSelf() && Panels[kFailed] && Panels[kFailed]->activeSelf()) panels.push_back("continue");
+  nlohmann::json banners = nlohmann::json::array();
+  for (size_t s = 0; s < shownSlots_.size(); ++s)
+    if (shownSlots_[s]) banners.push_back(bannerSlotName(BannerSlotId(s)));
+  return {{"level", state::GuiManager::dragonlevel},
+          {"layout", layout_},
+          {"sky", sky_},
+          {"panels", panels},
+          {"banners", banners}};
+}
+
+}  // namespace emberwing

@@ -1,0 +1,104 @@
+#pragma once
+// The level controller of the gameplay scene. At its start it builds the level picked in the
+// menus (layout, start point and sky chosen by the level number), places and shows the chosen
+// dragon, and lays out the banners for play. Every frame it turns the outcome flags of the hull
+// into the failed and completed panels, pays the coins and records the progress. The buttons of
+// the panels send it their commands ("pause", "resume", "help", "resumehelp", "restart", "home",
+// "next"); a pause, a failure and a completion ask for an interstitial 16 frames later and lay
+// out the paused banners 26 frames later.
+//
+// Scene configures (the builder fills every field): helppanel; Panels (0 pause, 1 completed,
+// 2 failed, 3 the in-play controls); Levels (the fifteen layouts, inactive); Dragon (the four
+// dragons, inactive); Camera; StartLevel (child k is the start of layout k); Skybox (six skies);
+// Continue (on the failed panel). Besides: the scene's Environment, the zone camera, the
+// calibration and boost buttons (bound to the dragon in play at the start), the coin texts of the
+// completed panel, and where the ad calls go.
+#include <array>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Environment.h"
+#include "level/LevelAds.h"
+#include "state/GameState.h"
+
+namespace ew {
+class Button;
+class SceneObject;
+class Text;
+}  // namespace ew
+
+namespace emberwing {
+
+class ZoneCamera;
+
+class LevelManager : public ew::Component {
+ public:
+  static constexpr int kLayouts = 15;
+  static constexpr int kSkies = 6;
+  static constexpr int kDragons = 4;
+  static constexpr int kLastLevel = 3000;
+  enum Panel { kPause = 0, kCompleted = 1, kFailed = 2, kInPlay = 3, kPanelCount = 4 };
+
+  // The menu flag (see state/GameState.h).
+  static inline bool& next = state::LevelManager::next;
+
+  ew::Ref<ew::SceneObject> helppanel;
+  std::array<ew::Ref<ew::SceneObject>, kPanelCount> Panels;
+  std::array<ew::Ref<ew::SceneObject>, kLayouts> Levels;
+  std::array<ew::Ref<ew::SceneObject>, kDragons> Dragon;
+  ew::Ref<ew::SceneObject> Camera;
+  ew::Ref<ew::SceneObject> StartLevel;
+  int Score = 200;
+  int TotalScore = 0;
+  std::array<ew::SkyMaterial, kSkies> Skybox;
+  ew::Ref<ew::SceneObject> Continue;
+
+  ew::Ref<ew::Environment> environment;
+  ew::Ref<ZoneCamera> zoneCamera;
+  ew::Ref<ew::Button> calibrate;
+  ew::Ref<ew::Button> boost;
+  ew::Ref<ew::Text> coinsWon;    // completed panel: the coins this finish paid
+  ew::Ref<ew::Text> newBalance;  // completed panel: the balance after it
+  std::shared_ptr<LevelAds> ads = std::make_shared<LevelAds>();
+
+  void GamePlayManage(const std::string& btn);
+  void continuegame();
+  void levelFAIL();
+  void levelCOMPLETE();
+
+  void start() override;
+  void update() override;
+
+  // The layout and sky in play (-1: none, for a level number outside 1..3000).
+  int layout() const { return layout_; }
+  int sky() const { return sky_; }
+  bool bannerShown(BannerSlotId s) const { return shownSlots_[size_t(s)]; }
+  // "level", "layout", "sky", the visible panels and the banner slots shown.
+  nlohmann::json dump() const;
+
+  // The layout of level n: (n - 1) mod 15 for n in 1..3000, else -1.
+  static int layoutOf(int level);
+
+ private:
+  ew::Routine adspaused();
+  ew::Routine adsbannerz();
+  void startAdRoutines();
+  void applyLayout(BannerLayout layout);
+  void buildLevel(int k, ew::SceneObject* dragon);
+  ew::SceneObject* chosenDragon() const;
+  void bindDragon(ew::SceneObject& dragon, int k);
+  void loadScene(int buildIndex);
+
+  int layout_ = -1;
+  int sky_ = -1;
+  std::array<bool, size_t(BannerSlotId::kCount)> shownSlots_{};
+};
+
+// Shows or hides a panel object held by a reference; a missing one is skipped.
+void setShown(const ew::Ref<ew::SceneObject>& panel, bool on);
+
+}  // namespace emberwing
