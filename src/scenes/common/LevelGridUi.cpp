@@ -18,7 +18,7 @@ constexpr Vec2 kGridCentre{0.5f, 0.5f};
 Vec2 slotPosition(int i) {
   const int slot = i % (kColumns * kRows);
   const int col = slot % kColumns, row = slot / kColumns;
-  return {(float(col) - (kColumns - 1) * 0.5f) * kCell.x, (float(row) - (kRows - 1) * 0.5f) * kCell.y - 20.f};
+  return {(float(col) - (kColumns - 1) * 0.5f) * kCell.x, (float(row) - (kRows - 1) * 0.5f) * kCell.y + 15.f};
 }
 
 ew::SceneObject& holder(ew::SceneObject& parent, const char* name) {
@@ -32,7 +32,7 @@ ew::SceneObject& holder(ew::SceneObject& parent, const char* name) {
 }  // namespace
 
 LevelPager& buildLevelGrid(ew::SceneObject& panel, GuiManagers& grid, int levels) {
-  plate(panel, "GridPlate", kGridCentre, {0.f, 10.f}, {kColumns * kCell.x + 40.f, kRows * kCell.y + 130.f});
+  plate(panel, "GridPlate", kGridCentre, {0.f, 42.f}, {kColumns * kCell.x + 40.f, kRows * kCell.y + 86.f});
   ew::SceneObject& buttons = holder(panel, "LevelButtons");
   ew::SceneObject& locks = holder(panel, "LevelLocks");
   for (int i = 0; i < levels; ++i) {
@@ -48,12 +48,12 @@ LevelPager& buildLevelGrid(ew::SceneObject& panel, GuiManagers& grid, int levels
   auto& pager = panel.add<LevelPager>();
   pager.levelsPanel = ew::ref(buttons);
   pager.levelLockedPanel = ew::ref(locks);
-  const float y = kRows * kCell.y * 0.5f + 8.f;
+  const float y = kRows * kCell.y * 0.5f + 40.f;
   pager.label = ew::ref(caption(panel, "PageLabel", "", kGridCentre, {0.f, y}, {420.f, 50.f}, 26.f, kStone, true));
-  button(panel, "PagePrevTen", "<<", kGridCentre, {-400.f, y}, {110.f, 56.f}, kStone).bind(&pager, &LevelPager::previousTen);
-  button(panel, "PagePrev", "<", kGridCentre, {-270.f, y}, {110.f, 56.f}, kStone).bind(&pager, &LevelPager::previousPage);
-  button(panel, "PageNext", ">", kGridCentre, {270.f, y}, {110.f, 56.f}, kStone).bind(&pager, &LevelPager::nextPage);
-  button(panel, "PageNextTen", ">>", kGridCentre, {400.f, y}, {110.f, 56.f}, kStone).bind(&pager, &LevelPager::nextTen);
+  button(panel, "PagePrevTen", "<<", kGridCentre, {-400.f, y}, {110.f, 50.f}, kStone).bind(&pager, &LevelPager::previousTen);
+  button(panel, "PagePrev", "<", kGridCentre, {-270.f, y}, {110.f, 50.f}, kStone).bind(&pager, &LevelPager::previousPage);
+  button(panel, "PageNext", ">", kGridCentre, {270.f, y}, {110.f, 50.f}, kStone).bind(&pager, &LevelPager::nextPage);
+  button(panel, "PageNextTen", ">>", kGridCentre, {400.f, y}, {110.f, 50.f}, kStone).bind(&pager, &LevelPager::nextTen);
   return pager;
 }
 

@@ -83,9 +83,10 @@ void LoadingBar::draw(ew::DrawList& out, const ew::Rect& px, float /*scale*/) co
 ew::SceneObject& loadingPanel(ew::SceneObject& canvas, const std::string& name, const std::string& hint) {
   ew::SceneObject& p = panel(canvas, name, true);
   p.get<ew::Image>()->color = {0.05f, 0.02f, 0.02f, 0.92f};
-  title(p, "LOADING", {0.5f, 0.42f}, {0.f, 0.f}, 72.f);
-  widget<LoadingBar>(p, "Bar", {0.5f, 0.56f}, {0.f, 0.f}, {560.f, 26.f});
-  caption(p, "Hint", hint, {0.5f, 0.66f}, {0.f, 0.f}, {1000.f, 40.f}, 26.f, kStone);
+  // High and to the right: the medium rectangle sits in the lower left while a level loads.
+  title(p, "LOADING", {0.5f, 0.f}, {90.f, kTitleY + 40.f}, 72.f);
+  widget<LoadingBar>(p, "Bar", {0.5f, 0.f}, {90.f, kTitleY + 130.f}, {520.f, 26.f});
+  caption(p, "Hint", hint, {0.5f, 0.f}, {90.f, kTitleY + 185.f}, {600.f, 40.f}, 24.f, kStone);
   return p;
 }
 

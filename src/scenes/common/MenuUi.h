@@ -19,6 +19,15 @@ inline constexpr ew::Vec4 kRed{0.9f, 0.25f, 0.2f, 0.92f};
 inline constexpr ew::Vec4 kGlass{0.06f, 0.04f, 0.05f, 0.62f};
 inline constexpr ew::Vec4 kTitle{1.f, 0.78f, 0.35f, 1.f};
 
+// Where the banner slots sit, in reference units (the widest case is a 4:3 screen): the top and
+// bottom strips (up to 100 units deep) and the medium rectangle in the bottom-left corner (up to
+// 600 x 500). Controls stay clear of them: titles start below kBannerTop, bottom rows sit above
+// kBannerBottom, and a panel shown with the medium rectangle keeps its left-hand lower part free.
+inline constexpr float kBannerTop = 100.f;
+inline constexpr float kBannerBottom = 100.f;
+inline constexpr float kTitleY = kBannerTop + 38.f;               // a screen title's centre
+inline constexpr float kBottomRowY = -(kBannerBottom + 45.f);     // a bottom row's centre, from the bottom edge
+
 // A widget pinned to `anchor` of its parent with its centre `pos` away from it.
 template <class W>
 W& widget(ew::SceneObject& parent, const std::string& name, ew::Vec2 anchor, ew::Vec2 pos, ew::Vec2 size) {

@@ -17,16 +17,19 @@ namespace {
 
 ew::SceneObject& buildMain(ew::SceneObject& ui, GuiManagers& grid) {
   ew::SceneObject& p = panel(ui, "LevelsMain");
-  title(p, "LEVELS", {0.5f, 0.f}, {0.f, 70.f}, 72.f);
-  auto& cash = caption(p, "Cash", "CASH :0", {1.f, 0.f}, {-150.f, 50.f}, {260.f, 50.f}, 30.f, kGold, true);
+  title(p, "LEVELS", {0.5f, 0.f}, {0.f, kTitleY}, 72.f);
+  auto& cash = caption(p, "Cash", "CASH :0", {0.5f, 0.f}, {0.f, kTitleY + 70.f}, {260.f, 50.f}, 30.f, kGold, true);
   cash.object().add<totalCash>().cashtotal = ew::ref(cash);
-  button(p, "PlayButton", "PLAY", {0.f, 0.5f}, {210.f, -90.f}, {330.f, 70.f}, kEmber, 36.f).bind(&grid, &GuiManagers::GuiButtons, std::string("Play"));
-  button(p, "GarageButton", "GARAGE", {0.f, 0.5f}, {210.f, 0.f}, {330.f, 70.f}, kTeal).bind(&grid, &GuiManagers::backfromLevel);
-  button(p, "RateButton", "RATE US", {0.f, 0.5f}, {210.f, 90.f}, {330.f, 70.f}, kStone).bind(&grid, &GuiManagers::Openlinks, std::string("Rate"));
-  button(p, "ExitButton", "EXIT", {1.f, 1.f}, {-380.f, -60.f}, {200.f, 64.f}, kRed, 24.f).bind(&grid, &GuiManagers::GuiButtons, std::string("Exit"));
-  auto& on = button(p, "SoundOnButton", "SOUND ON", {1.f, 1.f}, {-140.f, -60.f}, {220.f, 64.f}, kTeal, 24.f);
+  // The column on the right, clear of the banner corners and the medium rectangle.
+  const ew::Vec2 col{1.f, 0.f}, size{330.f, 62.f}, half{160.f, 62.f};
+  auto at = [](int row) { return ew::Vec2(-200.f, kTitleY + 20.f + 74.f * float(row)); };
+  button(p, "PlayButton", "PLAY", col, at(0), size, kEmber, 36.f).bind(&grid, &GuiManagers::GuiButtons, std::string("Play"));
+  button(p, "GarageButton", "GARAGE", col, at(1), size, kTeal).bind(&grid, &GuiManagers::backfromLevel);
+  button(p, "RateButton", "RATE US", col, at(2), size, kStone).bind(&grid, &GuiManagers::Openlinks, std::string("Rate"));
+  button(p, "ExitButton", "EXIT", col, at(3) - ew::Vec2(85.f, 0.f), half, kRed, 22.f).bind(&grid, &GuiManagers::GuiButtons, std::string("Exit"));
+  auto& on = button(p, "SoundOnButton", "SOUND ON", col, at(3) + ew::Vec2(85.f, 0.f), half, kTeal, 22.f);
   on.bind(&grid, &GuiManagers::SoundOn);
-  auto& off = button(p, "SoundOffButton", "SOUND OFF", {1.f, 1.f}, {-140.f, -60.f}, {220.f, 64.f}, kStone, 24.f);
+  auto& off = button(p, "SoundOffButton", "SOUND OFF", col, at(3) + ew::Vec2(85.f, 0.f), half, kStone, 22.f);
   off.bind(&grid, &GuiManagers::SoundOff);
   off.object().setActive(false);
   grid.Sound_On = ew::ref(on.object());
@@ -36,9 +39,9 @@ ew::SceneObject& buildMain(ew::SceneObject& ui, GuiManagers& grid) {
 
 ew::SceneObject& buildGrid(ew::SceneObject& ui, GuiManagers& grid) {
   ew::SceneObject& p = panel(ui, "GridPanel", true);
-  title(p, "CHOOSE A LEVEL", {0.5f, 0.f}, {0.f, 60.f}, 56.f);
+  title(p, "CHOOSE A LEVEL", {0.5f, 0.f}, {0.f, kTitleY}, 56.f);
   buildLevelGrid(p, grid);
-  button(p, "GridBack", "BACK", {0.f, 1.f}, {150.f, -55.f}, {200.f, 64.f}, kStone).bind(&grid, &GuiManagers::GuiButtons, std::string("Back"));
+  button(p, "GridBack", "BACK", {0.f, 0.f}, {130.f, kTitleY}, {200.f, 60.f}, kStone).bind(&grid, &GuiManagers::GuiButtons, std::string("Back"));
   p.setActive(false);
   return p;
 }
