@@ -34,9 +34,10 @@ changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
 
   ew::SceneObject& cam = scene.create("Camera");
   cam.add<ew::Camera>().fieldOfView = 45.f;
-  const ew::Vec3 eye{0.f, kStageTop + 6.f, -19.f};
+  const ew::Vec3 eye{0.f, kStageTop + 5.f, -21.f};
   cam.transform().setPosition(eye);
-  cam.transform().setRotation(ew::lookRotation(ew::Vec3(0.f, kStageTop + 2.2f, 0.f) - eye));
+  // Aimed below the plinth, so the vehicle stands high on screen, above the paint swatches.
+  cam.transform().setRotation(ew::lookRotation(ew::Vec3(0.f, kStageTop - 0.4f, 0.f) - eye));
 
   MenuDragon vehicle = buildMenuDragon(scene, 1, {0.f, 0.f, 0.f}, 0.f);
   vehicle.stand->add<carpositions>();
