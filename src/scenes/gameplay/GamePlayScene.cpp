@@ -15,6 +15,8 @@
 #include "engine/ui/Text.h"
 #include "scenes/gameplay/GameplayUi.h"
 #include "scenes/gameplay/PlayerDragon.h"
+#include "scenes/gameplay/RaceScene.h"
+#include "scenes/gameplay/RaceStart.h"
 #include "scenes/gameplay/ZoneCamera.h"
 #include "state/GameState.h"
 
@@ -116,6 +118,7 @@ void buildGamePlayScene(ew::Scene& scene) {
   level.zoneCamera = ew::ref(refs.zoneCamera->get<ZoneCamera>());
   handPanels(ui, level);
   bindPanelButtons(ui, level);
+  level.race = ew::ref(buildRace(scene, ui, level.Dragon, {level.Levels.begin(), level.Levels.end()}));
 }
 
 }  // namespace emberwing
