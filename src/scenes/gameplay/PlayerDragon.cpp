@@ -15,6 +15,7 @@
 #include "platform/kit/PlayerManager.h"
 #include "platform/kit/WeaponLauncher.h"
 #include "scenes/common/DragonBody.h"
+#include "scenes/gameplay/RaceFeel.h"
 #include "scenes/gameplay/ZoneCamera.h"
 #include "state/GameState.h"
 
@@ -91,6 +92,7 @@ ew::SceneObject& buildPlayerDragon(ew::Scene& scene, int number, const GameplayU
 
   addPlayerControls(d, model, ui);
   configureHull(d, model, ui, refs, headCam);
+  addDragonFeel(d, model);
   d.setActive(false);  // the level start activates the one in play
   return d;
 }

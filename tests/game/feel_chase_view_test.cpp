@@ -1,0 +1,192 @@
+// The chase view as a player sees it: the dragon reads at about a quarter of the screen wide in
+// level flight, and the view that is drawn never sits in rock nor loses the dragon behind it,
+// whether the autopilot flies clean or a careless pilot crashes into everything.
+#include <algorithm>
+#include <cstdio>
+
+#include "app/autopilot/Autopilot.h"
+#include "app/autopilot/RandomPilot.h"
+#include "course/CourseKeeper.h"
+#include "e2e_harness.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "flight/FlightView.h"
+#include "presentation/CameraGuard.h"
+#include "scenes/gameplay/GamePlayScene.h"
+
+namespace emberwing {
+namespace {
+
+using ew::Vec3;
+using test::HeadlessGame;
+
+const ew::Vec2 kScreen{1280.f, 720.f};
+
+class ChaseView : public HeadlessGame {
+ protected:
+  ew::Camera* camera() const {
+    ew::SceneObject* cam = engine->activeScene()->find(kGameCamera);
+    return cam ? cam->get<ew::Camera>() : nullptr;
+  }
+  CameraGuard* guard() const { return engine->findFirst<CameraGuard>(); }
+  CourseKeeper* keeper() const { return engine->findFirst<CourseKeeper>(); }
+
+  // The dragon model's width on a 1280x720 screen, as a fraction of the screen's width.
+  float dragonScreenWidth() const {
+    std::vector<ew::MeshRenderer*> parts;
+    dragon()->findChild("Model")->getAllInChildren(parts);
+    float lo = 1e9f, hi = -1e9f;
+    for (const ew::MeshRenderer* r : parts) {
+      const ew::Mat4& toWorld = r->object().transform().localToWorld();
+      for (const ew::Vertex& v : r->mesh->vertices) {
+        const Vec3 p = camera()->worldToScreenPoint(Vec3(toWorld * ew::Vec4(v.position, 1.f)), kScreen);
+        if (p.z <= 0.f) continue;
+        lo = std::min(lo, p.x);
+        hi = std::max(hi, p.x);
+      }
+    }
+    return hi > lo ? (hi - lo) / kScreen.x : 0.f;
+  }
+
+  // What is wrong with the drawn view this frame, or "" when it is out of every solid and has a
+  // clear line to the dragon (through faded obstacles only).
+  std::string drawnViewFault() const {
+    const Vec3 eye = camera()->eyePosition();
+    const Vec3 at = dragon()->transform().position();
+    const float len = glm::length(eye - at);
+    for (const SolidPrimitive& s : keeper()->solids()) {
+      if (distanceTo(s, eye) < CameraGuard::kRadius * 0.9f) return "the view sits in a solid (obstacle " + std::to_string(s.obstacle) + ")";
+      if (len <= CameraGuard::kNearDragon || (s.obstacle >= 0 && guard()->isFaded(s.obstacle))) continue;
+      const Vec3 dir = (at - eye) / len;
+      for (float d = 0.f; d <= len - CameraGuard::kNearDragon; d += 0.5f)
+        if (distanceTo(s, eye + dir * d) < 0.f) return "a solid hides the dragon (obstacle " + std::to_string(s.obstacle) + ")";
+    }
+    return "";
+  }
+
+  // Watches every frame from calibration for `frames`: the drawn view is checked, and the guard
+  // must not touch the chase camera's own object in its late step.
+  struct Watch {
+    int faults = 0, pulled = 0, faded = 0, hits = 0;
+    std::string first;
+  };
+  Watch watchFlight(int frames) {
+    Watch w;
+    ew::SceneObject* cam = engine->activeScene()->find(kGameCamera);
+    Vec3 beforeLate{0.f};
+    engine->phaseObserver = [&](const char* phase) {
+      if (std::string(phase) == "late") beforeLate = cam->transform().position();
+      if (std::string(phase) == "gui" && cam->transform().position() != beforeLate) {
+        ++w.faults;
+        if (w.first.empty()) w.first = "the chase camera's own object was moved after its step";
+      }
+    };
+    int health = GameBehaviour::playerhealth;
+    for (int i = 0; i < frames && !failedPanelUp() && !finishPaid(); ++i) {
+      engine->runFrame();
+      if (GameBehaviour::playerhealth < health) ++w.hits;
+      health = GameBehaviour::playerhealth;
+      if (!dragon() || !keeper()) continue;
+      w.pulled += guard()->pulledIn() > 0.f;
+      w.faded += guard()->fadedCount() > 0;
+      if (const std::string f = drawnViewFault(); !f.empty()) {
+        ++w.faults;
+        if (w.first.empty()) w.first = "frame " + std::to_string(engine->time().frameCount) + ": " + f;
+      }
+    }
+    engine->phaseObserver = nullptr;
+    return w;
+  }
+};
+
+class DragonOnScreen : public ChaseView, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DragonOnScreen, IsAboutAQuarterOfTheScreenWideInLevelFlight) {
+  state::GuiManager::dragon = GetParam();
+  openGamePlay(1);
+  calibrate();
+  engine->runFrames(180);  // the camera settles behind the dragon
+  float sum = 0.f;
+  const int samples = 60;  // one second: a whole wing beat and more
+  for (int i = 0; i < samples; ++i) {
+    engine->runFrame();
+    ASSERT_LT(std::abs(dragon()->transform().eulerAngles().x), 3.f) << "not in level flight";
+    sum += dragonScreenWidth();
+  }
+  const float width = sum / samples;
+  EXPECT_GT(width, 0.2f) << "dragon " << GetParam();
+  EXPECT_LT(width, 0.32f) << "dragon " << GetParam();
+  std::printf("dragon %d: %.0f%% of the screen wide\n", GetParam(), width * 100.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDragon, DragonOnScreen, ::testing::Range(1, 5));
+
+TEST_F(ChaseView, TheAutopilotsViewStaysClearThroughACourse) {
+  extra = std::make_unique<Autopilot>(*engine);
+  openGamePlay(2);
+  ASSERT_TRUE(runUntil([&] { return static_cast<Autopilot*>(extra.get())->calibrated(); }, 120));
+  const Watch w = watchFlight(60 * 60);
+  EXPECT_EQ(w.faults, 0) << w.first;
+}
+
+class CrashingPilot : public ChaseView, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CrashingPilot, ViewStaysOutOfRockAndOnTheDragonThroughHits) {
+  const int level = GetParam();
+  extra = std::make_unique<RandomPilot>(*engine, uint32_t(level * 7919));
+  openGamePlay(level);
+  ASSERT_TRUE(runUntil([&] { return static_cast<RandomPilot*>(extra.get())->calibrated(); }, 120));
+  const Watch w = watchFlight(60 * 90);
+  EXPECT_EQ(w.faults, 0) << w.first;
+  EXPECT_GT(w.hits, 0) << "the careless pilot never struck anything: the test saw no hit";
+  std::printf("level %d: %d hits, pulled in on %d frames, faded on %d\n", level, w.hits, w.pulled, w.faded);
+}
+
+INSTANTIATE_TEST_SUITE_P(SeveralCourses, CrashingPilot, ::testing::Values(1, 5, 9, 13));
+
+// The faults the guard exists for, placed by hand: the chase camera inside a pillar, a line of
+// sight that only grazes a pillar's side, and a clear view that the guard leaves alone.
+struct Placement {
+  const char* name;
+  ew::Vec2 dragon, eye;  // (x beyond the pillar's radius from its axis, z from its axis)
+  bool pulled, faded;
+};
+
+class GuardPlacement : public ChaseView, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(GuardPlacement, DrawsTheViewClearOfThePillar) {
+  const Placement& p = GetParam();
+  openGamePlay(1);
+  calibrate();
+  engine->runFrames(10);
+  const SolidPrimitive* pillar = nullptr;
+  for (const SolidPrimitive& s : keeper()->solids())
+    if (s.kind == SolidPrimitive::Kind::Cylinder && s.obstacle >= 0) pillar = pillar ? pillar : &s;
+  ASSERT_NE(pillar, nullptr);
+  const float r = pillar->radius();
+  const Vec3 dragonAt = pillar->center + Vec3(r + p.dragon.x, 0.f, p.dragon.y);
+  const Vec3 eyeAt = pillar->center + Vec3(r + p.eye.x, 0.f, p.eye.y);
+  ew::SceneObject* cam = engine->activeScene()->find(kGameCamera);
+  // Pose both just before the late step, after the chase camera and physics had their say.
+  engine->phaseObserver = [&](const char* phase) {
+    if (std::string(phase) != "late") return;
+    dragon()->transform().setPosition(dragonAt);
+    cam->transform().setPosition(eyeAt);
+    cam->transform().lookAt(dragonAt);
+  };
+  engine->runFrame();
+  engine->phaseObserver = nullptr;
+  EXPECT_EQ(drawnViewFault(), "") << p.name;
+  EXPECT_EQ(guard()->pulledIn() > 0.f, p.pulled) << p.name;
+  EXPECT_EQ(guard()->isFaded(pillar->obstacle), p.faded) << p.name;
+  EXPECT_EQ(cam->transform().position(), eyeAt) << p.name << ": the chase camera's own object moved";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GuardPlacement,
+                         ::testing::Values(Placement{"Inside", {6.f, 0.f}, {-6.f, -12.f}, true, false},
+                                           Placement{"Graze", {0.8f, 10.f}, {0.8f, -10.f}, false, true},
+                                           Placement{"Clear", {40.f, 0.f}, {40.f, -14.f}, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace emberwing
