@@ -69,17 +69,20 @@ std::vector<CameraGuard::Interval> CameraGuard::blockedStretches(const std::vect
   return out;
 }
 
-float CameraGuard::allowedArm(const std::vector<Interval>& stretches, float len, float maxArm, std::vector<int>& fade) const {
-  float arm = std::min(len, maxArm);
-  // A grazed obstacle may be looked through only if the view ends clear of it; pulling in for a
-  // later solid can end the view inside an earlier graze, so settle until nothing changes.
+float CameraGuard::allowedArm(const std::vector<Interval>& stretches, float len, std::vector<int>& fade) const {
+  float arm = len;
+  // An obstacle may be looked through only if the view ends clear of it; pulling in for a later
+  // solid can end the view inside an earlier one, so settle until nothing changes.
   for (bool changed = true; changed;) {
     changed = false;
     fade.clear();
     for (const Interval& s : stretches) {
       if (s.in >= arm) break;
-      const bool grazed = s.obstacle >= 0 && s.out - s.in <= kGrazeChord && s.out < arm;
-      if (grazed) {
+      // Looked through: an obstacle the line only grazes, or one a hit left the dragon stuck in
+      // (the view then stands outside it and sees the dragon through it).
+      const bool aroundDragon = s.in <= kNearDragon + kStep * 0.5f;
+      const bool seeThrough = s.obstacle >= 0 && (aroundDragon || s.out - s.in <= kGrazeChord) && s.out < arm;
+      if (seeThrough) {
         fade.push_back(s.obstacle);
         continue;
       }
@@ -136,6 +139,31 @@ Quat CameraGuard::shaken(const Quat& q) const {
   return q * ew::euler(jitter * a);
 }
 
+CameraGuard::Sight CameraGuard::sightAlong(const std::vector<SolidPrimitive>& solids, const Vec3& from, const Vec3& dir,
+                                           float longest) const {
+  Sight s{dir, longest, longest, {}};
+  s.arm = allowedArm(blockedStretches(solids, from, dir, longest), longest, s.fade);
+  return s;
+}
+
+// When a hit leaves the dragon deep in an obstacle that also swallows the chase line, the view
+// looks for the nearest way out: back the way the dragon came, straight up, or to either side.
+CameraGuard::Sight CameraGuard::wayOut(const std::vector<SolidPrimitive>& solids, const ew::Transform& dragon, const Sight& chase,
+                                       float restArm) const {
+  Vec3 back = -dragon.forward();
+  back.y = 0.f;
+  back = glm::length(back) > 1e-3f ? glm::normalize(back) : -ew::kForward;
+  const Vec3 side = glm::normalize(glm::cross(ew::kUp, back));
+  const float reach = restArm * kWayOutReach;
+  Sight best = chase;
+  for (const Vec3& dir : {chase.dir, glm::normalize(back + ew::kUp * 0.3f), ew::kUp, side, -side}) {
+    Sight s = sightAlong(solids, dragon.position(), dir, reach);
+    if (s.arm > best.arm) best = std::move(s);
+    if (best.arm >= kMinArm) break;
+  }
+  return best;
+}
+
 void CameraGuard::lateUpdate() {
   auto* camera = object().get<ew::Camera>();
   if (!camera) return;
@@ -144,36 +172,34 @@ void CameraGuard::lateUpdate() {
   shakeLeft_ = std::max(shakeLeft_ - realDt, 0.f);
 
   const ew::Transform& own = object().transform();
-  const Vec3 eye = own.position();
   Quat look = own.rotation();
-  drawn_ = eye;
+  drawn_ = own.position();
 
   const FlightView* view = object().get<FlightView>();
   const ew::SceneObject* dragon = view ? view->Target.get() : nullptr;
   const CourseKeeper* keeper = engine().findFirst<CourseKeeper>();
   std::vector<int> fade;
-  if (dragon && keeper) {
-    const Vec3 from = dragon->transform().position();
-    const float len = glm::length(eye - from);
-    if (len > kNearDragon) {
-      const Vec3 dir = (eye - from) / len;
-      const float restArm = view->Offset.z * std::sqrt(1.f + view->Offset.y * view->Offset.y);
-      const float arm = allowedArm(blockedStretches(keeper->solids(), from, dir, len), len, restArm * kMaxArmFactor, fade);
-      // Snap in at once, back out gently; never further out than the line allows.
-      const float wanted = len - arm;
-      pull_ = wanted >= pull_ ? wanted : std::max(wanted, pull_ - kBackOutSpeed * realDt);
-      pull_ = std::min(pull_, len);
-      drawn_ = from + dir * (len - pull_);
-      if (pull_ > 0.f) {
-        const ew::Transform& d = dragon->transform();
-        const Vec3 aim = d.position() + d.forward() * view->Offset.x;
-        if (glm::length(aim - drawn_) > 1e-3f) {
-          const Quat reaimed = ew::lookRotation(aim - drawn_, ew::kUp);
-          look = ew::slerp(look, reaimed, std::clamp(pull_ / 4.f, 0.f, 1.f));
-        }
+  const float len = dragon ? glm::length(drawn_ - dragon->transform().position()) : 0.f;
+  if (keeper && len > kNearDragon) {
+    const ew::Transform& d = dragon->transform();
+    const Vec3 from = d.position();
+    const float restArm = view->Offset.z * std::sqrt(1.f + view->Offset.y * view->Offset.y);
+    Sight sight = sightAlong(keeper->solids(), from, (drawn_ - from) / len, std::min(len, restArm * kMaxArmFactor));
+    const bool cornered = sight.arm < kMinArm;
+    if (cornered) sight = wayOut(keeper->solids(), d, sight, restArm);
+    // Snap in at once, back out gently; never further out than the line allows. A way out is
+    // taken as found.
+    const float wanted = sight.longest - sight.arm;
+    pull_ = cornered || wanted >= pull_ ? wanted : std::max(wanted, pull_ - kBackOutSpeed * realDt);
+    pull_ = std::min(pull_, sight.longest);
+    drawn_ = from + sight.dir * (sight.longest - pull_);
+    fade = std::move(sight.fade);
+    if (pull_ > 0.f || cornered) {
+      const Vec3 aim = from + d.forward() * view->Offset.x;
+      if (glm::length(aim - drawn_) > 1e-3f) {
+        const Quat reaimed = ew::lookRotation(aim - drawn_, ew::kUp);
+        look = cornered ? reaimed : ew::slerp(look, reaimed, std::clamp(pull_ / 4.f, 0.f, 1.f));
       }
-    } else {
-      pull_ = 0.f;
     }
   } else {
     pull_ = 0.f;

@@ -5,7 +5,8 @@
 //     first solid in the way (the canyon's walls and floor, a pillar after a hit), so the view
 //     never sits inside rock and always sees the dragon;
 //   - an obstacle that the line only grazes (a short stretch through it, the camera beyond it
-//     clear) is faded instead, so the view does not jump in for an edge;
+//     clear) is faded instead, so the view does not jump in for an edge; so is one that a hit
+//     left the dragon hanging inside, so the view stays outside and sees the dragon through it;
 //   - after a pull-in the view backs out again smoothly, and is re-aimed at the chase camera's
 //     aim point ahead of the dragon;
 //   - a short shake (turns only, so it can never push the view into a wall) is laid on top.
@@ -22,6 +23,7 @@
 
 namespace ew {
 class MeshRenderer;
+class Transform;
 }
 
 namespace emberwing {
@@ -41,6 +43,10 @@ class CameraGuard : public ew::Component {
   // the dragon travels a long way in one physics step, and the view would otherwise fall so far
   // behind that the dragon shrinks to a speck.
   static constexpr float kMaxArmFactor = 1.4f;
+  // Shorter than this, the chase line is given up for a way out of the rock the dragon is stuck in,
+  // looked for up to kWayOutReach resting arms away.
+  static constexpr float kMinArm = 4.f;
+  static constexpr float kWayOutReach = 3.f;
 
   // Starts a shake of `degrees` at most that dies out over `seconds` of real time.
   void shake(float degrees, float seconds);
@@ -49,7 +55,8 @@ class CameraGuard : public ew::Component {
 
   // What the last frame worked out (tests and the debug dump).
   ew::Vec3 drawnPosition() const { return drawn_; }
-  float pulledIn() const { return pull_; }  // how much shorter than the chase arm the drawn one is
+  // How much shorter than the chase arm (within its longest) the drawn one is, for the rock in the way.
+  float pulledIn() const { return pull_; }
   size_t fadedCount() const { return faded_.size(); }
   // True when obstacle `index` of the course in play is faded this frame.
   bool isFaded(int obstacle) const;
@@ -62,17 +69,26 @@ class CameraGuard : public ew::Component {
     float in = 0.f, out = 0.f;  // distances from the dragon along the line
     int obstacle = -1;
   };
+  // The view along one line out from the dragon: how far out it may stand, what it looks through.
+  struct Sight {
+    ew::Vec3 dir{0.f};
+    float longest = 0.f;
+    float arm = 0.f;
+    std::vector<int> fade;
+  };
   struct Faded {
     int obstacle = -1;
     std::vector<std::pair<ew::Ref<ew::MeshRenderer>, float>> renderers;  // with their own alpha
   };
 
-  // Stretches of the line dragon -> eye (of length `len`, direction `dir`) that come within kRadius
-  // of a solid, nearest first.
+  // Stretches of the line from the dragon out along `dir` for `len` that come within kRadius of a
+  // solid, nearest first.
   std::vector<Interval> blockedStretches(const std::vector<SolidPrimitive>& solids, const ew::Vec3& from, const ew::Vec3& dir,
                                          float len) const;
   // How far out the view may go, and which obstacles it looks through on the way.
-  float allowedArm(const std::vector<Interval>& stretches, float len, float maxArm, std::vector<int>& fade) const;
+  float allowedArm(const std::vector<Interval>& stretches, float len, std::vector<int>& fade) const;
+  Sight sightAlong(const std::vector<SolidPrimitive>& solids, const ew::Vec3& from, const ew::Vec3& dir, float longest) const;
+  Sight wayOut(const std::vector<SolidPrimitive>& solids, const ew::Transform& dragon, const Sight& chase, float restArm) const;
   void applyFades(const CourseKeeper* keeper, const std::vector<int>& fade);
   void restoreFades();
   ew::Quat shaken(const ew::Quat& q) const;

@@ -3,9 +3,9 @@
 // whether the autopilot flies clean or a careless pilot crashes into everything.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "app/autopilot/Autopilot.h"
-#include "app/autopilot/RandomPilot.h"
 #include "course/CourseKeeper.h"
 #include "e2e_harness.h"
 #include "engine/render/Camera.h"
@@ -48,6 +48,11 @@ class ChaseView : public HeadlessGame {
     return hi > lo ? (hi - lo) / kScreen.x : 0.f;
   }
 
+  bool insideSolid(const Vec3& p) const {
+    const auto& all = keeper()->solids();
+    return std::any_of(all.begin(), all.end(), [&](const SolidPrimitive& s) { return distanceTo(s, p) < 0.f; });
+  }
+
   // What is wrong with the drawn view this frame, or "" when it is out of every solid and has a
   // clear line to the dragon (through faded obstacles only).
   std::string drawnViewFault() const {
@@ -67,10 +72,10 @@ class ChaseView : public HeadlessGame {
   // Watches every frame from calibration for `frames`: the drawn view is checked, and the guard
   // must not touch the chase camera's own object in its late step.
   struct Watch {
-    int faults = 0, pulled = 0, faded = 0, hits = 0;
+    int faults = 0, pulled = 0, faded = 0, hits = 0, frames = 0, dragonInRock = 0;
     std::string first;
   };
-  Watch watchFlight(int frames) {
+  Watch watchFlight(int frames, const std::function<void()>& beforeFrame = {}) {
     Watch w;
     ew::SceneObject* cam = engine->activeScene()->find(kGameCamera);
     Vec3 beforeLate{0.f};
@@ -83,15 +88,24 @@ class ChaseView : public HeadlessGame {
     };
     int health = GameBehaviour::playerhealth;
     for (int i = 0; i < frames && !failedPanelUp() && !finishPaid(); ++i) {
+      if (beforeFrame) beforeFrame();
       engine->runFrame();
+      ++w.frames;
       if (GameBehaviour::playerhealth < health) ++w.hits;
       health = GameBehaviour::playerhealth;
       if (!dragon() || !keeper()) continue;
+      // A fast hit leaves the dragon hanging inside the obstacle: the view must still be outside.
+      w.dragonInRock += insideSolid(dragon()->transform().position());
       w.pulled += guard()->pulledIn() > 0.f;
       w.faded += guard()->fadedCount() > 0;
       if (const std::string f = drawnViewFault(); !f.empty()) {
         ++w.faults;
-        if (w.first.empty()) w.first = "frame " + std::to_string(engine->time().frameCount) + ": " + f;
+        if (w.first.empty()) {
+          const Vec3 e = camera()->eyePosition(), d = dragon()->transform().position(), c = cam->transform().position();
+          char buf[300];
+          std::snprintf(buf, sizeof buf, " eye %.1f %.1f %.1f dragon %.1f %.1f %.1f chase %.1f %.1f %.1f pull %.2f", e.x, e.y, e.z, d.x, d.y, d.z, c.x, c.y, c.z, guard()->pulledIn());
+          w.first = "frame " + std::to_string(engine->time().frameCount) + ": " + f + buf;
+        }
       }
     }
     engine->phaseObserver = nullptr;
@@ -129,17 +143,36 @@ TEST_F(ChaseView, TheAutopilotsViewStaysClearThroughACourse) {
   EXPECT_EQ(w.faults, 0) << w.first;
 }
 
-class CrashingPilot : public ChaseView, public ::testing::WithParamInterface<int> {};
+class CrashingPilot : public ChaseView, public ::testing::WithParamInterface<int> {
+ protected:
+  // Every two seconds of flight, puts the dragon a few lengths in front of the next pillar or rock,
+  // heading straight for it: no pilot turns away in time.
+  void aimAtNextObstacle() {
+    if (++sinceCrash_ < 120 || !flight()->live()) return;
+    const Vec3 at = dragon()->transform().position();
+    const SolidPrimitive* next = nullptr;
+    for (const SolidPrimitive& s : keeper()->solids()) {
+      if (s.obstacle < 0 || s.kind == SolidPrimitive::Kind::Box || s.center.z < at.z + 200.f) continue;
+      if (!next || s.center.z < next->center.z) next = &s;
+    }
+    if (!next) return;
+    const float y = next->kind == SolidPrimitive::Kind::Sphere ? next->center.y : std::clamp(at.y, next->center.y - next->size.y * 0.4f, next->center.y + next->size.y * 0.4f);
+    dragon()->transform().setPositionAndRotation({next->center.x, y, next->center.z - next->radius() - 30.f}, ew::Quat(1.f, 0.f, 0.f, 0.f));
+    sinceCrash_ = 0;
+  }
+  int sinceCrash_ = 0;
+};
 
 TEST_P(CrashingPilot, ViewStaysOutOfRockAndOnTheDragonThroughHits) {
   const int level = GetParam();
-  extra = std::make_unique<RandomPilot>(*engine, uint32_t(level * 7919));
+  extra = std::make_unique<Autopilot>(*engine);
   openGamePlay(level);
-  ASSERT_TRUE(runUntil([&] { return static_cast<RandomPilot*>(extra.get())->calibrated(); }, 120));
-  const Watch w = watchFlight(60 * 90);
+  ASSERT_TRUE(runUntil([&] { return static_cast<Autopilot*>(extra.get())->calibrated(); }, 120));
+  const Watch w = watchFlight(60 * 60, [&] { aimAtNextObstacle(); });
   EXPECT_EQ(w.faults, 0) << w.first;
-  EXPECT_GT(w.hits, 0) << "the careless pilot never struck anything: the test saw no hit";
-  std::printf("level %d: %d hits, pulled in on %d frames, faded on %d\n", level, w.hits, w.pulled, w.faded);
+  EXPECT_GE(w.hits, 5) << "the test saw too few hits";
+  std::printf("level %d: %d frames, %d hits, pulled in on %d frames, faded on %d, dragon in rock on %d\n", level, w.frames, w.hits, w.pulled,
+              w.faded, w.dragonInRock);
 }
 
 INSTANTIATE_TEST_SUITE_P(SeveralCourses, CrashingPilot, ::testing::Values(1, 5, 9, 13));
