@@ -12,12 +12,9 @@ namespace emberwing {
 
 float SpeedView::fovFor(const FlightSystem& flight) const {
   if (flight.Boost) return restingFov + kBoostWiden;
-  // The band's forward speed term: cruise 100, bands 200, 400, 500, 700.
-  if (flight.Speed >= 700.f) return restingFov + 12.f;
-  if (flight.Speed >= 500.f) return restingFov + 8.f;
-  if (flight.Speed >= 400.f) return restingFov + 5.f;
-  if (flight.Speed >= 200.f) return restingFov + 2.f;
-  return restingFov;
+  // The speed level's band: 1 (cruise) to 4.
+  const int band = std::clamp(flight.speedtemporary / 50, 0, 3);
+  return restingFov + kBandWiden * float(band);
 }
 
 void SpeedView::lateUpdate() {

@@ -15,6 +15,7 @@ class SpeedView : public ew::Component {
  public:
   float restingFov = 60.f;   // degrees, vertical
   float easeRate = 4.f;      // per second of real time
+  static constexpr float kBandWiden = 4.f;    // per speed band above cruise
   static constexpr float kBoostWiden = 22.f;
 
   // The field of view the flight model's state asks for.
