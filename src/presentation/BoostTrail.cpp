@@ -11,18 +11,18 @@ void BoostTrail::configure(ew::SceneObject& at) {
   e.emitting = false;
   // Carried along with the dragon (a boost outruns anything left behind), streaming back from it.
   e.worldSpace = false;
-  e.rate = 220.f;
-  e.lifetime = 0.35f;
+  e.rate = 90.f;
+  e.lifetime = 0.5f;
   e.speed = 30.f;
-  e.spreadAngle = 8.f;
+  e.spreadAngle = 3.f;
   e.direction = {0.f, 0.f, -1.f};
-  e.shapeRadius = 0.6f;
-  e.startSize = 1.8f;
-  e.endSize = 0.3f;
-  e.drag = 2.f;
-  e.startColor = {1.f, 0.8f, 0.35f, 0.9f};
+  e.shapeRadius = 0.1f;
+  e.startSize = 0.7f;
+  e.endSize = 0.15f;
+  e.drag = 1.f;
+  e.startColor = {1.f, 0.6f, 0.2f, 0.7f};
   e.endColor = {1.f, 0.15f, 0.05f, 0.f};
-  e.maxParticles = 400;
+  e.maxParticles = 120;
   at.add<BoostTrail>();
 }
 

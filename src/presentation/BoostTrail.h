@@ -1,9 +1,9 @@
 #pragma once
-// A fiery trail from the dragon's tail while a boost runs. The particles stay where they were
-// born, so at boost speed they draw a long ribbon behind the dragon that burns out in a moment.
+// A thin fiery contrail while a boost runs. The particles travel with the dragon and stream back
+// from it (a boost outruns anything left in the air), so they draw a short ribbon that burns out.
 //
-// Scene configures: put it on a child of the dragon behind its tail, next to a ParticleEmitter;
-// it reads the flight model on the dragon above it.
+// Scene configures: put it on children of the dragon at its wing tips, next to a ParticleEmitter
+// (configure() adds both); it reads the flight model on the dragon above it.
 #include "engine/core/Component.h"
 
 namespace emberwing {

@@ -42,7 +42,7 @@ class CameraGuard : public ew::Component {
   // The drawn arm is kept within this multiple of the chase camera's resting arm: at boost speed
   // the dragon travels a long way in one physics step, and the view would otherwise fall so far
   // behind that the dragon shrinks to a speck.
-  static constexpr float kMaxArmFactor = 1.4f;
+  static constexpr float kMaxArmFactor = 1.3f;
   // Shorter than this, the chase line is given up for a way out of the rock the dragon is stuck in,
   // looked for up to kWayOutReach resting arms away.
   static constexpr float kMinArm = 4.f;

@@ -27,8 +27,7 @@ void HitFeedback::lateUpdate() {
   sawHit_ = hit;
   flashLeft_ = std::max(flashLeft_ - time().unscaledDeltaTime, 0.f);
   if (ew::Image* img = flash.get()) {
-    const float f = flashSeconds > 0.f ? flashLeft_ / flashSeconds : 0.f;
-    img->color.w = flashAlpha * f * f;
+    img->color.w = flashAlpha * flashLevel();
   }
 }
 

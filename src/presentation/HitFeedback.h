@@ -17,8 +17,8 @@ namespace emberwing {
 class HitFeedback : public ew::Component {
  public:
   ew::Ref<ew::Image> flash;
-  float flashAlpha = 0.55f;     // at the moment of the hit
-  float flashSeconds = 0.45f;   // real time to fade out
+  float flashAlpha = 0.5f;      // at the moment of the hit
+  float flashSeconds = 0.6f;    // real time to fade out
   float shakeDegrees = 2.5f;
   float shakeSeconds = 0.4f;
 

@@ -16,7 +16,7 @@ class SpeedView : public ew::Component {
   float restingFov = 60.f;   // degrees, vertical
   float easeRate = 4.f;      // per second of real time
   static constexpr float kBandWiden = 4.f;    // per speed band above cruise
-  static constexpr float kBoostWiden = 22.f;
+  static constexpr float kBoostWiden = 16.f;
 
   // The field of view the flight model's state asks for.
   float fovFor(const FlightSystem& flight) const;

@@ -10,6 +10,7 @@
 #include "presentation/ModelBank.h"
 #include "presentation/SpeedView.h"
 #include "presentation/WindStreaks.h"
+#include "scenes/common/DragonModel.h"
 
 namespace emberwing {
 
@@ -45,10 +46,14 @@ void addChaseFeel(ew::Scene& scene, ew::SceneObject& cam) {
   if (auto* c = cam.get<ew::Camera>()) scene.create(kWindStreaks).add<WindStreaks>().view = ew::ref(*c);
 }
 
-void addDragonFeel(ew::SceneObject& d, ew::SceneObject& model) {
-  ew::SceneObject& trail = d.addChild(kBoostTrail);
-  trail.transform().setLocalPosition({0.f, 0.f, -3.f});
-  BoostTrail::configure(trail);
+void addDragonFeel(ew::SceneObject& d, ew::SceneObject& model, int number) {
+  // Contrails from the wing tips, clear of the body so they never hide the dragon.
+  const DragonLook& look = dragonLook(number);
+  for (float side : {-1.f, 1.f}) {
+    ew::SceneObject& trail = d.addChild(kBoostTrail);
+    trail.transform().setLocalPosition({side * (look.wingSpan * 0.9f + 0.4f * look.girth), 0.3f * look.girth, -0.5f});
+    BoostTrail::configure(trail);
+  }
   model.add<ModelBank>();
 }
 

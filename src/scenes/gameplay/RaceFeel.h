@@ -14,7 +14,7 @@ inline constexpr char kBoostTrail[] = "BoostTrail";
 // The chase camera's tuning and its presenters, on the camera object `cam`; the flash overlay
 // and the wind streaks as objects of their own.
 void addChaseFeel(ew::Scene& scene, ew::SceneObject& cam);
-// The boost trail behind the tail and the banking of the model, on player dragon `d`.
-void addDragonFeel(ew::SceneObject& d, ew::SceneObject& model);
+// The boost contrails at the wing tips and the banking of the model, on player dragon `number`.
+void addDragonFeel(ew::SceneObject& d, ew::SceneObject& model, int number);
 
 }  // namespace emberwing
