@@ -3,7 +3,8 @@
 // components, transform sync, Bullet, trigger events).
 //   w1_bench N M
 // Prints "N M frames wall_seconds frames_per_second trigger_enters layout_checksum", then
-// "peak_rss_mb X".
+// "peak_rss_mb X" and "tracked_pairs_per_step X" (pairs touching or overlapping after a step, on
+// average over the measured run).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -39,6 +40,22 @@ struct Layout {
 
 struct Counter {
   long enters = 0;
+  double pairs = 0.0;  // tracked pairs summed over the steps
+  long steps = 0;
+};
+
+// Adds up the pairs the physics world holds after each step (read before the next one).
+class PairSampler : public ew::Component {
+ public:
+  PairSampler(Counter* c, ew::PhysicsWorld* w) : counter_(c), world_(w) {}
+  void fixedUpdate() override {
+    counter_->pairs += double(world_->trackedPairCount());
+    ++counter_->steps;
+  }
+
+ private:
+  Counter* counter_;
+  ew::PhysicsWorld* world_;
 };
 
 // Sweeps a trigger along the course every frame and counts its enters.
@@ -133,8 +150,11 @@ int main(int argc, char** argv) {
   Counter counter;
   buildCourse(*engine, n, m, layout, counter);
 
+  engine->create("Sampler").add<PairSampler>(&counter, physics.get());
   engine->runFrames(kWarmupFrames);
   counter.enters = 0;
+  counter.pairs = 0.0;
+  counter.steps = 0;
   const double physicsBefore = physics->stepSeconds();
   const auto start = std::chrono::steady_clock::now();
   engine->runFrames(kMeasuredFrames);
@@ -144,6 +164,7 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("%d %d %d %.3f %.1f %ld %.6f\n", n, m, kMeasuredFrames, wall, kMeasuredFrames / wall, counter.enters, layout.checksum);
   std::printf("peak_rss_mb %.1f\n", double(usage.ru_maxrss) / 1024.0);
+  std::printf("tracked_pairs_per_step %.1f\n", counter.steps ? counter.pairs / double(counter.steps) : 0.0);
   std::fflush(stdout);
   std::fprintf(stderr, "physics steps took %.3f s of the measured run\n", physics->stepSeconds() - physicsBefore);
   physics.reset();  // before the engine, as the physics world requires

@@ -32,6 +32,18 @@ std::unique_ptr<ew::PrefStore> openPrefs(const Options& o) {
   return std::make_unique<ew::PrefStore>(path);
 }
 
+// The folder of --screenshot-every is made before the first frame, so that a folder that cannot
+// be made is one clear line at start-up rather than a run without its pictures.
+bool prepareScreenshotFolder(const Options& o) {
+  if (o.screenshotEvery <= 0) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(o.screenshotDir, ec);
+  if (!ec && std::filesystem::is_directory(o.screenshotDir, ec)) return true;
+  std::cerr << "emberwing: --screenshot-every: cannot create the folder '" << o.screenshotDir << "'"
+            << (ec ? " (" + ec.message() + ")" : std::string(" (something else is there)")) << "\n";
+  return false;
+}
+
 bool openWindow(const Options& o, std::unique_ptr<ew::Window>& window, std::string& error) {
   if (!ew::Window::displayLikely()) {
     error = std::string("there is no display to open a window on; ") + ew::Window::headlessHelp() + "; or without graphics: emberwing --headless";
@@ -73,7 +85,6 @@ void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace) {
     if (trace) trace->write(engine);
     if (input && input->quitRequested()) engine.requestQuit();
     if (renderer && o.screenshotEvery > 0 && frame % o.screenshotEvery == 0) {
-      std::filesystem::create_directories(o.screenshotDir);
       char name[64];
       std::snprintf(name, sizeof name, "frame-%06lld.png", frame);
       renderer->writeScreenshot((std::filesystem::path(o.screenshotDir) / name).string());
@@ -105,6 +116,8 @@ int runApp(int argc, char** argv) {
     std::cout << usageText();
     return 0;
   }
+
+  if (!prepareScreenshotFolder(o)) return 2;
 
   FrameTrace trace;
   std::string error;

@@ -1,16 +1,26 @@
 #include "course/CourseLayout.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/io/RegularFile.h"
 
 namespace emberwing {
 
 using nlohmann::json;
 
 namespace {
+
+// Bounds of a course file, far above any real course; they keep a load (and the colliders built
+// from it, which grow with the square of a wall's gaps) small whatever the file holds.
+constexpr size_t kMaxCourseBytes = size_t(4) << 20;
+constexpr size_t kMaxStarts = 16;
+constexpr size_t kMaxObstacles = 4096;
+constexpr size_t kMaxGapsPerWall = 32;
+constexpr size_t kMaxGapsPerCourse = 1024;
+constexpr size_t kMaxTriggerBoxes = 1024;  // each of curtains and camZones
+constexpr size_t kMaxRacingLinePoints = 16384;
 
 // Records the parse error position instead of throwing.
 struct ParseErrorCatcher : nlohmann::json_sax<json> {
@@ -105,7 +115,8 @@ class Reader {
     return out;
   }
 
-  const json* array(const json& obj, const std::string& path, const char* key, bool required) {
+  // The array under `key`; longer than `maxItems` is an error, so a load stays bounded.
+  const json* array(const json& obj, const std::string& path, const char* key, bool required, size_t maxItems) {
     if (!ok()) return nullptr;
     if (!obj.contains(key)) {
       if (required) fail(path, std::string("lacks \"") + key + "\"");
@@ -114,6 +125,10 @@ class Reader {
     const json& v = obj[key];
     if (!v.is_array()) {
       fail(join(path, key), "must be an array");
+      return nullptr;
+    }
+    if (v.size() > maxItems) {
+      fail(join(path, key), "holds " + std::to_string(v.size()) + " items; at most " + std::to_string(maxItems) + " are allowed");
       return nullptr;
     }
     return &v;
@@ -136,7 +151,7 @@ CourseBox readBox(Reader& r, const json& j, const std::string& path) {
 }
 
 void readGaps(Reader& r, const json& j, const std::string& path, ObstacleDef& o) {
-  const json* gaps = r.array(j, path, "gaps", true);
+  const json* gaps = r.array(j, path, "gaps", true, kMaxGapsPerWall);
   if (!gaps) return;
   if (gaps->empty()) r.fail(path + ".gaps", "must hold at least one gap");
   for (size_t i = 0; i < gaps->size() && r.ok(); ++i) {
@@ -316,21 +331,28 @@ CourseLoadResult parseCourse(std::string_view text, const std::string& sourceNam
     if (r.ok() && e.contains("palette")) readPalette(r, e["palette"], c.environment.palette);
     if (r.ok() && e.contains("surfaces")) readSurfaces(r, e["surfaces"], c.environment.surfaces);
   }
-  if (const json* starts = r.array(j, "", "starts", true)) {
+  if (const json* starts = r.array(j, "", "starts", true, kMaxStarts)) {
     if (starts->empty()) r.fail("starts", "must hold at least one start point");
     for (size_t i = 0; i < starts->size() && r.ok(); ++i) {
       const std::string p = Reader::at("starts", i);
       c.starts.push_back({r.vec3((*starts)[i], p, "position"), r.optionalNumber((*starts)[i], p, "yaw", 0.f)});
     }
   }
-  if (const json* obs = r.array(j, "", "obstacles", true))
-    for (size_t i = 0; i < obs->size() && r.ok(); ++i) c.obstacles.push_back(readObstacle(r, (*obs)[i], Reader::at("obstacles", i)));
-  if (const json* cur = r.array(j, "", "curtains", false))
+  if (const json* obs = r.array(j, "", "obstacles", true, kMaxObstacles)) {
+    size_t gaps = 0;
+    for (size_t i = 0; i < obs->size() && r.ok(); ++i) {
+      c.obstacles.push_back(readObstacle(r, (*obs)[i], Reader::at("obstacles", i)));
+      gaps += c.obstacles.back().gaps.size();
+      if (r.ok() && gaps > kMaxGapsPerCourse)
+        r.fail(Reader::at("obstacles", i), "brings the course to " + std::to_string(gaps) + " gaps; at most " + std::to_string(kMaxGapsPerCourse) + " are allowed");
+    }
+  }
+  if (const json* cur = r.array(j, "", "curtains", false, kMaxTriggerBoxes))
     for (size_t i = 0; i < cur->size() && r.ok(); ++i) c.curtains.push_back(readBox(r, (*cur)[i], Reader::at("curtains", i)));
-  if (const json* cam = r.array(j, "", "camZones", false))
+  if (const json* cam = r.array(j, "", "camZones", false, kMaxTriggerBoxes))
     for (size_t i = 0; i < cam->size() && r.ok(); ++i) c.camZones.push_back(readBox(r, (*cam)[i], Reader::at("camZones", i)));
   if (const json* fin = r.field(j, "", "finish")) c.finish = readBox(r, *fin, "finish");
-  if (const json* line = r.array(j, "", "racingLine", true)) {
+  if (const json* line = r.array(j, "", "racingLine", true, kMaxRacingLinePoints)) {
     if (line->size() < 2) r.fail("racingLine", "must hold at least 2 points");
     for (size_t i = 0; i < line->size() && r.ok(); ++i) c.racingLine.push_back(r.vec3Value((*line)[i], Reader::at("racingLine", i)));
   }
@@ -345,21 +367,13 @@ CourseLoadResult parseCourse(std::string_view text, const std::string& sourceNam
 }
 
 CourseLoadResult loadCourseFile(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    CourseLoadResult r;
-    r.error = file.string() + ": course file not found";
-    return r;
+  std::string text;
+  switch (const ew::FileRead read = ew::readRegularFile(file, kMaxCourseBytes, text)) {
+    case ew::FileRead::Ok: return parseCourse(text, file.string());
+    case ew::FileRead::Missing: return {std::nullopt, file.string() + ": course file not found"};
+    case ew::FileRead::Unreadable: return {std::nullopt, file.string() + ": course file could not be read"};
+    default: return {std::nullopt, file.string() + ": course file " + ew::describeFileRead(read, kMaxCourseBytes)};
   }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in.good() && !in.eof()) {
-    CourseLoadResult r;
-    r.error = file.string() + ": course file could not be read";
-    return r;
-  }
-  return parseCourse(text.str(), file.string());
 }
 
 std::filesystem::path courseAssetPath(const std::string& name) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,6 +101,29 @@ TEST(LogFile, UnopenableFileIsSkipped) {
   EXPECT_TRUE(capture.contains("still logged"));
   EXPECT_FALSE(fs::exists(dir.path / "blocker" / "emberwing.log"));
   EXPECT_EQ(fileLines(good), std::vector<std::string>{"kept"});
+}
+
+// A symlink or a FIFO planted at the log's name gets no lines: the game neither appends to the
+// file the link points at nor blocks on the FIFO.
+TEST(LogFile, SymlinksAndFifosAreNotWritten) {
+  QuietLog quiet;
+  TempDir dir;
+  const fs::path target = dir.path / "someone-elses.txt";
+  std::ofstream(target) << "theirs\n";
+  fs::create_symlink(target, dir.path / "link.log");
+  fs::create_symlink(dir.path / "not-there-yet.txt", dir.path / "dangling.log");
+  ASSERT_EQ(::mkfifo((dir.path / "fifo.log").c_str(), 0600), 0);
+  alarm(60);  // opening the FIFO must not block
+  for (const char* name : {"link.log", "dangling.log", "fifo.log"}) {
+    ew::setLogFile(dir.path / name);
+    ew::LogCapture capture;
+    ew::log("game line");
+    EXPECT_TRUE(capture.contains("game line")) << name;
+  }
+  alarm(0);
+  ew::setLogFile({});
+  EXPECT_EQ(fileLines(target), std::vector<std::string>{"theirs"});
+  EXPECT_FALSE(fs::exists(dir.path / "not-there-yet.txt"));
 }
 
 TEST(LogStderr, CanBeTurnedOff) {

@@ -230,4 +230,28 @@ TEST(PhysicsEvents, SceneUnloadRemovesEverythingOfTheScene) {
   s.engine.runFrames(3);
 }
 
+// Two triggers on one object: with the first switched off, the second still notices the object
+// being moved by code, and comes back to being noticed with the first on again.
+TEST(PhysicsEvents, MovesAreCaughtWhicheverOfAnObjectsCollidersIsLeft) {
+  PhysicsScene s;
+  s.object("Wall", Vec3(0.f, 0.f, 10.f)).add<BoxCollider>();
+  SceneObject& gate = s.object("Gate", Vec3(0.f));
+  BoxCollider& first = addBox(gate, Vec3(0.5f), true);
+  addBox(gate, Vec3(0.5f), true);
+  s.steps(2);
+  first.setEnabled(false);
+  s.steps(1);
+  gate.transform().setPosition(Vec3(0.f, 0.f, 10.f));
+  s.steps(2);
+  EXPECT_EQ(s.events("Gate:enter:Wall"), 1);
+  first.setEnabled(true);
+  s.steps(2);
+  gate.transform().setPosition(Vec3(0.f, 0.f, 10.1f));  // the first one, back, is moved along
+  s.steps(2);
+  EXPECT_EQ(s.events("Gate:enter:Wall"), 2);
+  gate.transform().setPosition(Vec3(0.f, 0.f, 20.f));
+  s.steps(2);
+  EXPECT_EQ(s.events("Gate:exit:Wall"), 2);
+}
+
 }  // namespace

@@ -17,48 +17,19 @@
 
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
+#include "prefs_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test::entriesOf;
+using test::PrefStoreTest;
+using test::readFile;
+using test::writeFile;
 
 constexpr const char* kCorruptText = "Preference store is corrupt; starting from defaults";
 constexpr const char* kLockedText = "Another Emberwing is running with this save; this run will not save progress";
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void writeFile(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::vector<std::string> entriesOf(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-class PrefStoreTest : public testing::Test {
- protected:
-  void SetUp() override {
-    ew::setLogToStderr(false);
-    std::string tmpl = (fs::temp_directory_path() / "ew-prefs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    file_ = dir_ / "prefs.json";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    ew::setLogToStderr(true);
-  }
-  fs::path dir_, file_;
-};
 
 TEST_F(PrefStoreTest, ValuesSurviveAcrossInstances) {
   const std::map<std::string, int> values{
@@ -152,13 +123,7 @@ TEST_F(PrefStoreTest, BadFilesAreKeptAsideAndTheStoreStartsFromDefaults) {
       {"values not an object", R"({"format":1,"values":[600]})"},
       {"missing values", R"({"format":1})"},
       {"unknown format", R"({"format":2,"values":{"totalscore":600}})"},
-      {"string value", R"({"format":1,"values":{"totalscore":"600"}})"},
-      {"fractional value", R"({"format":1,"values":{"totalscore":600.5}})"},
-      {"boolean value", R"({"format":1,"values":{"totalscore":true}})"},
-      {"null value", R"({"format":1,"values":{"totalscore":null}})"},
-      {"above int range", R"({"format":1,"values":{"totalscore":2147483648}})"},
-      {"below int range", R"({"format":1,"values":{"totalscore":-2147483649}})"},
-      {"beyond 64 bits", R"({"format":1,"values":{"totalscore":99999999999999999999999}})"},
+      {"format as a string", R"({"format":"1","values":{"totalscore":600}})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,17 +180,6 @@ TEST_F(PrefStoreTest, LaterCorruptionNeverOverwritesAnEarlierCopy) {
   EXPECT_EQ(readFile(dir_ / "prefs.json.corrupt-2"), "second bad store");
   EXPECT_EQ(readFile(dir_ / "prefs.json.corrupt-3"), "someone else's copy");
   EXPECT_EQ(readFile(dir_ / "prefs.json.corrupt-4"), "third bad store");
-}
-
-TEST_F(PrefStoreTest, UnreadableStoreIsKeptAside) {
-  fs::create_directories(file_ / "inside");  // a directory where the file should be
-  ew::LogCapture capture;
-  ew::PrefStore store(file_);
-  EXPECT_EQ(capture.count(kCorruptText), 1u);
-  EXPECT_TRUE(fs::is_directory(dir_ / "prefs.json.corrupt-1" / "inside"));
-  store.setInt("coins", 9);
-  EXPECT_TRUE(store.save());
-  EXPECT_EQ(nlohmann::json::parse(readFile(file_))["values"]["coins"], 9);
 }
 
 TEST_F(PrefStoreTest, LeftoverTemporaryFilesAreIgnoredAndRemoved) {

@@ -1,6 +1,7 @@
 // Sky presets, the Environment's derived lighting, and the procedural textures.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "engine/core/Engine.h"
@@ -53,4 +54,24 @@ TEST(Textures, UnreadableImageFileGivesAClearError) {
   std::string error;
   EXPECT_EQ(loadTexture("/nonexistent/dragon.png", &error), nullptr);
   EXPECT_NE(error.find("/nonexistent/dragon.png"), std::string::npos);
+}
+
+// A PNG of a few dozen bytes may claim 10000 x 10000 pixels (400 MB to decode); it is refused before decoding, as is
+// anything that is not a regular file.
+TEST(Textures, ImagesThatAreTooLargeOrNotFilesAreRefused) {
+  const std::string huge = ::testing::TempDir() + "/huge.png";
+  {
+    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                    0, 0, 0x27, 0x10, 0, 0, 0x27, 0x10, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+  }
+  const struct {
+    std::string path;
+    const char* says;
+  } cases[] = {{huge, "larger than 8192 x 8192 pixels"}, {"/dev/zero", "is not a regular file"}};
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(loadTexture(c.path, &error), nullptr);
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.path << ": " << error;
+  }
 }

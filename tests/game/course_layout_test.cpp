@@ -1,6 +1,10 @@
 // Course layout files: the shipped course is valid and flyable; malformed files give one clear line.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <set>
 
@@ -64,6 +68,25 @@ struct Malformed {
 // Test names and failures print what is wrong, not the case's bytes.
 void PrintTo(const Malformed& m, std::ostream* os) { *os << m.what; }
 
+std::string repeated(const std::string& item, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += (i ? "," : "") + item;
+  return s;
+}
+
+// A wall across the course with `count` gaps side by side, none overlapping.
+std::string wallWithGaps(int count) {
+  std::string gaps;
+  for (int i = 0; i < count; ++i)
+    gaps += (i ? "," : "") + std::string(R"({"x": )") + std::to_string(-499.99 + i * 999.98 / count) + R"(, "y": 200, "width": 0.001, "height": 10})";
+  return R"({"shape": "wall", "z": 4000, "thickness": 50, "height": 800, "gaps": [)" + gaps + "]}";
+}
+
+// `walls` walls of 30 gaps each in place of the course's obstacles.
+std::string courseOfWalls(int walls) {
+  return withReplaced(R"({"shape": "pillar", "x": 100, "z": 1000, "radius": 40, "height": 600},)", repeated(wallWithGaps(30), walls) + ",");
+}
+
 class MalformedCourse : public ::testing::TestWithParam<Malformed> {};
 
 TEST_P(MalformedCourse, GivesOneLineNamingTheFileAndTheProblem) {
@@ -105,6 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "racingLine[1] must lie further along z"},
         Malformed{"one line point", withReplaced(R"([[0, 200, 0], [0, 200, 5000]])", R"([[0, 200, 0]])"), "racingLine must hold at least 2 points"},
         Malformed{"huge number", withReplaced(R"("radius": 40)", R"("radius": 1e300)"), "obstacles[0].radius is out of range"},
+        Malformed{"wall of 60000 gaps", withReplaced(R"({"shape": "wall", "z": 4000, "thickness": 50, "height": 800, "gaps": [{"x": 0, "y": 200, "width": 150, "height": 150}]})", wallWithGaps(60000)),
+                  "obstacles[3].gaps holds 60000 items; at most 32 are allowed"},
+        Malformed{"too many gaps in all", courseOfWalls(35), "obstacles[34] brings the course to 1050 gaps; at most 1024 are allowed"},
+        Malformed{"too many starts", withReplaced(R"({"position": [0, 200, 0], "yaw": 0})", repeated(R"({"position": [0, 200, 0]})", 17)),
+                  "starts holds 17 items; at most 16 are allowed"},
         Malformed{"bad bounds", withReplaced(R"("xMin": -500, "xMax": 500)", R"("xMin": 500, "xMax": -500)"), "bounds must have xMax above xMin"}),
     [](const ::testing::TestParamInfo<Malformed>& info) {
       std::string n = info.param.what;
@@ -117,6 +145,20 @@ TEST(CourseLayout, MissingFileIsAnErrorNotACrash) {
   const CourseLoadResult r = loadCourseFile("/nonexistent/dir/course9.json");
   EXPECT_FALSE(r);
   EXPECT_NE(r.error.find("/nonexistent/dir/course9.json: course file not found"), std::string::npos) << r.error;
+}
+
+TEST(CourseLayout, OnlyARegularFileIsReadAsACourse) {
+  const std::string fifo = ::testing::TempDir() + "/fifo_course.json";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  alarm(60);  // reading the FIFO would block: fail here rather than hang
+  for (const std::string& path : {fifo, ::testing::TempDir(), std::string("/dev/zero")}) {
+    const CourseLoadResult r = loadCourseFile(path);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.error, path + ": course file is not a regular file");
+  }
+  alarm(0);
+  std::remove(fifo.c_str());
 }
 
 TEST(CourseLayout, BinaryGarbageFileIsAnError) {

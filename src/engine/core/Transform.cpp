@@ -16,7 +16,10 @@ void Transform::markDirty() {
 
 void Transform::refresh() const {
   if (!dirty_) return;
-  Mat4 local = glm::translate(Mat4(1.f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.f), localScale_);
+  // Translation, rotation and scale written straight into the matrix: the rotation's columns
+  // scaled, the position as the last column (no full matrix products for a local pose).
+  const glm::mat3 r = glm::mat3_cast(localRot_);
+  Mat4 local(Vec4(r[0] * localScale_.x, 0.f), Vec4(r[1] * localScale_.y, 0.f), Vec4(r[2] * localScale_.z, 0.f), Vec4(localPos_, 1.f));
   if (const SceneObject* p = owner_->parent()) {
     world_ = p->transform().localToWorld() * local;
     worldRot_ = glm::normalize(p->transform().rotation() * localRot_);

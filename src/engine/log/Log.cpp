@@ -1,5 +1,9 @@
 #include "engine/log/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -19,6 +23,17 @@ struct LogState {
 LogState& state() {
   static LogState* s = new LogState;
   return *s;
+}
+
+// Opens the log for appending. O_NOFOLLOW: a symlink planted at the log's name must not make the
+// game append to some other file; only a regular file is written (never a FIFO, which would block).
+std::FILE* openLogFile(const std::filesystem::path& p) {
+  int fd = ::open(p.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  std::FILE* f = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::fdopen(fd, "a") : nullptr;
+  if (!f) ::close(fd);
+  return f;
 }
 
 }  // namespace
@@ -47,7 +62,7 @@ void setLogFile(const std::filesystem::path& p) {
   if (!p.empty()) {
     std::error_code ec;
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    opened = std::fopen(p.c_str(), "ae");  // append, close-on-exec
+    opened = openLogFile(p);
   }
   LogState& s = state();
   std::lock_guard lock(s.mutex);

@@ -14,8 +14,9 @@ namespace ew {
 // in every live LogCapture. Lines from different threads never interleave.
 void log(std::string_view text);
 
-// Appends later lines to the file at `p`, creating its directories. If the file cannot be opened
-// the log simply has no file. An empty path closes the current file.
+// Appends later lines to the file at `p`, creating its directories. If the file cannot be opened,
+// or is a symlink or anything but a regular file, the log simply has no file. An empty path
+// closes the current file.
 void setLogFile(const std::filesystem::path& p);
 
 // Turns the copy of each line on stderr on or off (on by default).

@@ -15,6 +15,7 @@ namespace ew {
 namespace physics {
 struct ColliderState;
 struct Access;
+struct BuiltShape;
 }  // namespace physics
 
 class Collider : public Component {
@@ -27,17 +28,26 @@ class Collider : public Component {
 
  private:
   friend struct physics::Access;
+  // The collider's shape at `scale` (its object's world scale), or none when its sizes are unusable
+  // (logged). Each kind builds its own, in the physics internals.
+  virtual physics::BuiltShape buildShape(const Vec3& scale) const;
   physics::ColliderState* state_ = nullptr;  // set while the collider is in a physics world
 };
 
 class BoxCollider : public Collider {
  public:
   Vec3 size{1.f};  // full extents
+
+ private:
+  physics::BuiltShape buildShape(const Vec3& scale) const override;
 };
 
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;  // scaled by the largest axis of the object's scale
+
+ private:
+  physics::BuiltShape buildShape(const Vec3& scale) const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -45,6 +55,9 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;
   float height = 2.f;  // total length, caps included, along `direction`
   int direction = 1;   // 0 = x, 1 = y, 2 = z
+
+ private:
+  physics::BuiltShape buildShape(const Vec3& scale) const override;
 };
 
 // A static triangle mesh (terrain, course pieces): three indices per triangle. On a dynamic body it is
@@ -53,6 +66,9 @@ class MeshCollider : public Collider {
  public:
   std::vector<Vec3> vertices;
   std::vector<uint32_t> indices;
+
+ private:
+  physics::BuiltShape buildShape(const Vec3& scale) const override;
 };
 
 }  // namespace ew

@@ -6,7 +6,8 @@
 //   1. brings in what changed: colliders and bodies switched on or off, objects moved by code,
 //   2. runs exactly one Bullet step of time().fixedDeltaTime,
 //   3. writes dynamic bodies' new poses back into their objects' transforms,
-//   4. sends contact and trigger events.
+//   4. sends contact and trigger events (trigger overlaps are judged from where the shapes are now,
+//      after the step).
 //
 // Events (Component hooks) go to both sides of a pair of colliders. On each side the collider's own
 // object hears it, and so does its rigid body's object when that is another object (a dragon's root

@@ -10,7 +10,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
+#include "engine/io/RegularFile.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
 
@@ -18,43 +20,41 @@ namespace ew {
 namespace {
 
 constexpr int kFormat = 1;
-constexpr off_t kMaxStoreBytes = 16 << 20;  // far above any real store; larger files are corrupt
+// Far above any real store. The one bound for both directions: a larger file is not read, and the
+// store never writes a file larger than this, so whatever it wrote it can read again.
+constexpr std::size_t kMaxStoreBytes = std::size_t(16) << 20;
+constexpr std::size_t kMaxDroppedKeysNamed = 20;  // a file of a million bad values logs 20 lines
+constexpr std::size_t kMaxLoggedKeyLength = 64;
 
 constexpr const char* kCorruptText = "Preference store is corrupt; starting from defaults";
 constexpr const char* kLockedText = "Another Emberwing is running with this save; this run will not save progress";
+constexpr const char* kLockNotAFileText =
+    "The preference store's lock file is not a regular file; this run will not save progress";
+constexpr const char* kTooLargeText = "Could not save preferences: the store has grown past 16 MiB";
+constexpr int kTooLargeKind = 16;  // a logOnce kind beside those of DurableWriteResult
 
-enum class ReadOutcome { Missing, Unreadable, Ok };
+struct ParsedStore {
+  std::map<std::string, int> values;
+  std::vector<std::string> dropped;  // keys whose value is not a 32-bit integer
+};
 
-ReadOutcome readWholeFile(const std::filesystem::path& p, std::string& out) {
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Unreadable;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxStoreBytes) {
-    ::close(fd);
-    return ReadOutcome::Unreadable;
+std::optional<int> int32Of(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) {
+    const std::uint64_t n = v.get<std::uint64_t>();
+    if (n > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(n);
   }
-  out.clear();
-  char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return ReadOutcome::Unreadable;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-    if (out.size() > static_cast<size_t>(kMaxStoreBytes)) {
-      ::close(fd);
-      return ReadOutcome::Unreadable;
-    }
+  if (v.is_number_integer()) {
+    const std::int64_t n = v.get<std::int64_t>();
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(n);
   }
-  ::close(fd);
-  return ReadOutcome::Ok;
+  return std::nullopt;
 }
 
-// The values of a well-formed store text, or nothing when the text is not one.
-std::optional<std::map<std::string, int>> parseStore(const std::string& text) {
+// The values of a well-formed store text, or nothing when the text is not a store at all. A value
+// that is not a 32-bit integer costs only its own key.
+std::optional<ParsedStore> parseStore(const std::string& text) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
   auto format = doc.find("format");
@@ -63,28 +63,46 @@ std::optional<std::map<std::string, int>> parseStore(const std::string& text) {
   }
   auto values = doc.find("values");
   if (values == doc.end() || !values->is_object()) return std::nullopt;
-  std::map<std::string, int> out;
+  ParsedStore out;
   for (auto it = values->begin(); it != values->end(); ++it) {
-    const nlohmann::json& v = it.value();
-    if (v.is_number_unsigned()) {
-      if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
-    } else if (v.is_number_integer()) {
-      std::int64_t n = v.get<std::int64_t>();
-      if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return std::nullopt;
+    if (std::optional<int> v = int32Of(it.value())) {
+      out.values[it.key()] = *v;
     } else {
-      return std::nullopt;
+      out.dropped.push_back(it.key());
     }
-    out[it.key()] = static_cast<int>(v.get<std::int64_t>());
   }
   return out;
 }
 
-std::string serializeStore(const std::map<std::string, int>& values) {
+// A key from the file as it may appear in a log line: short, without control characters.
+std::string printableKey(const std::string& key) {
+  std::string out;
+  for (char c : key.substr(0, kMaxLoggedKeyLength)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  if (key.size() > kMaxLoggedKeyLength) out += "...";
+  return out;
+}
+
+void logDroppedKeys(const std::vector<std::string>& keys) {
+  for (std::size_t i = 0; i < keys.size() && i < kMaxDroppedKeysNamed; ++i) {
+    log("Preference store: dropped the value of \"" + printableKey(keys[i]) + "\"; it is not a whole number from -2147483648 to 2147483647");
+  }
+  if (keys.size() > kMaxDroppedKeysNamed) {
+    log("Preference store: dropped " + std::to_string(keys.size() - kMaxDroppedKeysNamed) + " more values that are not whole numbers");
+  }
+}
+
+// The store's file text: indented for people to read, compact when indenting would pass the
+// bound; nothing when even the compact text would (the store would refuse to read it).
+std::optional<std::string> serializeStore(const std::map<std::string, int>& values) {
   nlohmann::json doc = nlohmann::json::object();
   doc["format"] = kFormat;
   nlohmann::json& v = doc["values"] = nlohmann::json::object();
   for (const auto& [key, value] : values) v[key] = value;
-  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (text.size() <= kMaxStoreBytes) return text;
+  text = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() <= kMaxStoreBytes) return text;
+  return std::nullopt;
 }
 
 const char* failureText(DurableWriteResult r) {
@@ -127,8 +145,17 @@ std::filesystem::path PrefStore::lockPathFor(const std::filesystem::path& file) 
 void PrefStore::acquireLock() {
   std::error_code ec;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-  int fd = ::open(lockPathFor(path_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return;  // no lock file possible: saving will fail and say why
+  // O_NOFOLLOW: a symlink planted at the lock's name must not make the game create or lock
+  // some other file.
+  int fd = ::open(lockPathFor(path_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666);
+  struct stat st;
+  if (fd < 0 && errno != ELOOP) return;  // no lock file possible: saving will fail and say why
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    readOnly_ = true;
+    log(kLockNotAFileText);
+    return;
+  }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     if (errno == EWOULDBLOCK) {
@@ -143,22 +170,44 @@ void PrefStore::acquireLock() {
 
 void PrefStore::load() {
   std::string text;
-  ReadOutcome outcome = readWholeFile(path_, text);
-  if (outcome == ReadOutcome::Missing) return;  // a fresh install
-  if (outcome == ReadOutcome::Ok) {
-    if (auto values = parseStore(text)) {
-      values_ = std::move(*values);
+  switch (readRegularFile(path_, kMaxStoreBytes, text)) {
+    case FileRead::Missing: return;  // a fresh install
+    case FileRead::NotRegular:
+      // A FIFO, a device or a directory is nothing the game made: leave it as it is.
+      readOnly_ = true;
+      log("Preference store " + path_.string() + " is not a regular file; this run will not save progress");
       return;
-    }
+    case FileRead::TooLarge:
+    case FileRead::Unreadable: break;
+    case FileRead::Ok:
+      if (std::optional<ParsedStore> parsed = parseStore(text)) {
+        values_ = std::move(parsed->values);
+        if (parsed->dropped.empty()) return;
+        logDroppedKeys(parsed->dropped);
+        if (readOnly_) return;
+        // Keep the file as it was once, then write it again without the bad values, so the
+        // next start finds a clean store and keeps no second copy.
+        keepCorruptFile(/*move=*/false);
+        save();
+        return;
+      }
+      break;
   }
   log(kCorruptText);
-  if (!readOnly_) keepCorruptFile();
+  if (!readOnly_) keepCorruptFile(/*move=*/true);
 }
 
-void PrefStore::keepCorruptFile() {
+void PrefStore::keepCorruptFile(bool move) {
+  // Only a regular file is ever renamed; a symlink to one stays, and its target gets the
+  // second name instead.
+  struct stat st;
+  if (::lstat(path_.c_str(), &st) != 0) return;
+  move = move && S_ISREG(st.st_mode);
   for (int n = 1; n < 100000; ++n) {
     std::filesystem::path kept = withSuffix(path_, ".corrupt-" + std::to_string(n));
-    if (renameNoReplace(path_, kept)) {
+    const bool done = move ? renameNoReplace(path_, kept)
+                           : ::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, kept.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (done) {
       syncDirectory(path_.has_parent_path() ? path_.parent_path() : std::filesystem::path("."));
       log("Kept the corrupt preference store as " + kept.string());
       return;
@@ -211,7 +260,7 @@ void PrefStore::logOnce(int kind, const char* text) {
 
 bool PrefStore::save() {
   std::lock_guard saving(saveMutex_);
-  std::string text;
+  std::optional<std::string> text;
   std::uint64_t version;
   {
     std::lock_guard lock(mutex_);
@@ -223,7 +272,11 @@ bool PrefStore::save() {
     text = serializeStore(values_);
     version = version_;
   }
-  DurableWriteResult result = writeFileDurably(path_, text);
+  if (!text) {
+    logOnce(kTooLargeKind, kTooLargeText);
+    return false;
+  }
+  DurableWriteResult result = writeFileDurably(path_, *text);
   if (result != DurableWriteResult::Ok) {
     logOnce(static_cast<int>(result), failureText(result));
     return false;

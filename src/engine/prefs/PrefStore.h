@@ -17,7 +17,10 @@ namespace ew {
 class PrefStore {
  public:
   // Loads the store at `file` and takes its lock. Never throws for a bad file: a corrupt file is
-  // kept aside (file.corrupt-N) and the store starts from defaults. An empty path is in-memory.
+  // kept aside (file.corrupt-N) and the store starts from defaults; a value that is not a 32-bit
+  // integer costs only its own key (the file is kept aside once and rewritten without it). A path
+  // that is not a regular file (FIFO, device, directory) is never opened or moved: the store
+  // then runs read-only. An empty path is in-memory.
   explicit PrefStore(std::filesystem::path file);
   // In-memory only (tests, headless runs without a store): saves do nothing and return true.
   PrefStore();
@@ -36,13 +39,15 @@ class PrefStore {
   void setInt(const std::string& key, int value);
   bool hasKey(const std::string& key) const;
 
-  // Durable save. False on failure (each kind of failure is logged once); values stay in memory
+  // Durable save. Never writes a file larger than the store would read back (16 MiB). False on
+  // failure (each kind of failure is logged once); values stay in memory
   // and the store stays dirty. Read-only stores return false without touching the file.
   bool save();
   // Saves when something changed since the last successful save; true when nothing is pending.
   bool saveIfDirty();
   bool dirty() const;
-  // True when another running instance holds the store's lock.
+  // True when this store never writes its file: another running instance holds the store's
+  // lock, or the file or its lock file is not a regular file.
   bool readOnly() const;
   std::map<std::string, int> all() const;
   // The store's file; empty for an in-memory store.
@@ -54,7 +59,9 @@ class PrefStore {
  private:
   void acquireLock();
   void load();
-  void keepCorruptFile();
+  // Keeps the file's contents under the first free name file.corrupt-N: moved there (the store
+  // starts afresh) or, without `move`, linked there while the file stays until the next save.
+  void keepCorruptFile(bool move);
   void logOnce(int kind, const char* text);
 
   const std::filesystem::path path_;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/io/RegularFile.h"
 #include "engine/log/Log.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -23,6 +24,10 @@ bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>&
   const std::filesystem::path p(path);
   std::error_code ec;
   if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+  if (!mayWriteFileAt(p)) {
+    log("Screenshot was not written: its path is not a regular file");
+    return false;
+  }
   if (!stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4)) {
     log("Screenshot could not be written to its file");
     return false;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
+#include "engine/io/RegularFile.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Font.h"
 
@@ -107,8 +107,9 @@ const TextRenderer::Impl::Atlas* TextRenderer::Impl::atlasFor(float size) {
 }
 
 TextRenderer::TextRenderer(const std::string& fontPath) : impl_(std::make_unique<Impl>()) {
-  std::ifstream in(fontPath, std::ios::binary);
-  impl_->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  constexpr std::size_t kMaxFontBytes = std::size_t(64) << 20;  // the largest real fonts are a few MiB
+  std::string bytes;
+  if (readRegularFile(fontPath, kMaxFontBytes, bytes) == FileRead::Ok) impl_->ttf.assign(bytes.begin(), bytes.end());
   if (impl_->ttf.empty() || !stbtt_InitFont(&impl_->info, impl_->ttf.data(), stbtt_GetFontOffsetForIndex(impl_->ttf.data(), 0))) {
     log("Font could not be read; text is not drawn");
     impl_->ttf.clear();

@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include "engine/io/RegularFile.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -89,8 +91,21 @@ std::shared_ptr<Texture> makeNoiseTexture(int size, Vec4 a, Vec4 b, uint32_t see
 }
 
 std::shared_ptr<Texture> loadTexture(const std::string& path, std::string* error) {
+  constexpr std::size_t kMaxImageBytes = std::size_t(64) << 20;
+  constexpr long long kMaxPixels = 8192LL * 8192LL;
+  std::string bytes;
+  if (const FileRead r = readRegularFile(path, kMaxImageBytes, bytes); r != FileRead::Ok) {
+    if (error) *error = "could not read image " + path + ": it " + describeFileRead(r, kMaxImageBytes);
+    return nullptr;
+  }
+  const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  // A small file may claim a vast image: look at its size before decoding it.
+  if (stbi_info_from_memory(encoded, int(bytes.size()), &w, &h, &channels) && (long long)w * h > kMaxPixels) {
+    if (error) *error = "could not read image " + path + ": it is larger than 8192 x 8192 pixels";
+    return nullptr;
+  }
+  stbi_uc* data = stbi_load_from_memory(encoded, int(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
     if (error) *error = "could not read image " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
     return nullptr;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
+#include "engine/io/RegularFile.h"
 #include "engine/log/Log.h"
 
 namespace ew {
@@ -141,11 +141,13 @@ std::string InputScript::parse(std::string_view text, InputScript& out) {
 
 std::string InputScript::load(const std::filesystem::path& file, InputScript& out) {
   out.events.clear();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return "input script: cannot read " + file.string();
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), out);
+  std::string text;
+  switch (const FileRead r = readRegularFile(file, kMaxBytes, text)) {
+    case FileRead::Ok: return parse(text, out);
+    case FileRead::Missing:
+    case FileRead::Unreadable: return "input script: cannot read " + file.string();
+    default: return "input script: " + file.string() + " " + describeFileRead(r, kMaxBytes);
+  }
 }
 
 std::string InputScript::format(const InputEvent& e) {
@@ -166,6 +168,10 @@ std::string InputScript::toText() const {
 }
 
 bool InputScript::save(const std::filesystem::path& file) const {
+  if (!mayWriteFileAt(file)) {
+    log("Input recording was not written: its path is not a regular file");
+    return false;
+  }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << toText();
   out.close();

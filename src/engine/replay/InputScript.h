@@ -38,7 +38,10 @@ class InputScript {
   // Reads a script; returns "" on success, otherwise a message naming the line, such as
   // "input script line 7: unknown event 'jump'" (out is left empty).
   static std::string parse(std::string_view text, InputScript& out);
+  // Reads a script file: a regular file of at most kMaxBytes; anything else is refused by name.
   static std::string load(const std::filesystem::path& file, InputScript& out);
+  // An hour of dense recorded play is a few MiB.
+  static constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
 
   static std::string format(const InputEvent& e);  // one line, no newline; numbers round-trip exactly
   std::string toText() const;

@@ -8,9 +8,9 @@
 #pragma GCC diagnostic pop
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
+#include "engine/io/RegularFile.h"
 #include "engine/log/Log.h"
 
 namespace ew {
@@ -19,12 +19,13 @@ namespace {
 
 constexpr uint32_t kAsciiFirst = 32, kAsciiCount = 95;     // ' ' .. '~'
 constexpr uint32_t kLatinFirst = 160, kLatinCount = 96;    // no-break space .. 'ÿ'
+constexpr std::size_t kMaxFontBytes = std::size_t(64) << 20;  // the largest real fonts are a few MiB
 constexpr float kFallbackAdvance = 0.6f;                   // per pixel of size, without a font
 
 std::vector<unsigned char> readFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return {};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  if (readRegularFile(p, kMaxFontBytes, bytes) != FileRead::Ok) return {};
+  return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace

@@ -8,8 +8,7 @@ namespace ew::physics {
 
 namespace {
 
-constexpr float kTriggerTouch = 0.f;   // a trigger needs real overlap
-constexpr float kSolidTouch = 0.01f;   // resting solids hover around zero distance
+constexpr float kSolidTouch = 0.01f;  // resting solids hover around zero distance
 
 // The collider a manifold side stands for: a body's compound names the part by child index.
 ColliderState* sideOf(const btCollisionObject* o, int childIndex) {
@@ -20,27 +19,10 @@ ColliderState* sideOf(const btCollisionObject* o, int childIndex) {
   return b->solids.size() == 1 ? b->solids[0] : nullptr;
 }
 
-bool keyLess(const ColliderState* x, const ColliderState* y) {
-  return x->objectId != y->objectId ? x->objectId < y->objectId : x->serial < y->serial;
-}
-
-bool sameEntry(const Ref<Collider>& c, uint64_t serial) {
-  Collider* col = c.get();
-  if (!col || !col->live()) return false;
-  ColliderState* s = Access::state(*col);
-  return s && s->serial == serial;
-}
-
 }  // namespace
 
-bool ContactTracker::before(const Pair& x, const Pair& y) {
-  if (x.a != y.a) return keyLess(x.a, y.a);
-  if (x.b != y.b) return keyLess(x.b, y.b);
-  return false;
-}
-
-void ContactTracker::collect(btDispatcher& dispatcher) {
-  now_.clear();
+void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<ColliderPair>& triggerPairs) {
+  solids_.clear();
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -48,51 +30,57 @@ void ContactTracker::collect(btDispatcher& dispatcher) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       ColliderState* s0 = sideOf(m->getBody0(), pt.m_index0);
       ColliderState* s1 = sideOf(m->getBody1(), pt.m_index1);
-      if (!s0 || !s1 || s0 == s1) continue;
-      const bool trigger = s0->isTrigger() || s1->isTrigger();
-      if (pt.getDistance() > (trigger ? kTriggerTouch : kSolidTouch)) continue;
-      if (keyLess(s1, s0)) std::swap(s0, s1);
-      now_.push_back({s0, s1, trigger});
+      if (!s0 || !s1 || s0 == s1 || pt.getDistance() > kSolidTouch) continue;
+      solids_.push_back(ColliderPair::of(s0, s1, false));
     }
   }
-  std::sort(now_.begin(), now_.end(), before);
-  now_.erase(std::unique(now_.begin(), now_.end(), [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }), now_.end());
+  std::sort(solids_.begin(), solids_.end(), pairBefore);
+  solids_.erase(std::unique(solids_.begin(), solids_.end(), [](const ColliderPair& x, const ColliderPair& y) { return x.sameColliders(y); }), solids_.end());
+  now_.clear();
+  std::merge(solids_.begin(), solids_.end(), triggerPairs.begin(), triggerPairs.end(), std::back_inserter(now_), pairBefore);
 }
 
-ContactEvent ContactTracker::eventFor(EventKind kind, const Pair& p) {
-  auto bodyObject = [](const ColliderState* s) -> Ref<SceneObject> {
-    if (!s->body || s->body->object == s->object) return nullptr;
-    return ref(s->body->object);
-  };
-  ContactEvent e{kind, ref(p.a->collider), ref(p.b->collider), p.a->serial, p.b->serial, ref(p.a->object), bodyObject(p.a), ref(p.b->object), bodyObject(p.b)};
-  return e;
+ContactEvent ContactTracker::eventFor(EventKind kind, const ColliderPair& p) {
+  return ContactEvent{kind, p.a, p.b};
 }
 
-std::vector<ContactEvent> ContactTracker::update(btDispatcher& dispatcher) {
-  collect(dispatcher);
-  std::vector<ContactEvent> exits, enters;
+std::vector<ContactEvent> ContactTracker::update(btDispatcher& dispatcher, const std::vector<ColliderPair>& triggerPairs) {
+  collect(dispatcher, triggerPairs);
+  // The pairs that ended and began; the colliders and objects their events will read are requested
+  // from memory all at once before any is read.
+  ended_.clear();
+  began_.clear();
   size_t i = 0, j = 0;
   while (i < tracked_.size() || j < now_.size()) {
-    if (j == now_.size() || (i < tracked_.size() && before(tracked_[i], now_[j]))) {
-      if (tracked_[i].trigger) exits.push_back(eventFor(EventKind::TriggerExit, tracked_[i]));
+    if (j == now_.size() || (i < tracked_.size() && pairBefore(tracked_[i], now_[j]))) {
+      if (tracked_[i].trigger) ended_.push_back(tracked_[i]);
       ++i;
-    } else if (i == tracked_.size() || before(now_[j], tracked_[i])) {
-      enters.push_back(eventFor(now_[j].trigger ? EventKind::TriggerEnter : EventKind::CollisionBegin, now_[j]));
+    } else if (i == tracked_.size() || pairBefore(now_[j], tracked_[i])) {
+      began_.push_back(now_[j]);
       ++j;
     } else {
       ++i, ++j;
     }
   }
-  for (const Pair& p : tracked_) --p.a->pairs, --p.b->pairs;
+  for (const auto* list : {&ended_, &began_})
+    for (const ColliderPair& p : *list)
+      for (const ColliderState* s : {p.a, p.b}) {
+        __builtin_prefetch(s->collider);
+        __builtin_prefetch(s->object);
+      }
+  std::vector<ContactEvent> events;
+  events.reserve(ended_.size() + began_.size());
+  for (const ColliderPair& p : ended_) events.push_back(eventFor(EventKind::TriggerExit, p));
+  for (const ColliderPair& p : began_) events.push_back(eventFor(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionBegin, p));
+  for (const ColliderPair& p : tracked_) --p.a->pairs, --p.b->pairs;
   tracked_.swap(now_);
-  for (const Pair& p : tracked_) ++p.a->pairs, ++p.b->pairs;
-  exits.insert(exits.end(), std::make_move_iterator(enters.begin()), std::make_move_iterator(enters.end()));
-  return exits;
+  for (const ColliderPair& p : tracked_) ++p.a->pairs, ++p.b->pairs;
+  return events;
 }
 
 void ContactTracker::forget(ColliderState& c) {
   if (c.pairs == 0) return;
-  std::erase_if(tracked_, [&](const Pair& p) {
+  std::erase_if(tracked_, [&](const ColliderPair& p) {
     if (p.a != &c && p.b != &c) return false;
     --p.a->pairs, --p.b->pairs;
     return true;
@@ -101,15 +89,27 @@ void ContactTracker::forget(ColliderState& c) {
 
 namespace {
 
-// Calls the hook on each live component of `receiver` while the event still holds.
-template <class Hook, class Valid>
-void deliver(const Ref<SceneObject>& receiver, const Ref<SceneObject>& other, Hook hook, Valid valid) {
+bool inWorld(const ColliderState& s) { return !s.retired && s.collider->live(); }
+
+// The objects that hear about one side: the collider's own, then its body's when that is another.
+SceneObject* receiverOf(const ColliderState& s, bool bodySide) {
+  if (!bodySide) return s.object;
+  return s.body && s.body->object != s.object ? s.body->object : nullptr;
+}
+
+// Calls the hook on each live component of one side's receiver while the event still holds: the
+// entries are looked up again before each call, since any handler may change the world.
+void deliver(const ContactEvent& e, bool sideA, bool bodySide, void (Component::*hook)(SceneObject&)) {
   for (size_t i = 0;; ++i) {
-    if (!valid() || !receiver || !other) return;
+    if (!inWorld(*e.a) || !inWorld(*e.b)) return;
+    ColliderState* a = e.a;
+    ColliderState* b = e.b;
+    SceneObject* receiver = receiverOf(sideA ? *a : *b, bodySide);
+    if (!receiver) return;
     const auto& comps = receiver->components();
     if (i >= comps.size()) return;
     Component* c = comps[i].get();
-    if (c->live()) (c->*hook)(*other);
+    if (c->live()) (c->*hook)(sideA ? *b->object : *a->object);
   }
 }
 
@@ -117,14 +117,13 @@ void deliver(const Ref<SceneObject>& receiver, const Ref<SceneObject>& other, Ho
 
 void dispatchEvents(const std::vector<ContactEvent>& events) {
   for (const ContactEvent& e : events) {
-    auto valid = [&] { return sameEntry(e.a, e.serialA) && sameEntry(e.b, e.serialB); };
     void (Component::*hook)(SceneObject&) = &Component::onTriggerEnter;
     if (e.kind == EventKind::TriggerExit) hook = &Component::onTriggerExit;
     if (e.kind == EventKind::CollisionBegin) hook = &Component::onCollisionBegin;
-    deliver(e.objectA, e.objectB, hook, valid);
-    if (e.bodyObjectA) deliver(e.bodyObjectA, e.objectB, hook, valid);
-    deliver(e.objectB, e.objectA, hook, valid);
-    if (e.bodyObjectB) deliver(e.bodyObjectB, e.objectA, hook, valid);
+    deliver(e, true, false, hook);
+    deliver(e, true, true, hook);
+    deliver(e, false, false, hook);
+    deliver(e, false, true, hook);
   }
 }
 

@@ -6,43 +6,29 @@ namespace {
 
 constexpr int kStaticStage = -1;  // Bullet's stages are 0..STAGECOUNT
 
-// Pairs one proxy with every moving leaf a tree query reports.
-struct PairAdder : btDbvt::ICollide {
-  using btDbvt::ICollide::Process;
-  btDbvtBroadphase& bp;
-  btBroadphaseProxy* proxy;
-  PairAdder(btDbvtBroadphase& b, btBroadphaseProxy* p) : bp(b), proxy(p) {}
-  void Process(const btDbvtNode* leaf) override {
-    bp.m_paircache->addOverlappingPair(proxy, static_cast<btBroadphaseProxy*>(leaf->data));
-    ++bp.m_newpairs;
-  }
-};
+btVector3 slack() { return btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold); }
 
-struct AabbReporter : btDbvt::ICollide {
+// Collects the moving leaves a tree query reports.
+struct LeafCollector : btDbvt::ICollide {
   using btDbvt::ICollide::Process;
-  btBroadphaseAabbCallback& callback;
-  explicit AabbReporter(btBroadphaseAabbCallback& c) : callback(c) {}
-  void Process(const btDbvtNode* leaf) override { callback.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+  btAlignedObjectArray<btBroadphaseProxy*>& found;
+  explicit LeafCollector(btAlignedObjectArray<btBroadphaseProxy*>& f) : found(f) {}
+  void Process(const btDbvtNode* leaf) override { found.push_back(static_cast<btBroadphaseProxy*>(leaf->data)); }
 };
 
 }  // namespace
 
 struct GridBroadphase::StaticProxy : btDbvtProxy {
-  StaticProxy(const btVector3& mn, const btVector3& mx, void* user, int group, int mask) : btDbvtProxy(mn, mx, user, group, mask) {
+  StaticProxy(const StaticGrid::Box& b, void* user, int group, int mask)
+      : btDbvtProxy(btVector3(b.mn[0], b.mn[1], b.mn[2]) - slack(), btVector3(b.mx[0], b.mx[1], b.mx[2]) + slack(), user, group, mask) {
     stage = kStaticStage;
     leaf = &stand;
     stand.parent = nullptr;
     stand.childs[0] = stand.childs[1] = nullptr;
     stand.data = this;
-    place(mn, mx);
-  }
-  void place(const btVector3& mn, const btVector3& mx) {
-    m_aabbMin = mn;
-    m_aabbMax = mx;
-    stand.volume = btDbvtVolume::FromMM(mn, mx);
+    stand.volume = btDbvtVolume::FromMM(m_aabbMin, m_aabbMax);
   }
   btDbvtNode stand;  // a leaf in no tree: only its box is read
-  uint32_t handle = 0;
 };
 
 GridBroadphase::StaticProxy* GridBroadphase::asStatic(btBroadphaseProxy* p) {
@@ -50,46 +36,56 @@ GridBroadphase::StaticProxy* GridBroadphase::asStatic(btBroadphaseProxy* p) {
   return d->stage == kStaticStage ? static_cast<StaticProxy*>(d) : nullptr;
 }
 
-btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr, int group, int mask, btDispatcher* dispatcher) {
-  if (!(group & staticGroups_)) return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
-  auto* s = new StaticProxy(aabbMin, aabbMax, userPtr, group, mask);
+uint32_t GridBroadphase::fileStatic(const btVector3& mn, const btVector3& mx, void* item, uint32_t bits) { return grid_.insert(mn, mx, item, bits); }
+
+void GridBroadphase::meetMoving(uint32_t entry) {
+  // A moving proxy that is already there (a body asleep on the spot) would not ask again.
+  btAlignedObjectArray<btBroadphaseProxy*> found;
+  LeafCollector collector(found);
+  const StaticGrid::Box& b = grid_.bounds(entry);
+  void* item = grid_.item(entry);
+  const btDbvtVolume box = btDbvtVolume::FromMM(btVector3(b.mn[0], b.mn[1], b.mn[2]) - slack(), btVector3(b.mx[0], b.mx[1], b.mx[2]) + slack());
+  m_sets[DYNAMIC_SET].collideTV(m_sets[DYNAMIC_SET].m_root, box, collector);
+  m_sets[FIXED_SET].collideTV(m_sets[FIXED_SET].m_root, box, collector);
+  btBroadphaseProxy* proxy = nullptr;
+  for (int i = 0; i < found.size(); ++i) {
+    if (!pairsWithStatics(*found[i])) continue;
+    if (!proxy) proxy = statics_.proxyOf(item);
+    m_paircache->addOverlappingPair(proxy, found[i]);
+    ++m_newpairs;
+  }
+}
+
+void GridBroadphase::unfileStatic(uint32_t entry) { grid_.remove(entry); }
+
+btBroadphaseProxy* GridBroadphase::proxyFor(uint32_t entry, void* userPtr, int group, int mask) {
+  auto* s = new StaticProxy(grid_.bounds(entry), userPtr, group, mask);
   s->m_uniqueId = ++m_gid;
-  s->handle = grid_.insert(aabbMin, aabbMax, s);
-  pairWithMoving(*s);
   return s;
 }
 
 void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
   StaticProxy* s = asStatic(proxy);
   if (!s) return btDbvtBroadphase::destroyProxy(proxy, dispatcher);
-  grid_.remove(s->handle);
   m_paircache->removeOverlappingPairsContainingProxy(s, dispatcher);
   delete s;
 }
 
 void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) {
-  StaticProxy* s = asStatic(proxy);
-  if (!s) return btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
-  // The engine gives a static that moves a fresh moving proxy; this only keeps the grid right.
-  grid_.remove(s->handle);
-  s->place(aabbMin, aabbMax);
-  s->handle = grid_.insert(aabbMin, aabbMax, s);
-  pairWithMoving(*s);
-  m_needcleanup = true;
+  // Statics never move: the owner gives a static that moves a fresh moving proxy instead.
+  if (asStatic(proxy)) return;
+  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
 }
 
-void GridBroadphase::pairWithMoving(StaticProxy& s) {
-  if (!(s.m_collisionFilterMask & ~staticGroups_)) return;
-  PairAdder adder(*this, &s);
-  m_sets[DYNAMIC_SET].collideTV(m_sets[DYNAMIC_SET].m_root, s.stand.volume, adder);
-  m_sets[FIXED_SET].collideTV(m_sets[FIXED_SET].m_root, s.stand.volume, adder);
+bool GridBroadphase::pairsWithStatics(const btBroadphaseProxy& moving) const {
+  return (moving.m_collisionFilterMask & staticGroup_) && (moving.m_collisionFilterGroup & staticMask_);
 }
 
 void GridBroadphase::pairWithStatics(btDbvtProxy& moving) {
-  if (!(moving.m_collisionFilterMask & staticGroups_)) return;
+  if (!pairsWithStatics(moving)) return;
   const btDbvtVolume& box = moving.leaf->volume;
-  grid_.query(box.Mins(), box.Maxs(), [&](void* item) {
-    m_paircache->addOverlappingPair(static_cast<StaticProxy*>(item), &moving);
+  grid_.query(box.Mins() - slack(), box.Maxs() + slack(), [&](void* item) {
+    m_paircache->addOverlappingPair(statics_.proxyOf(item), &moving);
     ++m_newpairs;
   });
 }
@@ -103,7 +99,7 @@ void GridBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
 
 void GridBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
   btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
-  grid_.query(aabbMin, aabbMax, [&](void* item) { callback.process(static_cast<StaticProxy*>(item)); });
+  grid_.query(aabbMin - slack(), aabbMax + slack(), [&](void* item) { callback.process(statics_.proxyOf(item)); });
 }
 
 void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& callback, const btVector3& aabbMin, const btVector3& aabbMax) {
@@ -112,7 +108,7 @@ void GridBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, b
   btVector3 mn = rayFrom, mx = rayFrom;
   mn.setMin(rayTo);
   mx.setMax(rayTo);
-  grid_.query(mn + aabbMin, mx + aabbMax, [&](void* item) { callback.process(static_cast<StaticProxy*>(item)); });
+  grid_.query(mn + aabbMin - slack(), mx + aabbMax + slack(), [&](void* item) { callback.process(statics_.proxyOf(item)); });
 }
 
 }  // namespace ew::physics

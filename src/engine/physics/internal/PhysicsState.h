@@ -11,6 +11,7 @@
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/internal/ShapeBuilder.h"
 
 namespace ew {
 class SceneObject;
@@ -35,25 +36,46 @@ bool isStaticRole(Role r);
 enum ObjectKind : int { kBodyObject = 1, kColliderObject = 2 };
 
 struct BodyState;
-struct ObjectNode;
 
-struct ColliderState {
+constexpr uint32_t kNoGridEntry = UINT32_MAX;
+
+// A collider in the world. Colliders without a body watch their object's transform to catch moves
+// by code: the first of them on an object is the transform's watcher (or is polled, when another
+// watcher holds it), and the object's other such colliders hang from it.
+struct ColliderState final : TransformWatcher {
   Collider* collider = nullptr;
   SceneObject* object = nullptr;
   uint64_t objectId = 0;
   uint64_t serial = 0;             // unique for the world's lifetime: pairs are keyed by it
   BodyState* body = nullptr;       // owner, for a body's part or trigger
-  ObjectNode* node = nullptr;      // watch node, for colliders without a body
   std::unique_ptr<btTriangleMesh> mesh;
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> own;  // own collision object: no body, or a trigger
+  // Bullet's collision object for a solid without a body (a static one gets it only once Bullet
+  // meets it). Triggers have none.
+  std::unique_ptr<btCollisionObject> own;
   Role role = Role::StaticSolid;
+  bool retired = false;   // out of the world; kept until the step's events are sent
+  // Watching (colliders without a body).
+  bool watched = false;   // in its object's chain
+  bool queued = false;    // in the moved list
+  bool watching = false;  // the transform's watcher; false on a first collider: polled instead
   Vec3 builtScale{1.f};
   uint64_t seenVersion = 0;        // transform version when last placed
-  btTransform partPose;            // a solid part's pose relative to its body
-  int pairs = 0;                   // tracked pairs that involve it
-  size_t index = 0;                // place in the world's list
+  // A body's solid part: its pose relative to the body. Any other collider: its world pose.
+  btTransform pose = btTransform::getIdentity();
+  int32_t pairs = 0;               // tracked pairs that involve it
+  uint32_t index = 0;              // place in the world's list
+  int32_t mover = -1;              // place in the trigger pass's moving colliders, or -1
+  uint32_t gridEntry = kNoGridEntry;  // a static's entry in Bullet's grid (solid) or the trigger pass's
+  std::vector<ColliderState*>* movedList = nullptr;  // set on the first collider of its object
+  ColliderState* nextWatched = nullptr;              // the object's next collider without a body
   bool isTrigger() const { return collider->isTrigger; }
+  bool firstOnObject() const { return movedList != nullptr; }
+  void transformChanged(Transform&) override {
+    if (queued) return;
+    queued = true;
+    movedList->push_back(this);
+  }
 };
 
 // The properties last handed to Bullet, to apply only what code changed.
@@ -71,31 +93,21 @@ struct BodyState {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> rb;
   std::vector<ColliderState*> solids;    // compound child i is solids[i]
-  std::vector<ColliderState*> triggers;  // own collision objects that follow the body
+  std::vector<ColliderState*> triggers;  // its triggers, placed where the body is after each step
   BodyProps applied;
   uint64_t syncedVersion = 0;  // object's transform version after physics last placed it
   bool rebuild = true;         // parts changed: rebuild the compound before the next step
   bool inWorld = false;
 };
 
-// An object holding colliders without a body: it watches the transform to catch moves by code.
-struct ObjectNode final : TransformWatcher {
-  SceneObject* object = nullptr;
-  std::vector<ColliderState*> colliders;
-  std::vector<ObjectNode*>* movedList = nullptr;
-  bool queued = false;
-  bool watching = false;  // false: another watcher holds the transform, so it is polled instead
-  uint64_t polledVersion = 0;
-  void transformChanged(Transform&) override {
-    if (queued) return;
-    queued = true;
-    movedList->push_back(this);
-  }
-};
+// The object's world scale (its transform's lossy scale), cheaply while everything above it is
+// scaled evenly.
+Vec3 worldScaleOf(const SceneObject& o);
 
 // Reaches the components' private links.
 struct Access {
   static ColliderState*& state(Collider& c) { return c.state_; }
+  static BuiltShape buildShape(const Collider& c, const Vec3& scale) { return c.buildShape(scale); }
   static BodyState*& state(RigidBody& b) { return b.state_; }
   static Vec3& storedVelocity(RigidBody& b) { return b.velocity_; }
   static Vec3& storedAngular(RigidBody& b) { return b.angularVelocity_; }

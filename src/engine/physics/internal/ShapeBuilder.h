@@ -1,11 +1,9 @@
 #pragma once
-// Bullet shapes for the engine's colliders, with the object's scale baked in.
+// What a collider builds for Bullet: its shape, with the object's scale baked in (each collider kind
+// builds its own, in ShapeBuilder.cpp).
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
-
-#include "engine/math/Math.h"
-#include "engine/physics/Collider.h"
 
 namespace ew::physics {
 
@@ -14,8 +12,7 @@ struct BuiltShape {
   std::unique_ptr<btCollisionShape> shape;
 };
 
-// The collider's shape at `scale` (its object's world scale), or no shape when its sizes or mesh are
-// unusable (logged).
-BuiltShape buildShape(const Collider& c, const Vec3& scale);
+// A box of positive half extents, as a box collider builds it.
+std::unique_ptr<btBoxShape> boxShape(const btVector3& half);
 
 }  // namespace ew::physics

@@ -12,12 +12,6 @@ constexpr size_t kBitsPerSlot = 4;
 
 }  // namespace
 
-uint64_t StaticGrid::Range::count() const {
-  uint64_t n = 1;
-  for (int a = 0; a < 3; ++a) n *= uint64_t(int64_t(hi[size_t(a)]) - lo[size_t(a)] + 1);
-  return n;
-}
-
 int StaticGrid::levelFor(const Box& b) {
   const double extent = std::max({double(b.mx[0]) - b.mn[0], double(b.mx[1]) - b.mn[1], double(b.mx[2]) - b.mn[2]});
   if (!std::isfinite(extent)) return kLevels - 1;
@@ -61,7 +55,7 @@ void StaticGrid::grow() {
   }
 }
 
-uint32_t StaticGrid::insert(const btVector3& mn, const btVector3& mx, void* item) {
+uint32_t StaticGrid::insert(const btVector3& mn, const btVector3& mx, void* item, uint32_t bits) {
   uint32_t id;
   if (!free_.empty()) {
     id = free_.back();
@@ -73,6 +67,7 @@ uint32_t StaticGrid::insert(const btVector3& mn, const btVector3& mx, void* item
   Entry& e = entries_[id];
   e.box = Box{{mn.x(), mn.y(), mn.z()}, {mx.x(), mx.y(), mx.z()}};
   e.item = item;
+  e.bits = bits;
   e.level = levelFor(e.box);
   ++live_;
   // A box beyond the largest level (or not finite) would touch too many cells.
@@ -85,7 +80,8 @@ uint32_t StaticGrid::insert(const btVector3& mn, const btVector3& mx, void* item
   std::vector<uint32_t>& filed = levels_[size_t(e.level)];
   e.levelSlot = uint32_t(filed.size());
   filed.push_back(id);
-  const Filed copy{e.box, id};
+  usedLevels_ |= 1u << e.level;
+  const Filed copy{e.box, id, bits};
   for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
     for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
       for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) findOrAdd(keyOf(e.level, x, y, z)).boxes.push_back(copy);
@@ -109,6 +105,7 @@ void StaticGrid::remove(uint32_t id) {
     filed[e.levelSlot] = last;
     entries_[last].levelSlot = e.levelSlot;
     filed.pop_back();
+    if (filed.empty()) usedLevels_ &= ~(1u << e.level);
   }
   e.level = -1;
   e.wide = false;
@@ -121,6 +118,7 @@ void StaticGrid::clear() {
   entries_.clear();
   free_.clear();
   for (auto& filed : levels_) filed.clear();
+  usedLevels_ = 0;
   wide_.clear();
   table_.clear();
   filedBits_.clear();

@@ -5,12 +5,13 @@
 // finest level whose cell is at least as large as its largest side, in every cell it touches (at most
 // two per axis). A query looks only at the cells its box touches in the levels that hold something, so
 // its cost depends on how crowded the neighbourhood is, not on how many boxes there are in all. A level
-// whose touched cells would outnumber its boxes is scanned box by box instead.
+// with few boxes for the cells a query touches is scanned box by box instead.
 //
 // Cells hold copies of their boxes, so a query reads a few contiguous lists. A box found in several
 // cells is reported from one of them only: the cell holding the low corner of its overlap with the query.
-// Results come in a fixed order (level, cell, filing order): the same inserts and queries always give
-// the same answers in the same order.
+// Results come in a fixed order: the same inserts and queries always give the same answers in the
+// same order. Each box carries a few bits of its owner's choosing, copied into
+// the cells, so that a query can judge a box without leaving the cell's list.
 #include <LinearMath/btVector3.h>
 
 #include <algorithm>
@@ -24,33 +25,51 @@ namespace ew::physics {
 
 class StaticGrid {
  public:
-  // Files a box and returns its handle; `item` is handed back by queries.
-  uint32_t insert(const btVector3& mn, const btVector3& mx, void* item);
-  void remove(uint32_t handle);
-  size_t size() const { return live_; }
-
-  // Calls f(item) once for each filed box that overlaps [mn, mx] (touching counts).
-  template <class F>
-  void query(const btVector3& mn, const btVector3& mx, F&& f) const;
-
- private:
-  static constexpr int kLevels = 12;
-  static constexpr int kFinestShift = 4;  // finest cell: 16 units, then 64, 256, ...
-  static constexpr int kLevelShift = 2;
-  static constexpr int kCoordBits = 19;  // cell coordinates per axis, clamped
   struct Box {
     btScalar mn[3], mx[3];
     bool overlaps(const btVector3& qmn, const btVector3& qmx) const {
       return mn[0] <= qmx.x() && mx[0] >= qmn.x() && mn[1] <= qmx.y() && mx[1] >= qmn.y() && mn[2] <= qmx.z() && mx[2] >= qmn.z();
     }
   };
+
+  // Files a box and returns its handle; `item` and `bits` are handed back by queries.
+  uint32_t insert(const btVector3& mn, const btVector3& mx, void* item, uint32_t bits = 0);
+  void remove(uint32_t handle);
+  size_t size() const { return live_; }
+  const Box& bounds(uint32_t handle) const { return entries_[handle].box; }
+  void* item(uint32_t handle) const { return entries_[handle].item; }
+
+  // Calls f(handle, bits, box) once for each filed box that overlaps [mn, mx] (touching counts).
+  template <class F>
+  void visit(const btVector3& mn, const btVector3& mx, F&& f) const;
+  // The same for many queries at once, calling f(query index, handle, bits, box): for many small
+  // queries, much faster than one by one. Each query's boxes come in a fixed order.
+  struct Query {
+    btVector3 mn, mx;
+  };
+  template <class F>
+  void visitMany(const Query* queries, size_t count, F&& f) const;
+  // The same, calling f(item).
+  template <class F>
+  void query(const btVector3& mn, const btVector3& mx, F&& f) const {
+    visit(mn, mx, [&](uint32_t id, uint32_t, const Box&) { f(entries_[id].item); });
+  }
+
+ private:
+  static constexpr int kLevels = 12;
+  static constexpr int kFinestShift = 4;  // finest cell: 16 units, then 64, 256, ...
+  static constexpr int kLevelShift = 2;
+  static constexpr int kCoordBits = 19;  // cell coordinates per axis, clamped
+  static constexpr uint64_t kCellCost = 4;  // looking up a cell costs about as much as testing this many boxes
   struct Filed {
     Box box;
     uint32_t id;
+    uint32_t bits;
   };
   struct Entry {
     Box box;
     void* item = nullptr;
+    uint32_t bits = 0;
     int level = -1;          // -1: free
     bool wide = false;       // too wide for cells: listed in wide_
     uint32_t levelSlot = 0;  // place in its level's list
@@ -61,7 +80,9 @@ class StaticGrid {
   };
   struct Range {
     std::array<int32_t, 3> lo, hi;
-    uint64_t count() const;
+    uint64_t count() const {
+      return uint64_t(int64_t(hi[0]) - lo[0] + 1) * uint64_t(int64_t(hi[1]) - lo[1] + 1) * uint64_t(int64_t(hi[2]) - lo[2] + 1);
+    }
   };
 
   static constexpr int32_t kCoordMin = -(1 << (kCoordBits - 1));
@@ -70,6 +91,7 @@ class StaticGrid {
   static int levelFor(const Box& b);
   static int32_t coord(int level, btScalar v, int32_t ifNaN);
   static Range rangeOf(int level, const btScalar* mn, const btScalar* mx);
+  static Range coarser(const Range& fine, int steps, int level, const btScalar* mn, const btScalar* mx);
   static uint64_t keyOf(int level, int32_t x, int32_t y, int32_t z);
   static uint64_t mix(uint64_t k);
   // Whether cell (x, y, z) of `level` holds the low corner of the box's overlap with the query.
@@ -86,6 +108,7 @@ class StaticGrid {
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;
   std::array<std::vector<uint32_t>, kLevels> levels_;  // entries filed in each level's cells
+  uint32_t usedLevels_ = 0;                            // bit per level holding entries
   std::vector<uint32_t> wide_;                         // entries every query looks at
   std::vector<Cell> table_;                            // open addressing, linear probing
   // One bit per hash of every cell ever filed: most empty cells are ruled out without a table probe,
@@ -105,14 +128,18 @@ inline uint64_t StaticGrid::mix(uint64_t k) {
 
 // The cell coordinate of v, clamped: far-away boxes share the edge cells, which keeps answers right.
 inline int32_t StaticGrid::coord(int level, btScalar v, int32_t ifNaN) {
+  // Powers of two: the product below is exact in single precision.
   static constexpr auto kInverse = [] {
-    std::array<double, kLevels> inv{};
-    for (int l = 0; l < kLevels; ++l) inv[size_t(l)] = 1.0 / double(1ll << (kLevelShift * l + kFinestShift));
+    std::array<float, kLevels> inv{};
+    for (int l = 0; l < kLevels; ++l) inv[size_t(l)] = float(1.0 / double(1ll << (kLevelShift * l + kFinestShift)));
     return inv;
   }();
-  const double c = std::floor(double(v) * kInverse[size_t(level)]);
+  const float c = float(v) * kInverse[size_t(level)];
   if (std::isnan(c)) return ifNaN;
-  return int32_t(std::clamp(c, double(kCoordMin), double(kCoordMax)));
+  // Clamped first, then rounded down by truncation (std::floor is a slow call on plain x86-64).
+  const float clamped = std::clamp(c, float(kCoordMin), float(kCoordMax));
+  const auto t = int32_t(clamped);
+  return t - int32_t(float(t) > clamped);
 }
 
 inline StaticGrid::Range StaticGrid::rangeOf(int level, const btScalar* mn, const btScalar* mx) {
@@ -120,6 +147,20 @@ inline StaticGrid::Range StaticGrid::rangeOf(int level, const btScalar* mn, cons
   for (size_t a = 0; a < 3; ++a) {
     r.lo[a] = coord(level, mn[a], kCoordMin);
     r.hi[a] = std::max(r.lo[a], coord(level, mx[a], kCoordMax));
+  }
+  return r;
+}
+
+// The range `steps` levels up from one already found: each level's cells are four times as wide,
+// so a coordinate is the finer one divided by 4 rounded down, unless the finer one was clamped.
+inline StaticGrid::Range StaticGrid::coarser(const Range& fine, int steps, int level, const btScalar* mn, const btScalar* mx) {
+  for (size_t a = 0; a < 3; ++a)
+    if (fine.lo[a] <= kCoordMin || fine.hi[a] >= kCoordMax) return rangeOf(level, mn, mx);
+  Range r;
+  const int shift = kLevelShift * steps;
+  for (size_t a = 0; a < 3; ++a) {
+    r.lo[a] = fine.lo[a] >> shift;  // arithmetic: rounds down for negative coordinates too
+    r.hi[a] = fine.hi[a] >> shift;
   }
   return r;
 }
@@ -157,19 +198,25 @@ inline const StaticGrid::Cell* StaticGrid::probe(uint64_t key, uint64_t hash) co
 }
 
 template <class F>
-void StaticGrid::query(const btVector3& mn, const btVector3& mx, F&& f) const {
+void StaticGrid::visit(const btVector3& mn, const btVector3& mx, F&& f) const {
+  const Query q{mn, mx};
+  visitMany(&q, 1, [&](size_t, uint32_t id, uint32_t bits, const Box& box) { f(id, bits, box); });
+}
+
+template <class F>
+void StaticGrid::visitMany(const Query* queries, size_t count, F&& f) const {
   if (live_ == 0) return;
-  for (uint32_t id : wide_)
-    if (entries_[id].box.overlaps(mn, mx)) f(entries_[id].item);
-  // Cells are looked up in batches: every table slot of a batch is requested before any is read, and
-  // every found cell's boxes before any is scanned, so the memory waits overlap.
+  // Cells are looked up in batches that run across queries: every table slot of a batch is requested
+  // before any is read, and every found cell's boxes before any is scanned, so the memory waits of
+  // many small queries overlap.
   struct Probe {
     uint64_t key, hash;
     const Cell* cell;
+    uint32_t query;
     int level;
     int32_t x, y, z;
   };
-  constexpr int kBatch = 32;
+  constexpr int kBatch = 128;
   Probe batch[kBatch];
   int queued = 0;
   const size_t mask = table_.size() - 1;
@@ -177,36 +224,49 @@ void StaticGrid::query(const btVector3& mn, const btVector3& mx, F&& f) const {
     for (int i = 0; i < queued; ++i) {
       Probe& p = batch[i];
       p.cell = probe(p.key, p.hash);
-      if (p.cell && !p.cell->boxes.empty()) __builtin_prefetch(p.cell->boxes.data());
+      if (!p.cell) continue;
+      // The whole list, not just its first line: a cell's copies span several lines.
+      const char* data = reinterpret_cast<const char*>(p.cell->boxes.data());
+      const size_t bytes = std::min<size_t>(p.cell->boxes.size() * sizeof(Filed), 8 * 64);
+      for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(data + off);
     }
     for (int i = 0; i < queued; ++i) {
       const Probe& p = batch[i];
       if (!p.cell) continue;
+      const Query& q = queries[p.query];
       for (const Filed& b : p.cell->boxes)
-        if (b.box.overlaps(mn, mx) && ownsOverlap(p.level, b.box, mn, p.x, p.y, p.z)) f(entries_[b.id].item);
+        if (b.box.overlaps(q.mn, q.mx) && ownsOverlap(p.level, b.box, q.mn, p.x, p.y, p.z)) f(size_t(p.query), b.id, b.bits, b.box);
     }
     queued = 0;
   };
-  const btScalar qmn[3] = {mn.x(), mn.y(), mn.z()}, qmx[3] = {mx.x(), mx.y(), mx.z()};
-  for (int level = 0; level < kLevels; ++level) {
-    const std::vector<uint32_t>& filed = levels_[size_t(level)];
-    if (filed.empty()) continue;
-    const Range r = rangeOf(level, qmn, qmx);
-    if (r.count() > filed.size()) {
-      flush();
-      for (uint32_t id : filed)
-        if (entries_[id].box.overlaps(mn, mx)) f(entries_[id].item);
-      continue;
+  for (size_t qi = 0; qi < count; ++qi) {
+    const btVector3& mn = queries[qi].mn;
+    const btVector3& mx = queries[qi].mx;
+    for (uint32_t id : wide_)
+      if (entries_[id].box.overlaps(mn, mx)) f(qi, id, entries_[id].bits, entries_[id].box);
+    const btScalar qmn[3] = {mn.x(), mn.y(), mn.z()}, qmx[3] = {mx.x(), mx.y(), mx.z()};
+    Range r{};
+    int rangeLevel = -1;
+    for (uint32_t levels = usedLevels_; levels != 0; levels &= levels - 1) {
+      const int level = __builtin_ctz(levels);
+      const std::vector<uint32_t>& filed = levels_[size_t(level)];
+      r = rangeLevel < 0 ? rangeOf(level, qmn, qmx) : coarser(r, level - rangeLevel, level, qmn, qmx);
+      rangeLevel = level;
+      if (r.count() * kCellCost > filed.size()) {
+        for (uint32_t id : filed)
+          if (entries_[id].box.overlaps(mn, mx)) f(qi, id, entries_[id].bits, entries_[id].box);
+        continue;
+      }
+      for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+        for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+          for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
+            const uint64_t key = keyOf(level, x, y, z), hash = mix(key);
+            if (!maybeFiled(hash)) continue;
+            __builtin_prefetch(&table_[hash & mask]);
+            batch[queued++] = {key, hash, nullptr, uint32_t(qi), level, x, y, z};
+            if (queued == kBatch) flush();
+          }
     }
-    for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
-      for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-        for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
-          const uint64_t key = keyOf(level, x, y, z), hash = mix(key);
-          if (!maybeFiled(hash)) continue;
-          __builtin_prefetch(&table_[hash & mask]);
-          batch[queued++] = {key, hash, nullptr, level, x, y, z};
-          if (queued == kBatch) flush();
-        }
   }
   flush();
 }

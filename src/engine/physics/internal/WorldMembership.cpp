@@ -1,4 +1,4 @@
-// Colliders and bodies entering and leaving the world, roles, proxies and watch nodes.
+// Colliders and bodies entering and leaving the world, roles, proxies and watching.
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
@@ -36,27 +36,21 @@ int groupOf(Role r) {
   return 0;
 }
 
-// Symmetric by construction: each row lists the groups whose row lists it back.
+// Bullet's pairs: two solids, at least one of them on a dynamic body (symmetric by construction:
+// each row lists the groups whose row lists it back). Triggers are never in Bullet.
 int maskOf(Role r) {
   switch (r) {
-    case Role::DynamicSolid: return kDynamic | kKinematic | kStatic | kMoved | kStaticTrigger | kMovingTrigger;
-    case Role::KinematicSolid: return kDynamic | kStaticTrigger | kMovingTrigger;
-    case Role::StaticSolid: return kDynamic | kMovingTrigger;
-    case Role::MovedSolid: return kDynamic | kStaticTrigger | kMovingTrigger;
-    case Role::StaticTrigger: return kDynamic | kKinematic | kMoved | kMovingTrigger;
-    case Role::MovingTrigger: return kDynamic | kKinematic | kStatic | kMoved | kStaticTrigger | kMovingTrigger;
+    case Role::DynamicSolid: return kDynamic | kKinematic | kStatic | kMoved;
+    case Role::KinematicSolid: return kDynamic;
+    case Role::StaticSolid: return kDynamic;
+    case Role::MovedSolid: return kDynamic;
+    case Role::StaticTrigger: return 0;
+    case Role::MovingTrigger: return 0;
   }
   return 0;
 }
 
 bool isStaticRole(Role r) { return r == Role::StaticSolid || r == Role::StaticTrigger; }
-
-bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask)) return false;
-  const int owner0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
-  const int owner1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
-  return owner0 == 0 || owner0 != owner1;
-}
 
 }  // namespace ew::physics
 
@@ -66,11 +60,6 @@ using namespace physics;
 
 PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
   world.setGravity(toBt(gravity));
-  sphereBox.general = config.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
-  boxSphere.general = config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE);
-  dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
-  dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
-  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   // Statics live in the broadphase's grid. Moving proxies meet each other in one tree-tree pass per
   // step; those that stopped settle in Bullet's fixed tree, which is not re-optimised in proportion to
   // its size (it is rebuilt after big batches instead).
@@ -81,6 +70,7 @@ PhysicsWorld::Impl::Impl(Engine& e) : engine(e) {
 PhysicsWorld::Impl::~Impl() {
   for (auto& cs : colliders) {
     if (cs->own) removeProxy(*cs->own);
+    if (cs->watching && cs->object->transform().watcher() == cs.get()) cs->object->transform().setWatcher(nullptr);
     Access::state(*cs->collider) = nullptr;
   }
   for (auto& bs : bodies) {
@@ -88,8 +78,6 @@ PhysicsWorld::Impl::~Impl() {
     Access::storedVelocity(*bs->body) = toEw(bs->rb->getLinearVelocity());
     Access::state(*bs->body) = nullptr;
   }
-  for (auto& [obj, node] : nodes)
-    if (node->watching && obj->transform().watcher() == node.get()) obj->transform().setWatcher(nullptr);
 }
 
 // --- proxies ---------------------------------------------------------------------------------
@@ -115,11 +103,65 @@ void applyRoleFlags(btCollisionObject& co, Role role) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::addProxy(btCollisionObject& co, Role role) {
-  applyRoleFlags(co, role);
-  btVector3 mn, mx;
-  aabbOf(co, mn, mx);
-  co.setBroadphaseHandle(broadphase.createProxy(mn, mx, co.getCollisionShape()->getShapeType(), &co, groupOf(role), maskOf(role), &dispatcher));
+// The collision object that stands for a solid without a body in Bullet, made on first need.
+// Triggers have none: they are not in Bullet.
+btCollisionObject& PhysicsWorld::Impl::ownObject(ColliderState& cs) {
+  if (!cs.own) {
+    cs.own = std::make_unique<btCollisionObject>();
+    cs.own->setCollisionShape(&shapeOf(cs, broadphase.statics()));
+    cs.own->setUserPointer(&cs);
+    cs.own->setUserIndex(kColliderObject);
+    cs.own->setUserIndex2(cs.body ? int(cs.body->serial) : 0);
+    cs.own->setWorldTransform(cs.pose);
+    applyRoleFlags(*cs.own, cs.role);
+  }
+  return *cs.own;
+}
+
+// A static solid's proxy, made the first time Bullet meets it.
+btBroadphaseProxy* PhysicsWorld::Impl::staticProxy(ColliderState& cs) {
+  btCollisionObject& co = ownObject(cs);
+  if (!co.getBroadphaseHandle()) co.setBroadphaseHandle(broadphase.proxyFor(cs.gridEntry, &co, groupOf(cs.role), maskOf(cs.role)));
+  return co.getBroadphaseHandle();
+}
+
+// A static solid goes into Bullet's grid, a moved one into Bullet's moving tree; triggers go to the
+// trigger pass. Every collider that moves is one of the trigger pass's moving colliders.
+void PhysicsWorld::Impl::enterRole(ColliderState& cs) {
+  if (cs.own) applyRoleFlags(*cs.own, cs.role);
+  switch (cs.role) {
+    case Role::StaticSolid: {
+      btVector3 mn, mx;
+      cs.shape->getAabb(cs.pose, mn, mx);
+      const bool exact = cs.shape->getShapeType() == BOX_SHAPE_PROXYTYPE && cs.pose.getBasis() == btMatrix3x3::getIdentity();
+      cs.gridEntry = broadphase.fileStatic(mn, mx, &cs, exact ? kExactBoxBits : 0);
+      if (exact && !cs.own) cs.shape.reset();  // made again from the grid's copy when needed
+      broadphase.meetMoving(cs.gridEntry);
+      break;
+    }
+    case Role::MovedSolid: {
+      btCollisionObject& co = ownObject(cs);
+      btVector3 mn, mx;
+      aabbOf(co, mn, mx);
+      co.setBroadphaseHandle(broadphase.createProxy(mn, mx, co.getCollisionShape()->getShapeType(), &co, groupOf(cs.role), maskOf(cs.role), &dispatcher));
+      triggers.addMover(cs);
+      break;
+    }
+    case Role::StaticTrigger: triggers.addStaticTrigger(cs); break;
+    default: triggers.addMover(cs); break;  // a trigger that moves
+  }
+}
+
+void PhysicsWorld::Impl::leaveRole(ColliderState& cs) {
+  if (cs.own) removeProxy(*cs.own);
+  if (cs.mover >= 0) triggers.removeMover(cs);
+  if (cs.gridEntry == kNoGridEntry) return;
+  if (cs.role == Role::StaticSolid) {
+    broadphase.unfileStatic(cs.gridEntry);
+    cs.gridEntry = kNoGridEntry;
+  } else {
+    triggers.removeStaticTrigger(cs);
+  }
 }
 
 void PhysicsWorld::Impl::removeProxy(btCollisionObject& co) {
@@ -136,40 +178,68 @@ void PhysicsWorld::Impl::moveProxy(btCollisionObject& co) {
 }
 
 void PhysicsWorld::Impl::setRole(ColliderState& cs, Role role) {
+  shapeOf(cs, broadphase.statics());  // while its grid entry is still there
+  leaveRole(cs);
   cs.role = role;
-  removeProxy(*cs.own);
-  addProxy(*cs.own, role);  // a fresh proxy: pairs the old group filtered out are found now
+  enterRole(cs);  // a fresh proxy: pairs the old group filtered out are found now
 }
 
-// --- watch nodes -------------------------------------------------------------------------------
+// --- watching ----------------------------------------------------------------------------------
 
-ObjectNode* PhysicsWorld::Impl::nodeFor(SceneObject& o) {
-  auto& slot = nodes[&o];
-  if (slot) return slot.get();
-  slot = std::make_unique<ObjectNode>();
-  ObjectNode* n = slot.get();
-  n->object = &o;
-  n->movedList = &moved;
-  n->polledVersion = o.transform().version();
-  if (!o.transform().watcher()) {
-    o.transform().setWatcher(n);
-    n->watching = true;
+// The first collider without a body on the object, or null.
+ColliderState* PhysicsWorld::Impl::firstWatching(SceneObject& o) {
+  auto* w = dynamic_cast<ColliderState*>(o.transform().watcher());
+  if (w && w->movedList == &moved) return w;
+  for (ColliderState* p : polled)
+    if (p->object == &o) return p;
+  return nullptr;
+}
+
+void PhysicsWorld::Impl::watch(ColliderState& cs) {
+  cs.watched = true;
+  if (ColliderState* first = firstWatching(*cs.object)) {
+    cs.nextWatched = first->nextWatched;
+    first->nextWatched = &cs;
+    return;
+  }
+  Transform& t = cs.object->transform();
+  cs.movedList = &moved;
+  if (!t.watcher()) {
+    t.setWatcher(&cs);
+    cs.watching = true;
   } else {
     log("Physics: another watcher holds a collider's transform; it is polled every step");
-    polled.push_back(n);
+    polled.push_back(&cs);
   }
-  return n;
 }
 
-void PhysicsWorld::Impl::dropFromNode(ColliderState& cs) {
-  ObjectNode* n = cs.node;
-  cs.node = nullptr;
-  std::erase(n->colliders, &cs);
-  if (!n->colliders.empty()) return;
-  if (n->watching && n->object->transform().watcher() == n) n->object->transform().setWatcher(nullptr);
-  if (n->queued) std::erase(moved, n);
-  std::erase(polled, n);
-  nodes.erase(n->object);
+void PhysicsWorld::Impl::unwatch(ColliderState& cs) {
+  cs.watched = false;
+  if (!cs.firstOnObject()) {
+    for (ColliderState* p = firstWatching(*cs.object); p; p = p->nextWatched)
+      if (p->nextWatched == &cs) {
+        p->nextWatched = cs.nextWatched;
+        break;
+      }
+    cs.nextWatched = nullptr;
+    return;
+  }
+  // The next collider on the object, if any, takes over the watching.
+  Transform& t = cs.object->transform();
+  ColliderState* next = cs.nextWatched;
+  if (next) {
+    next->movedList = cs.movedList;
+    next->watching = cs.watching;
+    next->queued = cs.queued;
+  }
+  if (cs.watching && t.watcher() == &cs) t.setWatcher(next);
+  if (cs.queued) std::replace(moved.begin(), moved.end(), &cs, next);
+  std::replace(polled.begin(), polled.end(), &cs, next);
+  std::erase(moved, nullptr);
+  std::erase(polled, nullptr);
+  cs.movedList = nullptr;
+  cs.nextWatched = nullptr;
+  cs.queued = cs.watching = false;
 }
 
 // --- colliders -------------------------------------------------------------------------------
@@ -184,39 +254,35 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
   cs->collider = &c;
   cs->object = &c.object();
   cs->objectId = c.object().id();
-  cs->builtScale = c.object().transform().lossyScale();
-  BuiltShape built = buildShape(c, cs->builtScale);
+  cs->builtScale = worldScaleOf(c.object());
+  BuiltShape built = Access::buildShape(c, cs->builtScale);
   if (!built.shape) return;
+  const bool isMesh = built.mesh != nullptr;
   cs->mesh = std::move(built.mesh);
   cs->shape = std::move(built.shape);
   cs->serial = ++lastSerial;
   cs->seenVersion = c.object().transform().version();
   cs->body = body;
   if (!body || c.isTrigger) {
-    cs->own = std::make_unique<btCollisionObject>();
-    cs->own->setCollisionShape(cs->shape.get());
-    cs->own->setUserPointer(cs.get());
-    cs->own->setUserIndex(kColliderObject);
-    cs->own->setUserIndex2(body ? int(body->serial) : 0);
     const Transform& t = c.object().transform();
-    cs->own->setWorldTransform(toBt(t.transformPoint(c.center), t.rotation()));
+    cs->pose = toBt(t.transformPoint(c.center), t.rotation());
     cs->role = body ? Role::MovingTrigger : (c.isTrigger ? Role::StaticTrigger : Role::StaticSolid);
-    addProxy(*cs->own, cs->role);
+    enterRole(*cs);
   }
   if (body) {
     if (c.isTrigger) {
       body->triggers.push_back(cs.get());
     } else {
-      if (dynamic_cast<MeshCollider*>(&c) && !body->body->isKinematic) log("Physics: a mesh collider on a dynamic body collides poorly; use convex shapes");
+      if (isMesh && !body->body->isKinematic) log("Physics: a mesh collider on a dynamic body collides poorly; use convex shapes");
       body->solids.push_back(cs.get());
       body->rebuild = true;
+      triggers.addMover(*cs);  // body parts meet triggers
     }
   } else {
-    cs->node = nodeFor(c.object());
-    cs->node->colliders.push_back(cs.get());
+    watch(*cs);
   }
   Access::state(c) = cs.get();
-  cs->index = colliders.size();
+  cs->index = uint32_t(colliders.size());
   colliders.push_back(std::move(cs));
 }
 
@@ -224,7 +290,7 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
   ColliderState* cs = Access::state(c);
   if (!cs) return;
   tracker.forget(*cs);
-  if (cs->own) removeProxy(*cs->own);
+  leaveRole(*cs);
   if (BodyState* b = cs->body) {
     std::erase(b->triggers, cs);
     if (std::find(b->solids.begin(), b->solids.end(), cs) != b->solids.end()) {
@@ -235,11 +301,13 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
       b->rebuild = true;
     }
   }
-  if (cs->node) dropFromNode(*cs);
+  if (cs->watched) unwatch(*cs);
   Access::state(c) = nullptr;
+  cs->retired = true;
   const size_t i = cs->index;
   std::swap(colliders[i], colliders.back());
-  colliders[i]->index = i;
+  colliders[i]->index = uint32_t(i);
+  retired.push_back(std::move(colliders.back()));
   colliders.pop_back();
 }
 

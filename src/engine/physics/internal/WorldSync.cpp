@@ -6,7 +6,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/log/Log.h"
 #include "engine/physics/internal/BulletMath.h"
-#include "engine/physics/internal/ShapeBuilder.h"
 #include "engine/physics/internal/WorldImpl.h"
 
 namespace ew {
@@ -72,6 +71,19 @@ void configureCcd(btRigidBody& rb, const btCompoundShape& compound) {
 
 }  // namespace
 
+// The object's world scale. While every object above it is scaled evenly, no rotation changes it, and
+// it is the product of the local scales: no world matrix is needed to see whether it changed.
+Vec3 physics::worldScaleOf(const SceneObject& o) {
+  Vec3 scale = glm::abs(o.transform().localScale());
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) {
+    const Vec3 s = glm::abs(p->transform().localScale());
+    if (s.x != s.y || s.y != s.z) return o.transform().lossyScale();
+    scale *= s.x;
+  }
+  return scale;
+}
+
+
 btTransform PhysicsWorld::Impl::partPose(const BodyState& bs, const ColliderState& cs) const {
   const Transform& bt = bs.object->transform();
   const Transform& t = cs.object->transform();
@@ -84,9 +96,9 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& bs) {
   bs.inWorld = false;
   auto compound = std::make_unique<btCompoundShape>(true, int(bs.solids.size()));
   for (ColliderState* cs : bs.solids) {
-    cs->partPose = partPose(bs, *cs);
+    cs->pose = partPose(bs, *cs);
     cs->seenVersion = cs->object->transform().version();
-    compound->addChildShape(cs->partPose, cs->shape.get());
+    compound->addChildShape(cs->pose, cs->shape.get());
   }
   bs.rb->setCollisionShape(compound.get());
   bs.compound = std::move(compound);  // the old one is out of every pair now
@@ -104,10 +116,12 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& bs) {
   bs.rebuild = false;
 }
 
+// Callers look only at colliders whose transform changed; the world scale comes from the local
+// scales without a world matrix while they are even.
 bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
-  const Vec3 scale = cs.object->transform().lossyScale();
+  const Vec3 scale = worldScaleOf(*cs.object);
   if (glm::all(glm::lessThanEqual(glm::abs(scale - cs.builtScale), Vec3(1e-6f)))) return false;
-  BuiltShape built = buildShape(*cs.collider, scale);
+  BuiltShape built = Access::buildShape(*cs.collider, scale);
   if (!built.shape) return false;  // keeps the last usable shape (logged)
   cs.builtScale = scale;
   if (cs.own) {
@@ -120,14 +134,40 @@ bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
   return true;
 }
 
+void PhysicsWorld::Impl::poseFromTransform(ColliderState& cs) {
+  const Transform& t = cs.object->transform();
+  if (cs.object->parent()) {
+    cs.pose = toBt(t.transformPoint(cs.collider->center), t.rotation());
+  } else {
+    // A root's local values are its world ones: no world matrix to build. A sphere needs no turn.
+    const Quat& q = t.localRotation();
+    const Vec3& center = cs.collider->center;
+    const Vec3 p = center == Vec3(0.f) ? t.localPosition() : t.localPosition() + q * (t.localScale() * center);
+    if (cs.shape && cs.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+      cs.pose = btTransform(btMatrix3x3::getIdentity(), toBt(p));
+    else
+      cs.pose = toBt(p, q);
+  }
+  if (cs.own) cs.own->setWorldTransform(cs.pose);
+  cs.seenVersion = t.version();
+}
+
 void PhysicsWorld::Impl::placeOwn(ColliderState& cs) {
   reshapeIfScaled(cs);
-  const Transform& t = cs.object->transform();
-  cs.own->setWorldTransform(toBt(t.transformPoint(cs.collider->center), t.rotation()));
-  cs.seenVersion = t.version();
+  poseFromTransform(cs);
   if (cs.role == Role::StaticSolid) return setRole(cs, Role::MovedSolid);
   if (cs.role == Role::StaticTrigger) return setRole(cs, Role::MovingTrigger);
-  moveProxy(*cs.own);
+  if (cs.role == Role::MovedSolid) moveProxy(*cs.own);
+}
+
+// A body's triggers follow it where the step left it.
+void PhysicsWorld::Impl::placeBodyTriggers() {
+  for (auto& owned : bodies)
+    for (ColliderState* cs : owned->triggers) {
+      if (cs->object->transform().version() == cs->seenVersion) continue;
+      reshapeIfScaled(*cs);
+      poseFromTransform(*cs);
+    }
 }
 
 void PhysicsWorld::Impl::syncBodiesIn() {
@@ -135,7 +175,8 @@ void PhysicsWorld::Impl::syncBodiesIn() {
     BodyState& bs = *owned;
     if (propsOf(*bs.body) != bs.applied) bs.rebuild = true;
     bool reshaped = false;
-    for (ColliderState* cs : bs.solids) reshaped |= reshapeIfScaled(*cs);
+    for (ColliderState* cs : bs.solids)
+      if (cs->object->transform().version() != cs->seenVersion) reshaped |= reshapeIfScaled(*cs);
     if (bs.rebuild || reshaped) rebuildBody(bs);
     const Transform& t = bs.object->transform();
     if (t.version() != bs.syncedVersion) {
@@ -153,28 +194,21 @@ void PhysicsWorld::Impl::syncBodiesIn() {
       if (cs.object->transform().version() == cs.seenVersion) continue;
       cs.seenVersion = cs.object->transform().version();
       const btTransform pose = partPose(bs, cs);
-      if (samePose(pose, cs.partPose)) continue;
-      cs.partPose = pose;
+      if (samePose(pose, cs.pose)) continue;
+      cs.pose = pose;
       bs.compound->updateChildTransform(int(i), pose, false);
       partsMoved = true;
     }
     if (partsMoved) bs.compound->recalculateLocalAabb();
-    for (ColliderState* cs : bs.triggers) {
-      reshapeIfScaled(*cs);
-      const Transform& tt = cs->object->transform();
-      cs->own->setWorldTransform(toBt(tt.transformPoint(cs->collider->center), tt.rotation()));
-      moveProxy(*cs->own);
-    }
   }
 }
 
 void PhysicsWorld::Impl::syncMovedIn() {
-  for (ObjectNode* n : polled)
-    if (n->object->transform().version() != n->polledVersion) n->transformChanged(n->object->transform());
-  for (ObjectNode* n : moved) {
+  for (ColliderState* n : polled)
+    if (n->object->transform().version() != n->seenVersion) n->transformChanged(n->object->transform());
+  for (ColliderState* n : moved) {
     n->queued = false;
-    n->polledVersion = n->object->transform().version();
-    for (ColliderState* cs : n->colliders) placeOwn(*cs);
+    for (ColliderState* cs = n; cs; cs = cs->nextWatched) placeOwn(*cs);
   }
   moved.clear();
 }
@@ -206,7 +240,9 @@ void PhysicsWorld::Impl::step(float dt) {
   if (dt > 0.f) world.stepSimulation(dt, 0);  // exactly one step of dt
   rebalanceStaticTree();
   syncBodiesOut();
-  dispatchEvents(tracker.update(dispatcher));
+  placeBodyTriggers();
+  dispatchEvents(tracker.update(dispatcher, triggers.find(broadphase.statics())));
+  retired.clear();  // no event refers to them any more
 }
 
 // --- PhysicsWorld ------------------------------------------------------------------------------

@@ -1,0 +1,72 @@
+// The real executable pointed at paths that are not what they should be: one clear line and a
+// non-zero exit, or a run that goes on without touching them; never a hang or an abort.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "run_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// `timeout` turns a hang into a failure (exit 124) instead of a stuck suite.
+test::Outcome run(const std::string& args) { return test::run(args, "timeout 60"); }
+
+class CommandLineBadPaths : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "ew-cli-paths-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    prefs_ = " --prefs " + (dir_ / "save" / "prefs.json").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+  std::string prefs_;
+};
+
+TEST_F(CommandLineBadPaths, AnInputThatIsNotAScriptFileIsOneLineAndExit2) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  for (const std::string& input : {std::string("/dev/zero"), dir_.string(), (dir_ / "fifo").string()}) {
+    const test::Outcome r = run("--headless --frames 3 --input " + input + prefs_);
+    EXPECT_EQ(r.code, 2) << input << "\n" << r.out;
+    EXPECT_NE(r.out.find("input script: " + input + " is not a regular file"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(CommandLineBadPaths, AScreenshotFolderThatCannotBeMadeIsOneLineAndExit2) {
+  std::ofstream(dir_ / "plain-file") << "not a folder";
+  for (const fs::path& folder : {dir_ / "plain-file", dir_ / "plain-file" / "shots"}) {
+    const test::Outcome r = run("--headless --frames 3 --screenshot-every 1 " + folder.string() + prefs_);
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("emberwing: --screenshot-every: cannot create the folder '" + folder.string() + "'"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("terminate"), std::string::npos) << r.out;
+  }
+}
+
+// A FIFO or a device at the store's path: the game starts, plays and quits without blocking on
+// it, says why it will not save, and leaves it where and what it was.
+TEST_F(CommandLineBadPaths, AStoreThatIsNotAFileIsLeftAloneAndTheGameRuns) {
+  const fs::path fifo = dir_ / "fifo-prefs.json";
+  const fs::path device = dir_ / "device-prefs.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", device);
+  for (const fs::path& store : {fifo, device}) {
+    const auto typeBefore = fs::symlink_status(store).type();
+    const test::Outcome r = run("--headless --frames 5 --prefs " + store.string());
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("is not a regular file; this run will not save progress"), std::string::npos) << r.out;
+    EXPECT_EQ(fs::symlink_status(store).type(), typeBefore);
+  }
+  for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().string().find(".corrupt-"), std::string::npos) << e.path();
+}
+
+}  // namespace
