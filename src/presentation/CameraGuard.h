@@ -7,6 +7,9 @@
 //   - an obstacle that the line only grazes (a short stretch through it, the camera beyond it
 //     clear) is faded instead, so the view does not jump in for an edge; so is one that a hit
 //     left the dragon hanging inside, so the view stays outside and sees the dragon through it;
+//   - the drawn arm is kept within reach of the dragon (at boost speed the chase camera falls a
+//     long way behind), and when a hit buries the dragon and the whole chase line in rock the view
+//     takes the nearest way out instead (back, up or to a side);
 //   - after a pull-in the view backs out again smoothly, and is re-aimed at the chase camera's
 //     aim point ahead of the dragon;
 //   - a short shake (turns only, so it can never push the view into a wall) is laid on top.
@@ -53,7 +56,7 @@ class CameraGuard : public ew::Component {
   // The shake's current strength in degrees (0 when still).
   float shakeLevel() const;
 
-  // What the last frame worked out (tests and the debug dump).
+  // What the last frame worked out (for tests).
   ew::Vec3 drawnPosition() const { return drawn_; }
   // How much shorter than the chase arm (within its longest) the drawn one is, for the rock in the way.
   float pulledIn() const { return pull_; }
