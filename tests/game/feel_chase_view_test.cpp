@@ -35,17 +35,18 @@ class ChaseView : public HeadlessGame {
   float dragonScreenWidth() const {
     std::vector<ew::MeshRenderer*> parts;
     dragon()->findChild("Model")->getAllInChildren(parts);
+    const ew::Mat4 viewProj = camera()->viewProjection(kScreen.x / kScreen.y);
     float lo = 1e9f, hi = -1e9f;
     for (const ew::MeshRenderer* r : parts) {
-      const ew::Mat4& toWorld = r->object().transform().localToWorld();
+      const ew::Mat4 toClip = viewProj * r->object().transform().localToWorld();
       for (const ew::Vertex& v : r->mesh->vertices) {
-        const Vec3 p = camera()->worldToScreenPoint(Vec3(toWorld * ew::Vec4(v.position, 1.f)), kScreen);
-        if (p.z <= 0.f) continue;
-        lo = std::min(lo, p.x);
-        hi = std::max(hi, p.x);
+        const ew::Vec4 clip = toClip * ew::Vec4(v.position, 1.f);
+        if (clip.w <= 1e-6f) continue;  // behind the eye
+        lo = std::min(lo, clip.x / clip.w);
+        hi = std::max(hi, clip.x / clip.w);
       }
     }
-    return hi > lo ? (hi - lo) / kScreen.x : 0.f;
+    return hi > lo ? (hi - lo) * 0.5f : 0.f;  // normalised device x spans 2 across the screen
   }
 
   bool insideSolid(const Vec3& p) const {
@@ -121,9 +122,9 @@ TEST_P(DragonOnScreen, IsAboutAQuarterOfTheScreenWideInLevelFlight) {
   calibrate();
   engine->runFrames(180);  // the camera settles behind the dragon
   float sum = 0.f;
-  const int samples = 60;  // one second: a whole wing beat and more
+  const int samples = 20;  // over a second: a whole wing beat and more
   for (int i = 0; i < samples; ++i) {
-    engine->runFrame();
+    engine->runFrames(3);
     ASSERT_LT(std::abs(dragon()->transform().eulerAngles().x), 3.f) << "not in level flight";
     sum += dragonScreenWidth();
   }
