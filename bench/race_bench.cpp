@@ -1,12 +1,17 @@
 // Whole autopilot races, headless (no window, no audio device), one per course layout: the game
-// time each takes, how many times faster than real time the game runs at 60 frames per second,
-// and the peak memory of the process. `race_bench N` flies level N only.
+// time each takes, how many times faster than real time the game runs at 60 frames per second
+// over the whole race and over its busiest second (three opponents on their paths, turrets
+// shooting, fireballs in the air), its slowest frame once racing, and the peak memory of the
+// process. `race_bench N` flies level N only.
 #include <sys/resource.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/AppSystems.h"
 #include "app/autopilot/Autopilot.h"
@@ -15,6 +20,9 @@
 #include "engine/prefs/PrefStore.h"
 #include "flight/GameBehaviour.h"
 #include "level/LevelManager.h"
+#include "race/EnemyBullets.h"
+#include "race/fireforward.h"
+#include "race/fireforwardplayer.h"
 #include "scenes/SceneList.h"
 #include "scenes/gameplay/GamePlayScene.h"
 #include "state/GameState.h"
@@ -27,9 +35,36 @@ struct Race {
   bool finished = false;
   int frames = 0;
   double gameSeconds = 0, buildSeconds = 0, wallSeconds = 0;
-  int health = 0, boosts = 0;
+  int health = 0, boosts = 0, fireballs = 0;
+  double busiestSecond = 0;  // CPU seconds of the slowest 60 consecutive frames once racing
+  int busiestProjectiles = 0;  // most projectiles alive in that second
+  double slowestFrame = 0;     // CPU seconds, once the race runs
   std::string name;
 };
+
+// CPU time of this thread: on a shared machine a frame's wall time also counts the moments the
+// process waited for a core, which say nothing about the frame.
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The calibration frame wakes the whole scene at once; the race proper runs after it.
+constexpr int kSettled = 120;
+constexpr int kWindow = 60;
+
+void measureFrames(Race& r, const std::vector<double>& seconds, const std::vector<int>& projectiles) {
+  double sum = 0;
+  int end = -1;
+  for (size_t i = kSettled; i < seconds.size(); ++i) {
+    sum += seconds[i];
+    if (i >= size_t(kSettled + kWindow)) sum -= seconds[i - kWindow];
+    if (i + 1 >= size_t(kSettled + kWindow) && sum > r.busiestSecond) r.busiestSecond = sum, end = int(i);
+    r.slowestFrame = std::max(r.slowestFrame, seconds[i]);
+  }
+  for (int i = std::max(0, end - kWindow + 1); i <= end; ++i) r.busiestProjectiles = std::max(r.busiestProjectiles, projectiles[size_t(i)]);
+}
 
 Race fly(ew::Engine& engine, ew::PrefStore& prefs, int level) {
   resetGameState();
@@ -41,12 +76,23 @@ Race fly(ew::Engine& engine, ew::PrefStore& prefs, int level) {
   const auto t1 = std::chrono::steady_clock::now();
   const double startTime = engine.time().time;
   const int boostsBefore = engine.system<Autopilot>()->boostsFired();
+  const int fireballsBefore = engine.system<Autopilot>()->fireballsFired();
   const int limit = 60 * 300;
+  std::vector<double> frameSeconds;
+  std::vector<int> projectiles;  // alive after each frame
+  frameSeconds.reserve(limit);
+  projectiles.reserve(limit);
   while (prefs.getInt(prefkey::totalscore) == 0 && r.frames < limit) {
+    const double f0 = threadSeconds();
     engine.runFrame();
+    frameSeconds.push_back(threadSeconds() - f0);
+    projectiles.push_back(int(engine.findAll<fireforward>().size() + engine.findAll<fireforwardplayer>().size() +
+                              engine.findAll<EnemyBullets>().size()));
     ++r.frames;
   }
   const auto t2 = std::chrono::steady_clock::now();
+  measureFrames(r, frameSeconds, projectiles);
+  r.fireballs = engine.system<Autopilot>()->fireballsFired() - fireballsBefore;
   r.finished = prefs.getInt(prefkey::totalscore) > 0;
   r.gameSeconds = engine.time().time - startTime;
   r.buildSeconds = std::chrono::duration<double>(t1 - t0).count();
@@ -76,21 +122,27 @@ int main(int argc, char** argv) {
 
   const int only = argc > 1 ? std::atoi(argv[1]) : 0;
   const int first = only > 0 ? only : 1, last = only > 0 ? only : LevelManager::kLayouts;
-  Race slowest;
+  Race slowest, busiest, jerkiest;
   int failures = 0;
   for (int level = first; level <= last; ++level) {
     const Race r = fly(engine, prefs, level);
     failures += !r.finished;
-    std::printf("level %2d %-16s %s after %5d frames: %5.1f s of game time, %4.1f s at 60 fps; health %d, boosts %d; build %.0f ms, "
-                "%.0fx real time\n",
+    std::printf("level %2d %-16s %s after %5d frames: %5.1f s of game time, %4.1f s at 60 fps; health %d, boosts %d, fireballs %d; "
+                "build %.0f ms, %.0fx real time, busiest second %.0fx\n",
                 level, r.name.c_str(), r.finished ? "finished" : "NOT finished", r.frames, r.gameSeconds, r.frames / 60.0, r.health,
-                r.boosts, r.buildSeconds * 1e3, (r.frames / 60.0) / r.wallSeconds);
+                r.boosts, r.fireballs, r.buildSeconds * 1e3, (r.frames / 60.0) / r.wallSeconds, 1.0 / std::max(r.busiestSecond, 1e-9));
     if (r.wallSeconds > slowest.wallSeconds) slowest = r;
+    if (r.busiestSecond > busiest.busiestSecond) busiest = r;
+    if (r.slowestFrame > jerkiest.slowestFrame) jerkiest = r;
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("slowest race: %s, %.3f s wall for %.1f s at 60 fps: %.0fx real time (%.1f us per frame)\n", slowest.name.c_str(),
               slowest.wallSeconds, slowest.frames / 60.0, (slowest.frames / 60.0) / slowest.wallSeconds, slowest.wallSeconds / slowest.frames * 1e6);
+  std::printf("busiest second: %s, %.3f ms of CPU with up to %d projectiles alive: %.0fx real time\n", busiest.name.c_str(),
+              busiest.busiestSecond * 1e3, busiest.busiestProjectiles, 1.0 / std::max(busiest.busiestSecond, 1e-9));
+  std::printf("slowest frame once racing: %s, %.0f us: %.0fx real time\n", jerkiest.name.c_str(), jerkiest.slowestFrame * 1e6,
+              (1.0 / 60.0) / std::max(jerkiest.slowestFrame, 1e-9));
   std::printf("peak memory %.1f MB\n", usage.ru_maxrss / 1024.0);
   return failures == 0 ? 0 : 1;
 }

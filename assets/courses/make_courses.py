@@ -16,6 +16,8 @@ from dataclasses import dataclass, field
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
+from racepieces import race_pieces
+
 
 @dataclass
 class Setting:
@@ -28,7 +30,6 @@ class Setting:
     pattern: list             # names of the piece builders, repeated along the course
     x_half: float = 700.0     # half the width between the canyon walls
     top: float = 1000.0       # height of the canyon walls
-    surfaces: tuple = ("sand", "strata", "rock")  # grain of the ground, the canyon walls, the pieces
 
 
 @dataclass
@@ -72,64 +73,59 @@ SETTINGS = [
     Setting("Sunset Mesas", 1, (0.86, 0.52, 0.36), 1800, 9500,
             dict(rock=rgb(0.72, 0.38, 0.24), accent=rgb(0.85, 0.55, 0.32), boulder=rgb(0.5, 0.3, 0.25),
                  wall=rgb(0.78, 0.45, 0.3), ground=rgb(0.62, 0.38, 0.26), curtain=rgb(1.0, 0.4, 0.2)),
-            ["mesas", "arch", "pillars", "wall", "mesas", "rocks", "arch"], x_half=800.0,
-            surfaces=("sand", "strata", "strata")),
+            ["mesas", "arch", "pillars", "wall", "mesas", "rocks", "arch"], x_half=800.0),
     Setting("Moonlit Gorge", 2, (0.1, 0.13, 0.24), 1200, 8000,
-            dict(rock=rgb(0.62, 0.68, 0.85), accent=rgb(0.7, 0.78, 0.95), boulder=rgb(0.55, 0.58, 0.7),
-                 wall=rgb(0.66, 0.72, 0.88), ground=rgb(0.42, 0.47, 0.6), curtain=rgb(0.35, 0.8, 1.0)),
-            ["wall", "rocks", "pillars", "curtain_slalom", "arch", "wall", "rocks"], surfaces=("rock", "rock", "rock")),
+            dict(rock=rgb(0.42, 0.46, 0.58), accent=rgb(0.55, 0.62, 0.8), boulder=rgb(0.36, 0.38, 0.46),
+                 wall=rgb(0.46, 0.5, 0.62), ground=rgb(0.22, 0.25, 0.33), curtain=rgb(0.35, 0.8, 1.0)),
+            ["wall", "rocks", "pillars", "curtain_slalom", "arch", "wall", "rocks"]),
     Setting("Storm Peaks", 3, (0.5, 0.53, 0.56), 1200, 7500,
             dict(rock=rgb(0.5, 0.52, 0.55), accent=rgb(0.7, 0.72, 0.75), boulder=rgb(0.42, 0.44, 0.47),
                  wall=rgb(0.58, 0.6, 0.62), ground=rgb(0.35, 0.38, 0.36), curtain=rgb(0.6, 0.7, 1.0)),
-            ["floaters", "curtain_slalom", "rocks", "wall", "floaters", "pillars", "curtain_slalom"], top=1100.0,
-            surfaces=("stone", "rock", "rock")),
+            ["floaters", "curtain_slalom", "rocks", "wall", "floaters", "pillars", "curtain_slalom"], top=1100.0),
     Setting("Glacier Pass", 4, (0.86, 0.84, 0.88), 1600, 9000,
             dict(rock=rgb(0.75, 0.86, 0.95), accent=rgb(0.6, 0.8, 0.95), boulder=rgb(0.85, 0.92, 0.98),
                  wall=rgb(0.7, 0.84, 0.94), ground=rgb(0.92, 0.95, 0.98), curtain=rgb(0.3, 0.9, 1.0)),
-            ["icewall", "rocks", "wall", "pillars", "icewall", "arch", "rocks"], surfaces=("ice", "ice", "ice")),
+            ["icewall", "rocks", "wall", "pillars", "icewall", "arch", "rocks"]),
     Setting("Volcanic Rift", 5, (0.5, 0.16, 0.06), 1200, 7500,
-            dict(rock=rgb(0.34, 0.26, 0.24), accent=rgb(0.5, 0.2, 0.12), boulder=rgb(0.38, 0.3, 0.27),
-                 wall=rgb(0.4, 0.3, 0.27), ground=rgb(0.85, 0.3, 0.08), curtain=rgb(1.0, 0.45, 0.05)),
-            ["pillars", "curtain_slalom", "wall", "rocks", "lava_gate", "pillars", "curtain_slalom", "arch"], surfaces=("lava", "rock", "rock")),
+            dict(rock=rgb(0.18, 0.14, 0.13), accent=rgb(0.35, 0.12, 0.08), boulder=rgb(0.24, 0.18, 0.16),
+                 wall=rgb(0.22, 0.16, 0.15), ground=rgb(0.3, 0.1, 0.05), curtain=rgb(1.0, 0.45, 0.05)),
+            ["pillars", "curtain_slalom", "wall", "rocks", "lava_gate", "pillars", "curtain_slalom", "arch"]),
     Setting("Sea Stacks", 0, (0.66, 0.78, 0.88), 1800, 10000,
             dict(rock=rgb(0.55, 0.5, 0.44), accent=rgb(0.62, 0.58, 0.5), boulder=rgb(0.45, 0.42, 0.4),
                  wall=rgb(0.6, 0.56, 0.5), ground=rgb(0.12, 0.32, 0.48), curtain=rgb(0.2, 1.0, 0.7)),
-            ["stacks", "arch", "stacks", "rocks", "wall", "stacks", "pillars"], x_half=850.0,
-            surfaces=("ice", "strata", "strata")),
+            ["stacks", "arch", "stacks", "rocks", "wall", "stacks", "pillars"], x_half=850.0),
     Setting("Ruined City", 1, (0.7, 0.5, 0.42), 1400, 8500,
             dict(rock=rgb(0.7, 0.64, 0.56), accent=rgb(0.62, 0.5, 0.42), boulder=rgb(0.5, 0.46, 0.42),
                  wall=rgb(0.74, 0.68, 0.6), ground=rgb(0.42, 0.38, 0.34), curtain=rgb(1.0, 0.3, 0.6)),
-            ["facade", "columns", "arch", "facade", "rocks", "columns", "wall"], surfaces=("stone", "stone", "stone")),
+            ["facade", "columns", "arch", "facade", "rocks", "columns", "wall"]),
     Setting("Crystal Hollow", 2, (0.14, 0.08, 0.24), 1200, 8000,
-            dict(rock=rgb(0.75, 0.55, 1.0), accent=rgb(0.5, 0.9, 1.0), boulder=rgb(0.65, 0.5, 0.9),
-                 wall=rgb(0.5, 0.42, 0.68), ground=rgb(0.32, 0.26, 0.45), curtain=rgb(0.9, 0.3, 1.0)),
-            ["spires", "rocks", "wall", "spires", "curtain_slalom", "arch", "rocks"], surfaces=("rock", "rock", "ice")),
+            dict(rock=rgb(0.6, 0.4, 0.9), accent=rgb(0.4, 0.8, 0.9), boulder=rgb(0.5, 0.35, 0.7),
+                 wall=rgb(0.3, 0.24, 0.42), ground=rgb(0.16, 0.12, 0.24), curtain=rgb(0.9, 0.3, 1.0)),
+            ["spires", "rocks", "wall", "spires", "curtain_slalom", "arch", "rocks"]),
     Setting("Thunder Fjord", 3, (0.44, 0.48, 0.52), 1100, 7000,
             dict(rock=rgb(0.36, 0.38, 0.4), accent=rgb(0.5, 0.52, 0.55), boulder=rgb(0.3, 0.32, 0.34),
                  wall=rgb(0.42, 0.44, 0.46), ground=rgb(0.1, 0.2, 0.28), curtain=rgb(0.7, 0.8, 1.0)),
-            ["stacks", "floaters", "wall", "curtain_slalom", "stacks", "rocks", "wall"], x_half=800.0,
-            surfaces=("ice", "rock", "rock")),
+            ["stacks", "floaters", "wall", "curtain_slalom", "stacks", "rocks", "wall"], x_half=800.0),
     Setting("Spire Forest", 4, (0.76, 0.8, 0.7), 1400, 8500,
             dict(rock=rgb(0.42, 0.32, 0.22), accent=rgb(0.3, 0.55, 0.3), boulder=rgb(0.35, 0.45, 0.3),
                  wall=rgb(0.4, 0.34, 0.26), ground=rgb(0.26, 0.42, 0.22), curtain=rgb(0.9, 1.0, 0.3)),
-            ["spires", "pillars", "spires", "arch", "spires", "rocks", "wall"], surfaces=("moss", "rock", "strata")),
+            ["spires", "pillars", "spires", "arch", "spires", "rocks", "wall"]),
     Setting("Ashen Caldera", 5, (0.42, 0.2, 0.12), 1100, 7000,
-            dict(rock=rgb(0.42, 0.37, 0.34), accent=rgb(0.6, 0.28, 0.16), boulder=rgb(0.36, 0.32, 0.3),
-                 wall=rgb(0.46, 0.4, 0.37), ground=rgb(0.55, 0.22, 0.1), curtain=rgb(1.0, 0.35, 0.0)),
-            ["lava_gate", "floaters", "wall", "curtain_slalom", "pillars", "lava_gate", "rocks"], surfaces=("lava", "rock", "rock")),
+            dict(rock=rgb(0.28, 0.24, 0.22), accent=rgb(0.45, 0.18, 0.1), boulder=rgb(0.2, 0.17, 0.16),
+                 wall=rgb(0.32, 0.27, 0.25), ground=rgb(0.18, 0.14, 0.13), curtain=rgb(1.0, 0.35, 0.0)),
+            ["lava_gate", "floaters", "wall", "curtain_slalom", "pillars", "lava_gate", "rocks"]),
     Setting("Dragon's Spine", 0, (0.85, 0.8, 0.68), 1600, 9000,
             dict(rock=rgb(0.88, 0.84, 0.74), accent=rgb(0.92, 0.88, 0.78), boulder=rgb(0.7, 0.64, 0.55),
                  wall=rgb(0.8, 0.74, 0.62), ground=rgb(0.84, 0.74, 0.55), curtain=rgb(1.0, 0.3, 0.3)),
-            ["ribs", "rocks", "wall", "ribs", "pillars", "curtain_slalom", "arch"], surfaces=("sand", "strata", "stone")),
+            ["ribs", "rocks", "wall", "ribs", "pillars", "curtain_slalom", "arch"]),
     Setting("Sky Ruins", 1, (0.8, 0.56, 0.5), 1500, 9000,
             dict(rock=rgb(0.76, 0.7, 0.66), accent=rgb(0.9, 0.75, 0.5), boulder=rgb(0.6, 0.55, 0.52),
                  wall=rgb(0.7, 0.64, 0.6), ground=rgb(0.5, 0.42, 0.45), curtain=rgb(1.0, 0.5, 0.9)),
-            ["floaters", "facade", "columns", "floaters", "arch", "wall", "curtain_slalom"], top=1100.0,
-            surfaces=("moss", "stone", "stone")),
+            ["floaters", "facade", "columns", "floaters", "arch", "wall", "curtain_slalom"], top=1100.0),
     Setting("Moonlit Citadel", 2, (0.08, 0.1, 0.2), 1100, 7500,
-            dict(rock=rgb(0.6, 0.63, 0.78), accent=rgb(0.78, 0.72, 0.95), boulder=rgb(0.5, 0.53, 0.66),
-                 wall=rgb(0.66, 0.68, 0.82), ground=rgb(0.36, 0.4, 0.5), curtain=rgb(0.5, 0.7, 1.0)),
-            ["facade", "wall", "columns", "curtain_slalom", "facade", "rocks", "ribs", "wall"], surfaces=("stone", "stone", "stone")),
+            dict(rock=rgb(0.38, 0.4, 0.5), accent=rgb(0.6, 0.55, 0.75), boulder=rgb(0.3, 0.32, 0.4),
+                 wall=rgb(0.44, 0.46, 0.56), ground=rgb(0.18, 0.2, 0.27), curtain=rgb(0.5, 0.7, 1.0)),
+            ["facade", "wall", "columns", "curtain_slalom", "facade", "rocks", "ribs", "wall"]),
 ]
 
 
@@ -338,8 +334,7 @@ class Course:
         return {
             "name": s.name,
             "bounds": {"xMin": self.x_min, "xMax": self.x_max, "floor": self.floor, "top": self.top},
-            "environment": {"sky": s.sky, "fogColor": list(s.fog), "fogStart": s.fog_start, "fogEnd": s.fog_end, "palette": s.palette,
-                            "surfaces": dict(zip(("ground", "walls", "pieces"), s.surfaces))},
+            "environment": {"sky": s.sky, "fogColor": list(s.fog), "fogStart": s.fog_start, "fogEnd": s.fog_end, "palette": s.palette},
             "starts": [
                 {"position": [0, 230, 0], "yaw": 0},
                 {"position": [-60, 230, -60], "yaw": 0},
@@ -361,7 +356,10 @@ def main():
         course = Course(setting, difficulty(k)).build()
         out = os.path.join(HERE, f"course{k + 1}.json")
         with open(out, "w") as f:
-            json.dump(course.to_json(), f, indent=1)
+            data = course.to_json()
+            bounds = (course.x_min, course.x_max, course.floor, course.top)
+            data.update(race_pieces(course.line, course.d.length, data["starts"], bounds, course.obstacles, k / 14.0))
+            json.dump(data, f, indent=1)
             f.write("\n")
         print(f"{os.path.basename(out)}: {setting.name}, {course.d.length:.0f} long, {len(course.obstacles)} obstacles, {len(course.curtains)} curtains")
 

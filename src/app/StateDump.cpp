@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
 #include "scenes/gameplay/GameplayDump.h"
+#include "scenes/gameplay/RaceDump.h"
 #include "state/GameState.h"
 
 namespace emberwing {
@@ -19,6 +20,7 @@ nlohmann::json dumpState(ew::Engine& engine) {
   out["prefs"] = prefs;
   out["state"] = dumpGameState();
   if (auto player = dumpGameplay(engine); !player.is_null()) out["player"] = player;
+  if (auto race = dumpRace(engine); !race.is_null()) out["race"] = race;
   out["ads"] = dumpAds(engine);
   if (auto level = dumpLevel(engine); !level.is_null()) out["level"] = level;
   return out;

@@ -20,7 +20,8 @@ constexpr size_t kMaxObstacles = 4096;
 constexpr size_t kMaxGapsPerWall = 32;
 constexpr size_t kMaxGapsPerCourse = 1024;
 constexpr size_t kMaxTriggerBoxes = 1024;  // each of curtains and camZones
-constexpr size_t kMaxRacingLinePoints = 16384;
+constexpr size_t kMaxRacingLinePoints = 16384;  // also the waypoints of an opponent's path
+constexpr size_t kMaxHazards = 1024;            // each of turrets and launchers
 
 // Records the parse error position instead of throwing.
 struct ParseErrorCatcher : nlohmann::json_sax<json> {
@@ -214,6 +215,34 @@ ObstacleDef readObstacle(Reader& r, const json& j, const std::string& path) {
   return o;
 }
 
+void readOpponents(Reader& r, const json& j, CourseLayout& c) {
+  const json* list = r.array(j, "", "opponents", false, kMaxStarts);
+  if (!list) return;
+  if (list->size() > kMaxOpponents) return r.fail("opponents", "must hold at most 3 opponents");
+  for (size_t i = 0; i < list->size() && r.ok(); ++i) {
+    const std::string p = Reader::at("opponents", i);
+    const json& o = (*list)[i];
+    OpponentDef def;
+    def.speed = r.number(o, p, "speed");
+    if (r.ok() && def.speed < 0.f) r.fail(p + ".speed", "must be 0 or more");
+    if (r.ok() && o.contains("launches")) {
+      if (o["launches"].is_boolean()) def.launches = o["launches"].get<bool>();
+      else r.fail(p + ".launches", "must be true or false");
+    }
+    if (const json* path = r.array(o, p, "path", true, kMaxRacingLinePoints)) {
+      if (path->size() < 2) r.fail(p + ".path", "must hold at least 2 points");
+      for (size_t k = 0; k < path->size() && r.ok(); ++k) def.path.push_back(r.vec3Value((*path)[k], p + "." + Reader::at("path", k)));
+    }
+    c.opponents.push_back(std::move(def));
+  }
+}
+
+void readHazards(Reader& r, const json& j, const char* key, std::vector<HazardDef>& out) {
+  const json* list = r.array(j, "", key, false, kMaxHazards);
+  if (!list) return;
+  for (size_t i = 0; i < list->size() && r.ok(); ++i) out.push_back({r.vec3((*list)[i], Reader::at(key, i), "position")});
+}
+
 bool boxesOverlap2D(const WallGap& a, const WallGap& b) {
   return std::fabs(a.x - b.x) * 2.f < a.width + b.width && std::fabs(a.y - b.y) * 2.f < a.height + b.height;
 }
@@ -244,6 +273,14 @@ void checkGeometry(Reader& r, const CourseLayout& c) {
         if (boxesOverlap2D(gap, o.gaps[h])) return r.fail(path + "." + Reader::at("gaps", g), "overlaps gap " + std::to_string(h));
     }
   }
+
+  for (size_t i = 0; i < c.opponents.size(); ++i)
+    for (size_t k = 0; k < c.opponents[i].path.size(); ++k)
+      if (!inside(c.opponents[i].path[k])) return r.fail(Reader::at("opponents", i) + "." + Reader::at("path", k), "lies outside the course bounds");
+  for (size_t i = 0; i < c.turrets.size(); ++i)
+    if (!inside(c.turrets[i].position)) return r.fail(Reader::at("turrets", i), "lies outside the course bounds");
+  for (size_t i = 0; i < c.launchers.size(); ++i)
+    if (!inside(c.launchers[i].position)) return r.fail(Reader::at("launchers", i), "lies outside the course bounds");
 
   if (c.finish.center.z <= c.starts[0].position.z) return r.fail("finish", "lies behind the first start point");
   for (size_t i = 1; i < c.racingLine.size(); ++i)
@@ -356,6 +393,9 @@ CourseLoadResult parseCourse(std::string_view text, const std::string& sourceNam
     if (line->size() < 2) r.fail("racingLine", "must hold at least 2 points");
     for (size_t i = 0; i < line->size() && r.ok(); ++i) c.racingLine.push_back(r.vec3Value((*line)[i], Reader::at("racingLine", i)));
   }
+  if (r.ok()) readOpponents(r, j, c);
+  if (r.ok()) readHazards(r, j, "turrets", c.turrets);
+  if (r.ok()) readHazards(r, j, "launchers", c.launchers);
   if (r.ok()) checkGeometry(r, c);
 
   if (!r.ok()) {

@@ -79,6 +79,21 @@ struct CourseEnvironment {
   CourseSurfaces surfaces;
 };
 
+// An opponent dragon: its starting speed (units per second along its path), the waypoints of
+// the path it flies, from its start point through the finish, and whether it drops fireballs.
+struct OpponentDef {
+  float speed = 0.f;
+  std::vector<ew::Vec3> path;
+  bool launches = false;
+};
+
+// A turret (it shoots at the player within range) or a fireball launcher, by where it stands.
+struct HazardDef {
+  ew::Vec3 position{0.f};
+};
+
+inline constexpr size_t kMaxOpponents = 3;
+
 struct CourseLayout {
   std::string name;
   CourseBounds bounds;
@@ -89,6 +104,9 @@ struct CourseLayout {
   std::vector<CourseBox> camZones;       // trigger volumes tagged "Cam": slow motion, extra camera
   CourseBox finish;                      // trigger volume tagged "Lcom"
   std::vector<ew::Vec3> racingLine;      // points a dragon can fly through, z increasing
+  std::vector<OpponentDef> opponents;    // up to three; opponent i is tagged "dragon<i+1>"
+  std::vector<HazardDef> turrets;
+  std::vector<HazardDef> launchers;
 };
 
 // Either a layout or a one-line message naming the source and the problem.

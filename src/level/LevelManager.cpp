@@ -12,6 +12,7 @@
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
 #include "scenes/gameplay/GamePlayScene.h"
+#include "scenes/gameplay/RaceStart.h"
 #include "scenes/gameplay/ZoneCamera.h"
 #include "state/Prefs.h"
 
@@ -35,6 +36,8 @@ void LevelManager::start() {
   if (dragon) {
     dragon->setActive(true);
     bindDragon(*dragon, k);
+    for (size_t n = 0; n < Dragon.size(); ++n)
+      if (Dragon[n].get() == dragon && race) race->begin(size_t(k), int(n) + 1, *dragon);
   }
   if (ew::SceneObject* cam = Camera.get()) {
     if (dragon) cam->transform().setPosition(dragon->transform().position() + ew::Vec3(0.f, 5.f, -12.f));

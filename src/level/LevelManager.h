@@ -33,6 +33,7 @@ class Text;
 
 namespace emberwing {
 
+class RaceStart;
 class ZoneCamera;
 
 class LevelManager : public ew::Component {
@@ -61,6 +62,7 @@ class LevelManager : public ew::Component {
   ew::Ref<ZoneCamera> zoneCamera;
   ew::Ref<ew::Button> calibrate;
   ew::Ref<ew::Button> boost;
+  ew::Ref<RaceStart> race;  // the opponents and turrets, started with the level
   ew::Ref<ew::Text> coinsWon;    // completed panel: the coins this finish paid
   ew::Ref<ew::Text> newBalance;  // completed panel: the balance after it
   std::shared_ptr<LevelAds> ads = std::make_shared<LevelAds>();

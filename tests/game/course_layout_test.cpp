@@ -317,7 +317,7 @@ TEST(ShippedCourse, DifficultyRisesFromTheFirstLayoutToTheLast) {
 
 TEST(CourseLayout, UnknownFieldsAreIgnoredSoLayoutsCanGrow) {
   std::string s = kValid;
-  s.insert(s.rfind('}'), R"(, "opponentPaths": [[[0, 200, 0], [0, 200, 5000]]], "turrets": [{"position": [0, 0, 100]}])");
+  s.insert(s.rfind('}'), R"(, "opponentPaths": [[[0, 200, 0], [0, 200, 5000]]], "beacons": [{"position": [0, 0, 100]}])");
   const CourseLoadResult r = parseCourse(s, "grown.json");
   EXPECT_TRUE(r) << r.error;
 }

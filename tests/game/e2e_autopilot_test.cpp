@@ -27,8 +27,9 @@ TEST_P(AutopilotRace, CalibratesFliesTheLayoutAndIsPaidAtTheFinish) {
   const int64_t startFrame = engine->time().frameCount;
   const double startTime = engine->time().time;
   float furthest = 0.f;
-  bool sawSlowMotionZone = false;
+  bool sawSlowMotionZone = false, struck = false;
   const bool finished = runUntil([&] {
+    struck |= engine->findByName("HitEffect") != nullptr;  // spawned by the hull at each obstacle contact
     if (dragon()) furthest = std::max(furthest, dragon()->transform().position().z);
     const ew::SceneObject* zoneCam = engine->activeScene()->find(kZoneCamera);
     sawSlowMotionZone |= zoneCam && zoneCam->activeSelf() && engine->time().timeScale == 0.5f;
@@ -38,7 +39,8 @@ TEST_P(AutopilotRace, CalibratesFliesTheLayoutAndIsPaidAtTheFinish) {
   EXPECT_TRUE(finished && finishPaid()) << course()->name << ": reached z " << furthest << " of " << finishZ << "; " << player.dump();
   EXPECT_FALSE(failedPanelUp()) << course()->name;
   EXPECT_EQ(prefs.getInt(prefkey::totalscore), 200 * level);
-  EXPECT_EQ(GameBehaviour::playerhealth, 100) << course()->name << ": the autopilot struck an obstacle";
+  EXPECT_FALSE(struck) << course()->name << ": the autopilot struck an obstacle";
+  EXPECT_GE(GameBehaviour::playerhealth, 40) << course()->name << ": turret shots and fireballs cost 2 each, obstacles 6";
   EXPECT_GT(pilot->boostsFired(), 0);
   EXPECT_TRUE(sawSlowMotionZone) << "the extra camera never showed a Cam zone";
   std::printf("%s: finished after %.1f s of game time, %.1f s at 60 fps\n", course()->name.c_str(), engine->time().time - startTime,

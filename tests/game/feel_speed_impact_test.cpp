@@ -28,7 +28,12 @@ class RaceFeel : public HeadlessGame {
   // Level 1 under way. With `piloted` the autopilot steers clear of the course (the test holds the
   // speed-up control and boosts itself); without, the dragon flies straight on.
   void fly(bool piloted) {
-    if (piloted) extra = std::make_unique<Autopilot>(*engine, Autopilot::Options{false, false, 10});
+    if (piloted) {
+      Autopilot::Options calm;
+      calm.speedUp = calm.boost = calm.fire = false;
+      calm.calibrateAfterFrames = 10;
+      extra = std::make_unique<Autopilot>(*engine, calm);
+    }
     openGamePlay(1);
     if (piloted) ASSERT_TRUE(runUntil([&] { return static_cast<Autopilot*>(extra.get())->calibrated(); }, 60));
     else calibrate();

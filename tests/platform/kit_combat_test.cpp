@@ -135,8 +135,12 @@ TEST_P(KitDriver, PicksTheManoeuvre) {
   EXPECT_EQ(o.mode, c.mode);
   EXPECT_EQ(o.fire, c.fire);
   EXPECT_GE(o.aim.y, driver.Area.FloorClearance) << "never aims under the floor";
-  if (c.mode == PilotOrders::Mode::PullUp) EXPECT_GT(o.aim.y, c.at.y);
-  if (c.mode == PilotOrders::Mode::ReturnToArea) EXPECT_LT(glm::length(o.aim - center.transform().position()), glm::length(c.at));
+  if (c.mode == PilotOrders::Mode::PullUp) {
+    EXPECT_GT(o.aim.y, c.at.y);
+  }
+  if (c.mode == PilotOrders::Mode::ReturnToArea) {
+    EXPECT_LT(glm::length(o.aim - center.transform().position()), glm::length(c.at));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,7 +13,9 @@
 #include "engine/ui/HoldButton.h"
 #include "flight/FlightSystem.h"
 #include "platform/kit/FlightStick.h"
+#include "platform/path/PathMover.h"
 #include "platform/touch/TouchControls.h"
+#include "race/oppoenemy.h"
 #include "scenes/arena/DragonHands.h"
 #include "scenes/gameplay/GamePlayScene.h"
 #include "scenes/gameplay/GameplayUi.h"
@@ -25,6 +27,11 @@ namespace emberwing {
 using ew::Vec3;
 
 namespace {
+
+constexpr float kFireReach = 1000.f;     // a fireball homes on opponents within 1150
+constexpr double kFireInterval = 1.2;    // s of game time between two fireballs
+constexpr float kSteepClimb = 0.3f;      // nose up this much: a launched fireball would sit in the way
+constexpr double kBoostHold = 2.5;       // s after the first launch without a boost: stay near while it arms
 
 // The racing line's point at depth z (clamped to its ends), linear between points.
 Vec3 lineAt(const std::vector<Vec3>& line, float z) {
@@ -73,6 +80,8 @@ void Autopilot::frame() {
     sceneFrames_ = 0;
     calibrated_ = false;
     speedHeld_ = false;
+    lastFire_ = -1e9;
+    boostsThisRace_ = 0;
     if (arena && !arena_) arena_ = std::make_unique<ArenaPilot>(engine_, *this);
   }
   ++sceneFrames_;
@@ -123,6 +132,7 @@ void Autopilot::fly(FlightSystem& flight, const CourseLayout& course) {
   const float speed = body ? glm::length(body->velocity()) : flight.Speed;
   const float lookahead = std::clamp(speed * 0.7f, 250.f, 1600.f);
   steer(flight, lineAt(course.racingLine, p.z + lookahead));
+  fireAtOpponents(flight);  // before a boost can start: no fireball leaves during one
   manageSpeed(flight, course);
 }
 
@@ -145,6 +155,8 @@ void Autopilot::handOver(const platform::Stick& stick) {
 void Autopilot::manageSpeed(FlightSystem& flight, const CourseLayout& course) {
   setSpeedUp(options_.speedUp);
   if (!options_.boost || flight.Boost || !flight.live() || prefInt(engine_, prefkey::boost) < 1) return;
+  // The first boost waits for the fireball launched into the starting pack to arm and strike.
+  if (boostsThisRace_ == 0 && engine_.time().time - lastFire_ < kBoostHold) return;
   const float z = flight.object().transform().position().z;
   const float reach = 7000.f;  // about what a boost covers
   if (course.finish.center.z - z < reach) return;
@@ -153,6 +165,7 @@ void Autopilot::manageSpeed(FlightSystem& flight, const CourseLayout& course) {
   if (ew::Button* boost = findIn<ew::Button>(engine_, kBoostButton); boost && boost->interactable) {
     boost->click();
     ++boostsFired_;
+    ++boostsThisRace_;
   }
 }
 
@@ -162,6 +175,35 @@ void Autopilot::setSpeedUp(bool held) {
   if (held && !button->held()) button->press();
   if (!held && button->held()) button->release();
   speedHeld_ = held;
+}
+
+}  // namespace emberwing
+
+namespace emberwing {
+
+// A fireball is worth it when an opponent that a hit would slow (fast enough, not burning from
+// the last hit, still racing) is within reach. Never during a boost: the dragon would overtake
+// its own fireball.
+void Autopilot::fireAtOpponents(FlightSystem& flight) {
+  if (!options_.fire || flight.Boost || !flight.live()) return;
+  const double now = engine_.time().time;
+  if (now - lastFire_ < kFireInterval) return;
+  const ew::Transform& t = flight.object().transform();
+  if (t.forward().y > kSteepClimb) return;
+  const Vec3 p = t.position();
+  bool worth = false;
+  engine_.forEach<oppoenemy>([&](const oppoenemy& o) {
+    const platform::PathMover* m = o.mover.get();
+    if (!m || o.onetimed || m->speed < oppoenemy::kSlowFrom || m->arrived()) return;
+    worth |= glm::length(o.object().transform().position() - p) < kFireReach;
+  });
+  if (!worth) return;
+  ew::Button* fire = findIn<ew::Button>(engine_, kFireButton);
+  if (!fire || !fire->interactable) return;
+  fire->press();  // a tap: the press launches, the release lets the button go
+  fire->release();
+  lastFire_ = now;
+  ++fireballsFired_;
 }
 
 }  // namespace emberwing

@@ -2,7 +2,8 @@
 // A test pilot for the gameplay scene: it plays the game only through the player's controls.
 // It presses the calibration button, then flies the course along its racing line with the device
 // tilt (pitch and turn) and the "Horizontal" virtual axis (to keep the wings level), holds the
-// speed-up button and fires a boost when one is stored and the line ahead is calm. It reads the
+// speed-up button, fires a boost when one is stored and the line ahead is calm, and presses the
+// fire button when an opponent is in a fireball's reach and a hit would slow it. It reads the
 // course layout and the dragon's pose and turn rates to plan, and never moves the dragon itself.
 //
 // In the arena it hands the flying to the kit's autopilot driver on the player's dragon (see
@@ -31,6 +32,7 @@ class Autopilot : public ew::System {
   struct Options {
     bool speedUp = true;        // hold the speed-up button while flying
     bool boost = true;          // spend stored boosts on calm stretches
+    bool fire = true;           // launch fireballs at opponents in reach
     int calibrateAfterFrames = 30;  // how long a person would look at the calibration panel
   };
 
@@ -46,6 +48,7 @@ class Autopilot : public ew::System {
   // Puts `stick` on the device tilt and the virtual axes.
   void handOver(const platform::Stick& stick);
   int boostsFired() const { return boostsFired_; }
+  int fireballsFired() const { return fireballsFired_; }
 
  private:
   void frame();
@@ -55,6 +58,7 @@ class Autopilot : public ew::System {
   void steer(FlightSystem& flight, const ew::Vec3& target);
   void manageSpeed(FlightSystem& flight, const CourseLayout& course);
   void setSpeedUp(bool held);
+  void fireAtOpponents(FlightSystem& flight);
 
   ew::Engine& engine_;
   Options options_;
@@ -66,6 +70,9 @@ class Autopilot : public ew::System {
   bool calibrated_ = false;
   bool speedHeld_ = false;
   int boostsFired_ = 0;
+  int fireballsFired_ = 0;
+  int boostsThisRace_ = 0;
+  double lastFire_ = -1e9;  // game time of the last fireball
   std::unique_ptr<ArenaPilot> arena_;
 };
 

@@ -16,6 +16,8 @@
 #include "scenes/gameplay/GameplayUi.h"
 #include "scenes/gameplay/PlayerDragon.h"
 #include "scenes/gameplay/RaceFeel.h"
+#include "scenes/gameplay/RaceScene.h"
+#include "scenes/gameplay/RaceStart.h"
 #include "scenes/gameplay/ZoneCamera.h"
 #include "state/GameState.h"
 
@@ -118,6 +120,7 @@ void buildGamePlayScene(ew::Scene& scene) {
   level.zoneCamera = ew::ref(refs.zoneCamera->get<ZoneCamera>());
   handPanels(ui, level);
   bindPanelButtons(ui, level);
+  level.race = ew::ref(buildRace(scene, ui, level.Dragon, {level.Levels.begin(), level.Levels.end()}));
 }
 
 }  // namespace emberwing

@@ -66,7 +66,7 @@ void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
   auto& stick = widget<platform::VirtualStick>(panel, "Stick", {0.f, 1.f}, {40.f, -40.f}, {220.f, 220.f});
   stick.pivot = {0.f, 1.f};
 
-  auto& fire1 = widget<platform::VirtualButton>(panel, "Fire1", {1.f, 1.f}, {-40.f, -40.f}, {150.f, 150.f});
+  auto& fire1 = widget<platform::VirtualButton>(panel, kFireButton, {1.f, 1.f}, {-40.f, -40.f}, {150.f, 150.f});
   fire1.buttonName = "Fire1";
   styleButton(fire1, "FIRE", {0.95f, 0.3f, 0.1f, 0.8f});
   auto& fire2 = widget<platform::VirtualButton>(panel, "Fire2", {1.f, 1.f}, {-210.f, -60.f}, {100.f, 100.f});
@@ -111,6 +111,7 @@ void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
   ui.speedUp = &speed;
   ui.health = &health;
   ui.viewToggle = &view;
+  ui.fire = &fire1;
 }
 
 }  // namespace

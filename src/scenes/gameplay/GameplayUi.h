@@ -20,6 +20,7 @@ namespace emberwing {
 inline constexpr char kCalibrateButton[] = "CalibrateButton";
 inline constexpr char kBoostButton[] = "BoostButton";
 inline constexpr char kSpeedUpButton[] = "SpeedUpButton";
+inline constexpr char kFireButton[] = "Fire1";
 inline constexpr char kPanelAdjust[] = "PanelAdjust";
 inline constexpr char kGamePlayPanel[] = "GamePlayPanel";
 inline constexpr char kPauseButton[] = "PauseButton";  // on the gameplay panel; Escape presses it
@@ -54,6 +55,7 @@ struct GameplayUi {
   ew::HoldButton* speedUp = nullptr;
   ew::Slider* health = nullptr;
   ew::Button* viewToggle = nullptr;
+  ew::Button* fire = nullptr;  // the on-screen fire control (also the "Fire1" button)
 
   ew::SceneObject* pausePanel = nullptr;
   ew::SceneObject* helpPanel = nullptr;

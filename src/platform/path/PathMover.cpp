@@ -1,0 +1,125 @@
+#include "platform/path/PathMover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+namespace emberwing::platform {
+
+using ew::Vec3;
+
+namespace {
+
+constexpr int kSamplesPerSegment = 24;
+
+// Centripetal Catmull-Rom (alpha 0.5) between p1 and p2, Barry-Goldman form.
+Vec3 catmullRom(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, float u) {
+  auto knot = [](float t, const Vec3& a, const Vec3& b) { return t + std::max(std::sqrt(glm::length(b - a)), 1e-4f); };
+  const float t0 = 0.f, t1 = knot(t0, p0, p1), t2 = knot(t1, p1, p2), t3 = knot(t2, p2, p3);
+  const float t = t1 + (t2 - t1) * u;
+  const Vec3 a1 = (t1 - t) / (t1 - t0) * p0 + (t - t0) / (t1 - t0) * p1;
+  const Vec3 a2 = (t2 - t) / (t2 - t1) * p1 + (t - t1) / (t2 - t1) * p2;
+  const Vec3 a3 = (t3 - t) / (t3 - t2) * p2 + (t - t2) / (t3 - t2) * p3;
+  const Vec3 b1 = (t2 - t) / (t2 - t0) * a1 + (t - t0) / (t2 - t0) * a2;
+  const Vec3 b2 = (t3 - t) / (t3 - t1) * a2 + (t - t1) / (t3 - t1) * a3;
+  return (t2 - t) / (t2 - t1) * b1 + (t - t1) / (t2 - t1) * b2;
+}
+
+}  // namespace
+
+PathCurve::PathCurve(std::vector<Vec3> waypoints) {
+  for (const Vec3& p : waypoints)
+    if (points_.empty() || glm::length(p - points_.back()) > 1e-3f) points_.push_back(p);
+  if (points_.size() < 2) {
+    points_.clear();
+    return;
+  }
+  const int segments = int(points_.size()) - 1;
+  table_.push_back({0.f, 0, 0.f});
+  Vec3 last = points_.front();
+  float distance = 0.f;
+  for (int s = 0; s < segments; ++s)
+    for (int i = 1; i <= kSamplesPerSegment; ++i) {
+      const float u = float(i) / kSamplesPerSegment;
+      const Vec3 p = evaluate(s, u);
+      distance += glm::length(p - last);
+      last = p;
+      table_.push_back({distance, s, u});
+    }
+}
+
+// The end segments borrow a mirrored neighbour so the curve starts and ends on its waypoints.
+Vec3 PathCurve::evaluate(int segment, float u) const {
+  const int n = int(points_.size());
+  const Vec3& p1 = points_[size_t(segment)];
+  const Vec3& p2 = points_[size_t(segment + 1)];
+  const Vec3 p0 = segment > 0 ? points_[size_t(segment - 1)] : p1 * 2.f - p2;
+  const Vec3 p3 = segment + 2 < n ? points_[size_t(segment + 2)] : p2 * 2.f - p1;
+  return catmullRom(p0, p1, p2, p3, u);
+}
+
+PathCurve::Sample PathCurve::locate(float distance) const {
+  if (distance <= 0.f) return table_.front();
+  if (distance >= length()) return table_.back();
+  auto it = std::upper_bound(table_.begin(), table_.end(), distance, [](float d, const Sample& s) { return d < s.distance; });
+  const Sample& b = *it;
+  const Sample& a = *(it - 1);
+  const float f = (distance - a.distance) / std::max(b.distance - a.distance, 1e-6f);
+  const float ua = a.segment == b.segment ? a.u : 0.f;  // a sample at u = 1 starts the next segment at 0
+  return {distance, b.segment, ua + (b.u - ua) * f};
+}
+
+Vec3 PathCurve::pointAt(float distance) const {
+  if (empty()) return points_.empty() ? Vec3(0.f) : points_.front();
+  const Sample s = locate(distance);
+  return evaluate(s.segment, s.u);
+}
+
+Vec3 PathCurve::directionAt(float distance) const {
+  if (empty()) return ew::kForward;
+  const float h = 2.f;
+  const float d = std::clamp(distance, h, std::max(h, length() - h));
+  const Vec3 v = pointAt(d + h) - pointAt(d - h);
+  const float len = glm::length(v);
+  return len > 1e-6f ? v / len : ew::kForward;
+}
+
+void PathMover::setPath(std::vector<Vec3> waypoints) {
+  curve_ = PathCurve(std::move(waypoints));
+  placeAt(0.f);
+}
+
+float PathMover::progress() const {
+  const float len = curve_.length();
+  return len > 0.f ? std::clamp(travelled_ / len, 0.f, 1.f) : 0.f;
+}
+
+// Facing along the path, rolled toward the inside of the turn ahead by how sharply it turns.
+ew::Quat PathMover::attitudeAt(float distance) const {
+  const Vec3 dir = curve_.directionAt(distance);
+  const ew::Quat facing = ew::lookRotation(dir);
+  if (maxBank <= 0.f) return facing;
+  constexpr float kLook = 200.f;       // how far ahead the turn is read
+  constexpr float kBankPerRad = 180.f;  // degrees of roll per radian of turn over that stretch
+  const Vec3 ahead = curve_.directionAt(distance + kLook);
+  const float turn = std::asin(std::clamp(glm::cross(dir, ahead).y, -1.f, 1.f));  // + : turning right
+  const float roll = std::clamp(-turn * kBankPerRad, -maxBank, maxBank);         // right turn: right wing down
+  return facing * ew::euler(0.f, 0.f, roll);
+}
+
+void PathMover::placeAt(float distance) {
+  if (curve_.empty()) return;
+  travelled_ = std::clamp(distance, 0.f, curve_.length());
+  object().transform().setPositionAndRotation(curve_.pointAt(travelled_), attitudeAt(travelled_));
+}
+
+void PathMover::update() {
+  if (curve_.empty() || arrived()) return;
+  const float step = std::max(speed, 0.f) * time().deltaTime;
+  if (step <= 0.f) return;
+  placeAt(travelled_ + step);
+}
+
+}  // namespace emberwing::platform

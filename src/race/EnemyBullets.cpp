@@ -1,0 +1,35 @@
+#include "race/EnemyBullets.h"
+
+#include "engine/core/Engine.h"
+#include "state/GameState.h"
+
+namespace emberwing {
+
+void EnemyBullets::update() {
+  // The shot ends 2 s after its first frame. Asking again every frame could only ask for a later
+  // end, so asking once is the same and keeps the delayed-call list short.
+  if (!doomed_) {
+    doomed_ = true;
+    engine().destroy(object(), kLifetime);
+  }
+  const ew::SceneObject* player = engine().findWithTag(tag::Bullet);
+  if (!player) return;
+  const ew::Vec3 aim = player->transform().position();
+  ew::Transform& self = object().transform();
+  const float dt = time().deltaTime;
+  const ew::Vec3 dir = aim - self.position();
+  if (glm::length(dir) > 1e-4f) targetrotation = ew::lookRotation(dir);
+  self.setRotation(ew::slerp(self.rotation(), targetrotation, dt * kTurnRate));
+  self.setPosition(ew::moveTowards(self.position(), aim, speed * dt));
+}
+
+void EnemyBullets::onTriggerEnter(ew::SceneObject& other) {
+  if (!other.compareTag(tag::Bullet) || onetimed) return;
+  onetimed = true;
+  if (const ew::SceneObject* at = spawnlocation.get(); at && whattospawn)
+    engine().spawn(whattospawn, at->transform().position(), ew::Quat(1.f, 0.f, 0.f, 0.f));
+  state::GameBehaviour::playerhealth -= kDamage;
+  engine().destroy(object());
+}
+
+}  // namespace emberwing

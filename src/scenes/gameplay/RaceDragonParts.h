@@ -1,0 +1,16 @@
+#pragma once
+// The race's parts of a player dragon: the fireball hit reaction with its fire effect, the
+// distance meter (the player's bar and speed read-out), the fire point ahead of the snout and
+// the pointer that faces the finish.
+#include "engine/core/SceneObject.h"
+#include "scenes/gameplay/RaceReadouts.h"
+
+namespace emberwing {
+
+inline constexpr char kFirePoint[] = "FirePoint";
+inline constexpr char kFinishPointer[] = "FinishPointer";
+
+// Adds them to `dragon` and returns its fire point.
+ew::SceneObject& addRaceParts(ew::SceneObject& dragon, const RaceReadouts& readouts);
+
+}  // namespace emberwing
