@@ -1,4 +1,4 @@
-// The build list and the stand-in screens that lead to the race.
+// The build list and the screens that lead to the race.
 #include "e2e_harness.h"
 #include "scenes/SceneList.h"
 
@@ -13,20 +13,20 @@ TEST_F(SceneListTest, BuildIndicesFollowTheSceneTable) {
   EXPECT_EQ(engine->sceneCount(), int(sceneTable().size()));
 }
 
-TEST_F(SceneListTest, StartupShowsTheTitleThenOpensTheRaceAfterThreeSeconds) {
+TEST_F(SceneListTest, StartupShowsTheTitleThenOpensBuildIndexOneAfterThreeSeconds) {
   engine->openScene(0);
   ASSERT_NE(engine->activeScene()->find("Title"), nullptr);
   engine->runFrames(60 * 3 - 5);
   EXPECT_EQ(engine->activeScene()->name(), scene::Startup);
   engine->runFrames(10);
-  EXPECT_EQ(engine->activeScene()->name(), scene::GamePlay);
+  EXPECT_EQ(engine->activeScene()->buildIndex(), scene::AfterSplashIndex);
 }
 
-TEST_F(SceneListTest, MainMenuPlaceholderPassesOnToTheRace) {
+TEST_F(SceneListTest, MainmenuWithASmallMOpensTheMainMenuWhichStays) {
   engine->openScene(engine->buildIndexOf(scene::Mainmenu));
   EXPECT_EQ(engine->activeScene()->name(), scene::MainMenu);
-  engine->runFrames(2);
-  EXPECT_EQ(engine->activeScene()->name(), scene::GamePlay);
+  engine->runFrames(120);
+  EXPECT_EQ(engine->activeScene()->name(), scene::MainMenu);
 }
 
 TEST_F(SceneListTest, GamePlayFliesTheChosenDragonAndKeepsTheOthersInactive) {

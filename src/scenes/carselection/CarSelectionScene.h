@@ -1,5 +1,6 @@
 #pragma once
-// The vehicle picker. Until it is built it says so and passes on to the race at once.
+// The vehicle picker: the painted vehicle on its plinth between two more stands, twenty paint
+// swatches, and select, back and browse buttons. Select and back open the main menu.
 namespace ew {
 class Scene;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The level grid scene. Until it is built it says so and passes on to the race at once.
+// The level grid screen: the painted vehicle on its plinth, the main panel (play, garage, sound,
+// exit, cash), the grid panel, the exit question and the loading panel of GuiManagers.
 namespace ew {
 class Scene;
 }

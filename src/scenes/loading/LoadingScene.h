@@ -1,5 +1,6 @@
 #pragma once
-// The loading screen (build index 1). Until the main menu exists it passes on to the race at once.
+// The loading screen (build index 1): an ember turning over the loading bar; the end of its clip
+// calls the loader, which opens "MainMenu" in the background.
 namespace ew {
 class Scene;
 }

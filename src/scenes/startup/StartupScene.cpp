@@ -1,15 +1,27 @@
 #include "scenes/startup/StartupScene.h"
 
 #include "ads/AdBootstrapScene.h"
+#include "audio/Bgsoundscript.h"
+#include "engine/core/Scene.h"
+#include "menu/startone.h"
+#include "scenes/common/MenuBackdrop.h"
+#include "scenes/common/MenuUi.h"
 #include "scenes/common/TitleCard.h"
-#include "state/GameState.h"
 
 namespace emberwing {
 
 void buildStartupScene(ew::Scene& s) {
+  buildMenuBackdrop(s, 4).setActive(true);
   buildTitleCard(s, "Emberwing", 96.f);
+  // The title card's camera looks over the peaks at dawn.
+  ew::SceneObject* cam = s.find("Camera");
+  cam->transform().setPosition({-30.f, 18.f, -60.f});
+  cam->transform().setRotation(ew::lookRotation({0.25f, -0.05f, 1.f}));
+  ew::SceneObject* card = s.find("Canvas");
+  menuui::caption(*card, "Subtitle", "a dragon race over the ember peaks", {0.5f, 0.62f}, {0.f, 0.f}, {900.f, 50.f}, 30.f, menuui::kStone);
   addAdBootstrap(s);
-  s.create("Splash").add<LoadSceneAfter>(scene::GamePlay, 3.f);
+  addSoundPlayer(s);
+  s.create("Splash").add<startone>();
 }
 
 }  // namespace emberwing

@@ -1,0 +1,10 @@
+#include "menu/loading.h"
+
+#include "engine/core/Engine.h"
+#include "state/GameState.h"
+
+namespace emberwing {
+
+void loading::MainMenu() { engine().loadSceneAsync(scene::MainMenu); }
+
+}  // namespace emberwing

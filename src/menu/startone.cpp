@@ -1,0 +1,12 @@
+#include "menu/startone.h"
+
+#include "engine/core/Engine.h"
+#include "state/GameState.h"
+
+namespace emberwing {
+
+void startone::start() { invoke(&startone::nxt, kSeconds); }
+
+void startone::nxt() { engine().loadScene(scene::AfterSplashIndex); }
+
+}  // namespace emberwing

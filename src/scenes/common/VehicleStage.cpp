@@ -1,0 +1,51 @@
+#include "scenes/common/VehicleStage.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "menu/carpositions.h"
+#include "menu/changetexture.h"
+#include "scenes/common/DragonModel.h"
+#include "scenes/common/MenuBackdrop.h"
+#include "scenes/common/MenuDragons.h"
+#include "scenes/common/Paints.h"
+#include "state/GameState.h"
+
+namespace emberwing {
+
+namespace {
+
+// The paints multiply the body's own colours: give the showroom vehicle a pale copy of its body so
+// each paint shows as itself.
+void paleBody(ew::MeshRenderer& r) {
+  if (!r.mesh) return;
+  auto pale = std::make_shared<ew::Mesh>(*r.mesh);
+  for (ew::Vertex& v : pale->vertices) v.color = glm::mix(v.color, ew::Vec4(1.f), 0.8f);
+  r.mesh = pale;
+}
+
+}  // namespace
+
+changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
+  buildMenuBackdrop(scene, sky).setActive(true);
+  ew::SceneObject& marker = scene.create("CarPos");
+  marker.setTag(tag::carPos);
+  marker.transform().setPosition({0.f, kStageTop, 0.f});
+  marker.transform().setRotation(ew::euler(0.f, 215.f, 0.f));
+
+  ew::SceneObject& cam = scene.create("Camera");
+  cam.add<ew::Camera>().fieldOfView = 45.f;
+  const ew::Vec3 eye{0.f, kStageTop + 5.f, -21.f};
+  cam.transform().setPosition(eye);
+  // Aimed below the plinth, so the vehicle stands high on screen, above the paint swatches.
+  cam.transform().setRotation(ew::lookRotation(ew::Vec3(0.f, kStageTop - 0.4f, 0.f) - eye));
+
+  MenuDragon vehicle = buildMenuDragon(scene, 1, {0.f, 0.f, 0.f}, 0.f);
+  vehicle.stand->add<carpositions>();
+  ew::SceneObject* body = vehicle.model->findChild(kDragonBodyPart);
+  paleBody(*body->get<ew::MeshRenderer>());
+  auto& paint = body->add<changetexture>();
+  paint.m_MainTexture = vehiclePaints();
+  return paint;
+}
+
+}  // namespace emberwing
