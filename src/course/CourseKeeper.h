@@ -38,6 +38,8 @@ class CourseKeeper : public ew::Component {
   float clearance(const ew::Vec3& p) const;
 
   const std::string& name() const { return course_.name; }
+  // The course's solids (obstacle parts, ground and canyon walls), for line-of-sight tests.
+  const std::vector<SolidPrimitive>& solids() const { return solids_; }
 
   void lateUpdate() override;
 

@@ -8,9 +8,18 @@
 
 namespace ew {
 
+void Camera::setDrawnPose(const Vec3& position, const Quat& rotation) {
+  hasDrawnPose_ = true;
+  drawnPosition_ = position;
+  drawnRotation_ = rotation;
+}
+
+Vec3 Camera::eyePosition() const { return hasDrawnPose_ ? drawnPosition_ : object().transform().position(); }
+
+Quat Camera::eyeRotation() const { return hasDrawnPose_ ? drawnRotation_ : object().transform().rotation(); }
+
 Mat4 Camera::view() const {
-  const Transform& t = object().transform();
-  const Mat4 camToWorld = glm::translate(Mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
+  const Mat4 camToWorld = glm::translate(Mat4(1.f), eyePosition()) * glm::mat4_cast(eyeRotation());
   return glm::inverse(camToWorld);
 }
 

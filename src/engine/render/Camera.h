@@ -16,6 +16,15 @@ class Camera : public Component {
   bool clearColor = true;              // false: clears depth only and draws over lower-depth cameras
   Vec4 background{0.08f, 0.09f, 0.12f, 1.f};  // the clear colour when the scene has no Environment
 
+  // The pose the view is drawn from: the object's transform, unless a presenter (a camera guard
+  // keeping the view out of walls, a shake) has set another for this frame. Code that moves the
+  // camera object itself is not disturbed by it.
+  void setDrawnPose(const Vec3& position, const Quat& rotation);
+  void clearDrawnPose() { hasDrawnPose_ = false; }
+  bool hasDrawnPose() const { return hasDrawnPose_; }
+  Vec3 eyePosition() const;
+  Quat eyeRotation() const;
+
   Mat4 view() const;                    // world to camera space (+z ahead)
   Mat4 projection(float aspect) const;  // camera space to clip space, depth -1..1
   Mat4 viewProjection(float aspect) const { return projection(aspect) * view(); }
@@ -26,6 +35,10 @@ class Camera : public Component {
   // z <= 0 means the point is behind the camera and x, y mean nothing.
   Vec3 worldToScreenPoint(const Vec3& world, Vec2 screenSize) const;
 
+ private:
+  bool hasDrawnPose_ = false;
+  Vec3 drawnPosition_{0.f};
+  Quat drawnRotation_{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace ew

@@ -13,10 +13,10 @@ FrameView FrameView::make(const Camera& camera, float aspect, const Environment*
   f.view = camera.view();
   f.projection = camera.projection(aspect);
   f.viewProjection = f.projection * f.view;
-  const Transform& t = camera.object().transform();
-  f.eye = t.position();
-  f.right = t.right();
-  f.up = t.up();
+  const Quat eyeRot = camera.eyeRotation();
+  f.eye = camera.eyePosition();
+  f.right = eyeRot * kRight;
+  f.up = eyeRot * kUp;
   if (env) {
     f.hasSky = true;
     f.sky = env->sky;

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "scenes/gameplay/GameplayUi.h"
 #include "scenes/gameplay/PlayerDragon.h"
+#include "scenes/gameplay/RaceFeel.h"
 #include "scenes/gameplay/RaceScene.h"
 #include "scenes/gameplay/RaceStart.h"
 #include "scenes/gameplay/ZoneCamera.h"
@@ -69,6 +70,7 @@ void buildCameras(ew::Scene& scene, DragonRefs& refs) {
   c.farPlane = kViewDistance;
   c.nearPlane = 0.5f;
   cam.add<FlightView>();
+  addChaseFeel(scene, cam);
   cam.setActive(false);  // the level start activates it
 
   refs.views[0] = &scene.create("ChaseView");  // view 0 of the view toggle: the chase camera alone

@@ -15,6 +15,7 @@
 #include "platform/kit/PlayerManager.h"
 #include "platform/kit/WeaponLauncher.h"
 #include "scenes/common/DragonBody.h"
+#include "scenes/gameplay/RaceFeel.h"
 #include "scenes/gameplay/ZoneCamera.h"
 #include "state/GameState.h"
 
@@ -26,11 +27,11 @@ ew::Template hitEffect() {
   return {"HitEffect", [](ew::SceneObject& o) {
             auto& e = o.add<ew::ParticleEmitter>();
             e.emitting = false;
-            e.lifetime = 0.8f;
-            e.speed = 25.f;
+            e.lifetime = 0.9f;
+            e.speed = 40.f;
             e.spreadAngle = 180.f;
-            e.startSize = 2.5f;
-            e.endSize = 0.3f;
+            e.startSize = 3.5f;
+            e.endSize = 0.4f;
             e.drag = 1.5f;
             o.add<HitSpark>();
           }};
@@ -91,6 +92,7 @@ ew::SceneObject& buildPlayerDragon(ew::Scene& scene, int number, const GameplayU
 
   addPlayerControls(d, model, ui);
   configureHull(d, model, ui, refs, headCam);
+  addDragonFeel(d, model, number);
   d.setActive(false);  // the level start activates the one in play
   return d;
 }
