@@ -2,6 +2,8 @@
 // wait in the outbox while the service is down and arrive once when it is back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -58,6 +60,8 @@ class ScoresProcess {
     if (posix_spawn(&pid_, SCORES_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     httplib::Client c("127.0.0.1", port_);
+    c.set_connection_timeout(1);  // httplib's own default is minutes: a loaded machine must not stall here
+    c.set_read_timeout(2);
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
       if (auto r = c.Get("/healthz"); r && r->status == 200) return;
@@ -66,10 +70,21 @@ class ScoresProcess {
     ADD_FAILURE() << "the score service did not start";
   }
   ~ScoresProcess() { stop(); }
+  // Asks the service to stop, and makes it stop if it has not within 10 s (a slow, loaded machine
+  // must not turn into a test that hangs).
   void stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        std::fprintf(stderr, "the score service did not stop on SIGTERM within 10 s; killed\n");
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
     pid_ = -1;
   }
 
