@@ -18,6 +18,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/input/Input.h"
 #include "engine/window/Window.h"
+#include "leaderboard/Leaderboard.h"
+#include "leaderboard/LeaderboardPanel.h"
 #include "scenes/SceneList.h"
 
 namespace emberwing {
@@ -144,8 +146,15 @@ int runApp(int argc, char** argv) {
     std::cerr << "emberwing: " << error << "\n";
     return exitCode;
   }
+  // The online board. A second running instance (its preference store read-only) keeps its
+  // outbox in memory, so that only one instance writes it.
+  const std::filesystem::path outbox = prefs->readOnly() ? std::filesystem::path() : prefs->path().parent_path() / kOutboxFileName;
+  Leaderboard leaderboard(engine, o.scoresUrl, outbox);
   registerScenes(engine);
   applyLevelPick(engine, o);
+  // The board on a screen of its own (--scene Leaderboard) until the main menu hosts its panel;
+  // outside the build list, so build indices stay as they are.
+  engine.addScene({"Leaderboard", buildLeaderboardScene, {}});
   if (int rc = startScene(engine, o)) return rc;
 
   runLoop(engine, o, o.tracePath.empty() ? nullptr : &trace);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "leaderboard/ScoresUrl.h"
+
 namespace emberwing {
 
 namespace {
@@ -60,6 +62,7 @@ const char* usageText() {
          "                         seed=1 video=5 closedelay=1.5 autoclose=S vfail=0 density=D\n"
          "  --level N              start the gameplay scene on level N (1-3000)\n"
          "  --dragon D             ... flying dragon D (1-4)\n"
+         "  --scores-url URL       the online leaderboard service (http://host:port)\n"
          "  --help                 show this text\n";
 }
 
@@ -124,6 +127,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       long long n = 0;
       if (!value(v) || !parseInt(v, 1, 4, n)) return fail("--dragon needs a dragon number from 1 to 4");
       o.dragon = int(n);
+    } else if (a == "--scores-url") {
+      if (!value(o.scoresUrl) || !validScoresUrl(o.scoresUrl))
+        return fail("--scores-url needs the service's address, e.g. http://scores.example.org:8080");
     } else {
       return fail("unknown option '" + a + "' (try --help)");
     }

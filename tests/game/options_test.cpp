@@ -34,6 +34,15 @@ TEST(Options, PrefsRepeatInOrderAndTraceTakesAPath) {
   EXPECT_EQ(r.options.tracePath, "/tmp/t.jsonl");
 }
 
+TEST(Options, ScoresUrlTakesAnHttpAddress) {
+  for (const char* url : {"http://127.0.0.1:8080", "https://scores.example.org", "http://host:1/board/"}) {
+    auto r = parseOptions({"--scores-url", url});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.scoresUrl, url);
+  }
+  EXPECT_EQ(parseOptions({}).options.scoresUrl, "");
+}
+
 TEST(Options, BadValuesNameTheOption) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--fps"}, "--fps"},           {{"--fps", "0"}, "--fps"},           {{"--fps", "sixty"}, "--fps"},
@@ -45,6 +54,8 @@ TEST(Options, BadValuesNameTheOption) {
       {{"--level", "0"}, "--level"},  {{"--level", "3001"}, "--level"},   {{"--level", "one"}, "--level"},
       {{"--level"}, "--level"},       {{"--dragon", "0"}, "--dragon"},     {{"--dragon", "5"}, "--dragon"},
       {{"--dragon", "-1"}, "--dragon"},
+      {{"--scores-url"}, "--scores-url"}, {{"--scores-url", "scores.example.org"}, "--scores-url"},
+      {{"--scores-url", "ftp://x"}, "--scores-url"}, {{"--scores-url", "http://"}, "--scores-url"},
   };
   for (auto& [args, name] : cases) {
     auto r = parseOptions(args);

@@ -78,7 +78,7 @@ void removeLeftoverTemporaries(const std::filesystem::path& target) {
   }
 }
 
-DurableWriteResult writeFileDurably(const std::filesystem::path& target, std::string_view bytes) {
+DurableWriteResult writeFileDurably(const std::filesystem::path& target, std::string_view bytes, unsigned mode) {
   const std::filesystem::path dir = directoryOf(target);
   std::error_code ec;
   if (std::filesystem::create_directories(dir, ec)) {
@@ -95,7 +95,7 @@ DurableWriteResult writeFileDurably(const std::filesystem::path& target, std::st
     name += kTempMarker;
     name += std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     temp = dir / name;
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return DurableWriteResult::CreateTemporary;

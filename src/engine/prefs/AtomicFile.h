@@ -17,8 +17,9 @@ enum class DurableWriteResult {
 };
 
 // Writes `bytes` to a temporary file beside `target`, flushes it to the disk, renames it over
-// `target` and flushes the directory. Creates the directory when it is missing.
-DurableWriteResult writeFileDurably(const std::filesystem::path& target, std::string_view bytes);
+// `target` and flushes the directory. Creates the directory when it is missing. The new file gets
+// `mode` less the umask (0600 for a file that holds a secret).
+DurableWriteResult writeFileDurably(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0666);
 
 // Whether `name` is the file name of a temporary file made by writeFileDurably for `target`.
 bool isTemporaryFor(const std::filesystem::path& target, const std::filesystem::path& name);

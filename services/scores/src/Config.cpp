@@ -1,0 +1,135 @@
+#include "Config.h"
+
+#include <charconv>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace scores {
+
+const char* usageText() {
+  return "Usage: emberwing-scores [options]\n"
+         "The Emberwing leaderboard service: JSON over HTTP.\n"
+         "  --config FILE          read settings from a JSON file (keys as below, without the dashes);\n"
+         "                         flags given after it override it\n"
+         "  --address ADDR         address to listen on (default 127.0.0.1)\n"
+         "  --port N               port to listen on, 0 for any free one (default 8080)\n"
+         "  --database DB          SQLite file (PATH or sqlite:PATH, default emberwing-scores.db)\n"
+         "                         or PostgreSQL URL (postgresql://user@host/dbname)\n"
+         "  --db-connections N     PostgreSQL connections per instance (default 8)\n"
+         "  --threads N            request worker threads (default 16)\n"
+         "  --max-body BYTES       largest request body accepted (default 4096)\n"
+         "  --address-rate R       requests per second per client address, 0 = no limit (default 20)\n"
+         "  --address-burst N      requests a client address may make at once (default 40)\n"
+         "  --register-rate R      registrations per second per client address (default 0.2)\n"
+         "  --register-burst N     registrations a client address may make at once (default 5)\n"
+         "  --player-rate R        writes per second per player (default 2)\n"
+         "  --player-burst N       writes a player may make at once (default 10)\n"
+         "  --trust-proxy          take the client address from X-Forwarded-For (behind a proxy)\n"
+         "  --help                 show this text\n"
+         "Logs one JSON object per line on standard output.\n";
+}
+
+DatabaseTarget databaseTarget(const std::string& db) {
+  if (db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0) return {true, db};
+  if (db.rfind("sqlite:", 0) == 0) return {false, db.substr(7)};
+  return {false, db};
+}
+
+namespace {
+
+bool toInt(const std::string& s, long long lo, long long hi, int& out) {
+  long long v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
+  out = int(v);
+  return true;
+}
+
+bool toRate(const std::string& s, double& out) {
+  std::istringstream in(s);
+  double v = 0;
+  char extra = 0;
+  if (!(in >> v) || in >> extra || v < 0 || v > 1e6) return false;
+  out = v;
+  return true;
+}
+
+// One setting: how to read its text value, and the message when the value is bad.
+struct Setting {
+  std::function<bool(Config&, const std::string&)> set;
+  const char* need;
+};
+
+const std::map<std::string, Setting>& settings() {
+  static const std::map<std::string, Setting> s = {
+      {"address", {[](Config& c, const std::string& v) { c.address = v; return !v.empty(); }, "an address"}},
+      {"port", {[](Config& c, const std::string& v) { return toInt(v, 0, 65535, c.port); }, "a port from 0 to 65535"}},
+      {"database", {[](Config& c, const std::string& v) { c.database = v; return !v.empty(); }, "a file or a URL"}},
+      {"db-connections",
+       {[](Config& c, const std::string& v) { return toInt(v, 1, 256, c.dbConnections); }, "a number from 1 to 256"}},
+      {"threads", {[](Config& c, const std::string& v) { return toInt(v, 1, 1024, c.threads); }, "a number from 1 to 1024"}},
+      {"max-body",
+       {[](Config& c, const std::string& v) { return toInt(v, 256, 1 << 20, c.maxBody); }, "bytes from 256 to 1048576"}},
+      {"address-rate", {[](Config& c, const std::string& v) { return toRate(v, c.addressRate); }, "a rate, 0 or more"}},
+      {"address-burst", {[](Config& c, const std::string& v) { return toRate(v, c.addressBurst); }, "a count, 1 or more"}},
+      {"register-rate", {[](Config& c, const std::string& v) { return toRate(v, c.registerRate); }, "a rate, 0 or more"}},
+      {"register-burst", {[](Config& c, const std::string& v) { return toRate(v, c.registerBurst); }, "a count, 1 or more"}},
+      {"player-rate", {[](Config& c, const std::string& v) { return toRate(v, c.playerRate); }, "a rate, 0 or more"}},
+      {"player-burst", {[](Config& c, const std::string& v) { return toRate(v, c.playerBurst); }, "a count, 1 or more"}},
+  };
+  return s;
+}
+
+std::string readConfigFile(const std::string& path, Config& c) {
+  std::ifstream in(path);
+  if (!in) return "--config: cannot read " + path;
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return "--config: " + path + " is not a JSON object";
+  for (auto& [key, value] : j.items()) {
+    if (key == "trust-proxy") {
+      if (!value.is_boolean()) return "--config: trust-proxy must be true or false";
+      c.trustProxy = value.get<bool>();
+      continue;
+    }
+    auto it = settings().find(key);
+    if (it == settings().end()) return "--config: unknown setting '" + key + "' in " + path;
+    std::string text;
+    if (value.is_string()) text = value.get<std::string>();
+    else if (value.is_number()) text = value.dump();
+    else return "--config: " + key + " needs " + it->second.need;
+    if (!it->second.set(c, text)) return "--config: " + key + " needs " + it->second.need;
+  }
+  return {};
+}
+
+}  // namespace
+
+ConfigResult parseConfig(const std::vector<std::string>& args) {
+  ConfigResult r;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      r.help = true;
+      continue;
+    }
+    if (a == "--trust-proxy") {
+      r.config.trustProxy = true;
+      continue;
+    }
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--config") {
+      if (!hasValue) return r.error = "--config needs the path of a JSON file", r;
+      if (std::string e = readConfigFile(args[++i], r.config); !e.empty()) return r.error = e, r;
+      continue;
+    }
+    auto it = a.rfind("--", 0) == 0 ? settings().find(a.substr(2)) : settings().end();
+    if (it == settings().end()) return r.error = "unknown option '" + a + "' (try --help)", r;
+    if (!hasValue || !it->second.set(r.config, args[++i])) return r.error = a + " needs " + it->second.need, r;
+  }
+  return r;
+}
+
+}  // namespace scores

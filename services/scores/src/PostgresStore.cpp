@@ -1,0 +1,252 @@
+#include "PostgresStore.h"
+
+#include <pqxx/pqxx>
+
+#include <algorithm>
+
+namespace scores {
+
+namespace {
+
+// Run once per instance start, under an advisory lock so that instances starting together do not
+// race to create the same tables.
+const char* const kSchema = R"sql(
+SELECT pg_advisory_xact_lock(727100017);
+CREATE SEQUENCE IF NOT EXISTS reach_seq;
+CREATE TABLE IF NOT EXISTS players (
+  id BIGSERIAL PRIMARY KEY,
+  name TEXT NOT NULL,
+  name_key TEXT NOT NULL UNIQUE,
+  token_hash TEXT NOT NULL,
+  best INTEGER,
+  reached BIGINT,
+  created_at TIMESTAMPTZ NOT NULL DEFAULT now()
+);
+CREATE TABLE IF NOT EXISTS posts (
+  player_id BIGINT NOT NULL REFERENCES players(id),
+  post_id TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  posted_at TIMESTAMPTZ NOT NULL DEFAULT now(),
+  PRIMARY KEY (player_id, post_id)
+);
+CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHERE best IS NOT NULL;
+)sql";
+
+struct Prepared {
+  const char* name;
+  const char* sql;
+};
+
+const Prepared kStatements[] = {
+    {"player", "SELECT id, name, token_hash, best, reached FROM players WHERE id = $1"},
+    {"player_lock", "SELECT best FROM players WHERE id = $1 FOR UPDATE"},
+    {"insert_player", "INSERT INTO players (name, name_key, token_hash) VALUES ($1, $2, $3) RETURNING id"},
+    {"rename", "UPDATE players SET name = $2, name_key = $3 WHERE id = $1"},
+    {"post_by_id", "SELECT score FROM posts WHERE player_id = $1 AND post_id = $2"},
+    {"insert_post", "INSERT INTO posts (player_id, post_id, score) VALUES ($1, $2, $3)"},
+    {"raise_best", "UPDATE players SET best = $2, reached = nextval('reach_seq') WHERE id = $1"},
+    {"top", "SELECT id, name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, reached ASC LIMIT $1"},
+    {"ahead_count",
+     "SELECT COUNT(*) FROM players WHERE best IS NOT NULL AND (best > $1 OR (best = $1 AND reached < $2))"},
+    {"above",
+     "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best > $1 OR (best = $1 AND reached < $2)) "
+     "ORDER BY best ASC, reached DESC LIMIT $3"},
+    {"below",
+     "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best < $1 OR (best = $1 AND reached > $2)) "
+     "ORDER BY best DESC, reached ASC LIMIT $3"},
+};
+
+std::vector<Entry> entries(const pqxx::result& r) {
+  std::vector<Entry> out;
+  out.reserve(r.size());
+  for (const auto& row : r)
+    out.push_back(Entry{0, row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<int>()});
+  return out;
+}
+
+}  // namespace
+
+class PostgresStore::Connection : public pqxx::connection {
+ public:
+  using pqxx::connection::connection;
+};
+
+// A connection taken from the pool for one call; given back on success, dropped on failure (it
+// may be broken), and the slot is reconnected by the next call.
+class PostgresStore::Lease {
+ public:
+  explicit Lease(PostgresStore& s) : store_(s) {
+    std::unique_lock lock(s.mutex_);
+    s.freed_.wait(lock, [&] { return s.free_ > 0; });
+    --s.free_;
+    if (!s.idle_.empty()) {
+      conn_ = std::move(s.idle_.back());
+      s.idle_.pop_back();
+    }
+    lock.unlock();
+    if (!conn_) {
+      try {
+        conn_ = s.connect();
+      } catch (...) {
+        giveBack(false);
+        throw;
+      }
+    }
+  }
+  ~Lease() { giveBack(keep_); }
+  pqxx::connection& operator*() { return *conn_; }
+  void keep() { keep_ = true; }
+
+ private:
+  void giveBack(bool keep) {
+    std::lock_guard lock(store_.mutex_);
+    if (keep && conn_) store_.idle_.push_back(std::move(conn_));
+    conn_.reset();
+    ++store_.free_;
+    store_.freed_.notify_one();
+  }
+  PostgresStore& store_;
+  std::unique_ptr<Connection> conn_;
+  bool keep_ = false;
+};
+
+std::unique_ptr<PostgresStore::Connection> PostgresStore::connect() {
+  try {
+    auto c = std::make_unique<Connection>(url_);
+    for (const Prepared& p : kStatements) c->prepare(p.name, p.sql);
+    return c;
+  } catch (const std::exception& e) {
+    throw StoreError(std::string("cannot connect to PostgreSQL: ") + e.what());
+  }
+}
+
+// Runs `fn(connection)`; database faults become StoreError (the service answers 503).
+template <class Fn>
+auto PostgresStore::withConnection(Fn&& fn) {
+  Lease lease(*this);
+  try {
+    auto result = fn(*lease);
+    lease.keep();
+    return result;
+  } catch (const StoreError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw StoreError(e.what());
+  }
+}
+
+PostgresStore::PostgresStore(const std::string& url, int connections) : url_(url), free_(std::max(1, connections)) {
+  withConnection([&](pqxx::connection& c) {
+    pqxx::work tx(c);
+    tx.exec(kSchema);
+    tx.commit();
+    return 0;
+  });
+}
+
+PostgresStore::~PostgresStore() = default;
+
+RegisterResult PostgresStore::registerPlayer(const std::string& name, const std::string& nameKey,
+                                             const std::string& tokenHash) {
+  return withConnection([&](pqxx::connection& c) {
+    try {
+      pqxx::work tx(c);
+      const pqxx::result r = tx.exec_prepared("insert_player", name, nameKey, tokenHash);
+      tx.commit();
+      return RegisterResult{RegisterStatus::Ok, r[0][0].as<std::int64_t>()};
+    } catch (const pqxx::unique_violation&) {
+      return RegisterResult{RegisterStatus::NameTaken, 0};
+    }
+  });
+}
+
+RenameStatus PostgresStore::rename(std::int64_t id, const std::string& name, const std::string& nameKey) {
+  return withConnection([&](pqxx::connection& c) {
+    try {
+      pqxx::work tx(c);
+      const pqxx::result r = tx.exec_prepared("rename", id, name, nameKey);
+      tx.commit();
+      return r.affected_rows() == 0 ? RenameStatus::NoSuchPlayer : RenameStatus::Ok;
+    } catch (const pqxx::unique_violation&) {
+      return RenameStatus::NameTaken;
+    }
+  });
+}
+
+std::optional<PlayerRecord> PostgresStore::player(std::int64_t id) {
+  return withConnection([&](pqxx::connection& c) -> std::optional<PlayerRecord> {
+    pqxx::read_transaction tx(c);
+    const pqxx::result r = tx.exec_prepared("player", id);
+    if (r.empty()) return std::nullopt;
+    PlayerRecord p{r[0][0].as<std::int64_t>(), r[0][1].as<std::string>(), r[0][2].as<std::string>(), std::nullopt};
+    if (!r[0][3].is_null()) p.best = r[0][3].as<int>();
+    return p;
+  });
+}
+
+PostResult PostgresStore::postScore(std::int64_t id, const std::string& postId, int score) {
+  return withConnection([&](pqxx::connection& c) {
+    pqxx::work tx(c);
+    // The row lock orders posts of one player across instances.
+    const pqxx::result player = tx.exec_prepared("player_lock", id);
+    if (player.empty()) return PostResult{PostStatus::NoSuchPlayer, 0, false};
+    std::optional<int> best;
+    if (!player[0][0].is_null()) best = player[0][0].as<int>();
+    const pqxx::result earlier = tx.exec_prepared("post_by_id", id, postId);
+    if (!earlier.empty()) {
+      const bool same = earlier[0][0].as<int>() == score;
+      return PostResult{same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
+    }
+    tx.exec_prepared("insert_post", id, postId, score);
+    PostResult r{PostStatus::Stored, best.value_or(score), false};
+    if (!best || score > *best) {
+      tx.exec_prepared("raise_best", id, score);
+      r.best = score;
+      r.improved = true;
+    }
+    tx.commit();
+    return r;
+  });
+}
+
+std::vector<Entry> PostgresStore::top(int n) {
+  return withConnection([&](pqxx::connection& c) {
+    pqxx::read_transaction tx(c);
+    std::vector<Entry> out = entries(tx.exec_prepared("top", n));
+    for (size_t i = 0; i < out.size(); ++i) out[i].rank = std::int64_t(i) + 1;
+    return out;
+  });
+}
+
+std::optional<Standing> PostgresStore::standing(std::int64_t id, int neighbours) {
+  return withConnection([&](pqxx::connection& c) -> std::optional<Standing> {
+    // One snapshot for the rank and both neighbour lists.
+    pqxx::transaction<pqxx::isolation_level::repeatable_read, pqxx::readwrite_policy::read_only> tx(c);
+    const pqxx::result p = tx.exec_prepared("player", id);
+    if (p.empty() || p[0][3].is_null()) return std::nullopt;
+    Standing out;
+    out.self = Entry{0, p[0][0].as<std::int64_t>(), p[0][1].as<std::string>(), p[0][3].as<int>()};
+    const std::int64_t reached = p[0][4].as<std::int64_t>();
+    out.self.rank = tx.exec_prepared("ahead_count", out.self.score, reached)[0][0].as<std::int64_t>() + 1;
+    out.above = entries(tx.exec_prepared("above", out.self.score, reached, neighbours));
+    std::reverse(out.above.begin(), out.above.end());
+    for (size_t i = 0; i < out.above.size(); ++i)
+      out.above[i].rank = out.self.rank - std::int64_t(out.above.size() - i);
+    out.below = entries(tx.exec_prepared("below", out.self.score, reached, neighbours));
+    for (size_t i = 0; i < out.below.size(); ++i) out.below[i].rank = out.self.rank + std::int64_t(i) + 1;
+    return out;
+  });
+}
+
+bool PostgresStore::healthy() {
+  try {
+    return withConnection([&](pqxx::connection& c) {
+      pqxx::nontransaction tx(c);
+      return tx.exec("SELECT 1").size() == 1;
+    });
+  } catch (const StoreError&) {
+    return false;
+  }
+}
+
+}  // namespace scores

@@ -1,0 +1,434 @@
+#include "SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+
+namespace scores {
+
+namespace {
+
+const char* const kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS players (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL,
+  name_key TEXT NOT NULL UNIQUE,
+  token_hash TEXT NOT NULL,
+  best INTEGER,
+  reached INTEGER,
+  created_at INTEGER NOT NULL DEFAULT (unixepoch())
+);
+CREATE TABLE IF NOT EXISTS posts (
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  post_id TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  posted_at INTEGER NOT NULL DEFAULT (unixepoch()),
+  PRIMARY KEY (player_id, post_id)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+INSERT OR IGNORE INTO counters VALUES ('reach', 0);
+CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHERE best IS NOT NULL;
+)sql";
+
+constexpr size_t kMaxBatch = 256;  // requests committed together at most
+
+[[noreturn]] void fail(sqlite3* db, const char* what) {
+  throw StoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+const char* const kPlayer = "SELECT id, name, token_hash, best, reached FROM players WHERE id = ?1";
+const char* const kInsertPlayer = "INSERT INTO players (name, name_key, token_hash) VALUES (?1, ?2, ?3)";
+const char* const kRename = "UPDATE players SET name = ?2, name_key = ?3 WHERE id = ?1";
+const char* const kBest = "SELECT best FROM players WHERE id = ?1";
+const char* const kPostById = "SELECT score FROM posts WHERE player_id = ?1 AND post_id = ?2";
+const char* const kInsertPost = "INSERT INTO posts (player_id, post_id, score) VALUES (?1, ?2, ?3)";
+const char* const kNextReach = "UPDATE counters SET value = value + 1 WHERE name = 'reach' RETURNING value";
+const char* const kRaiseBest = "UPDATE players SET best = ?2, reached = ?3 WHERE id = ?1";
+const char* const kTop =
+    "SELECT id, name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, reached ASC LIMIT ?1";
+const char* const kAheadCount =
+    "SELECT COUNT(*) FROM players WHERE best IS NOT NULL AND (best > ?1 OR (best = ?1 AND reached < ?2))";
+const char* const kAbove =
+    "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best > ?1 OR (best = ?1 AND reached < ?2)) "
+    "ORDER BY best ASC, reached DESC LIMIT ?3";
+const char* const kBelow =
+    "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best < ?1 OR (best = ?1 AND reached > ?2)) "
+    "ORDER BY best DESC, reached ASC LIMIT ?3";
+
+}  // namespace
+
+namespace {
+
+// A prepared statement kept for its connection's lifetime; used through Use, which resets it.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+      fail(db, "prepare");
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& bind(int i, std::int64_t v) {
+    check(sqlite3_bind_int64(stmt_, i, v));
+    return *this;
+  }
+  Statement& bind(int i, const std::string& v) {
+    check(sqlite3_bind_text(stmt_, i, v.data(), int(v.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  // True while there is a row; false when done. Throws on error.
+  bool step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail(db_, "step");
+  }
+  // Runs to completion; the result code (SQLITE_DONE, or SQLITE_CONSTRAINT for a unique clash).
+  int run() {
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    }
+    return rc;
+  }
+  std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+  bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+  std::string text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return p ? std::string(p, size_t(sqlite3_column_bytes(stmt_, col))) : std::string();
+  }
+  void reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+
+ private:
+  void check(int rc) {
+    if (rc != SQLITE_OK) fail(db_, "bind");
+  }
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+class SqliteStore::Connection {
+ public:
+  explicit Connection(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw StoreError("cannot open " + path + ": " + msg);
+    }
+    try {
+      sqlite3_busy_timeout(db_, 5000);  // another process (a backup) may hold the file briefly
+      exec("PRAGMA journal_mode = WAL");
+      exec("PRAGMA synchronous = FULL");
+      exec("PRAGMA foreign_keys = ON");
+    } catch (...) {
+      sqlite3_close(db_);
+      throw;
+    }
+  }
+  ~Connection() {
+    statements_.clear();  // before the handle
+    sqlite3_close(db_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+      std::string msg = err ? err : "unknown error";
+      sqlite3_free(err);
+      throw StoreError(msg);
+    }
+  }
+  Statement& prepared(const char* sql) {
+    auto& slot = statements_[sql];
+    if (!slot) slot = std::make_unique<Statement>(db_, sql);
+    return *slot;
+  }
+  sqlite3* handle() const { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::map<const char*, std::unique_ptr<Statement>> statements_;
+};
+
+namespace {
+
+// A statement for one use: reset when the scope ends, so it never holds a read lock past its use.
+struct Use {
+  Statement& s;
+  Use(SqliteStore::Connection& c, const char* sql) : s(c.prepared(sql)) {}
+  ~Use() { s.reset(); }
+  Statement* operator->() { return &s; }
+};
+
+std::vector<Entry> readEntries(Use& s) {
+  std::vector<Entry> out;
+  while (s->step()) out.push_back(Entry{0, s->integer(0), s->text(1), int(s->integer(2))});
+  return out;
+}
+
+}  // namespace
+
+// A reader connection borrowed from the pool for one call.
+class SqliteStore::Reader {
+ public:
+  explicit Reader(SqliteStore& s) : store_(s) {
+    std::unique_lock lock(s.readersMutex_);
+    s.readerFreed_.wait(lock, [&] { return !s.idleReaders_.empty(); });
+    conn_ = std::move(s.idleReaders_.back());
+    s.idleReaders_.pop_back();
+  }
+  ~Reader() {
+    std::lock_guard lock(store_.readersMutex_);
+    store_.idleReaders_.push_back(std::move(conn_));
+    store_.readerFreed_.notify_one();
+  }
+  Connection& operator*() { return *conn_; }
+
+ private:
+  SqliteStore& store_;
+  std::unique_ptr<Connection> conn_;
+};
+
+SqliteStore::SqliteStore(const std::string& path, int readers) {
+  writer_ = std::make_unique<Connection>(path);
+  {
+    Use mode(*writer_, "PRAGMA journal_mode");
+    if (!mode->step() || mode->text(0) != "wal")
+      throw StoreError("the database cannot use a write-ahead log: " + path);
+  }
+  writer_->exec(kSchema);
+  for (int i = 0; i < std::max(1, readers); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
+  writerThread_ = std::thread([this] { writerLoop(); });
+}
+
+SqliteStore::~SqliteStore() {
+  {
+    std::lock_guard lock(jobsMutex_);
+    stopping_ = true;
+  }
+  jobsChanged_.notify_all();
+  writerThread_.join();
+}
+
+void SqliteStore::write(const std::function<void(Connection&)>& fn) {
+  Job job{fn, nullptr, false};
+  std::unique_lock lock(jobsMutex_);
+  jobs_.push_back(&job);
+  jobsChanged_.notify_all();
+  jobsChanged_.wait(lock, [&] { return job.done; });
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+void SqliteStore::writerLoop() {
+  for (;;) {
+    std::vector<Job*> batch;
+    {
+      std::unique_lock lock(jobsMutex_);
+      jobsChanged_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // stopping, and nothing left to write
+      while (!jobs_.empty() && batch.size() < kMaxBatch) {
+        batch.push_back(jobs_.front());
+        jobs_.pop_front();
+      }
+    }
+    commitBatch(batch);
+    {
+      std::lock_guard lock(jobsMutex_);
+      for (Job* j : batch) j->done = true;
+    }
+    jobsChanged_.notify_all();
+  }
+}
+
+// One transaction for the batch, a savepoint per request: a request that fails is undone alone
+// and its caller gets the error; if the commit fails, every caller does and nothing is stored.
+void SqliteStore::commitBatch(std::vector<Job*>& batch) {
+  Connection& c = *writer_;
+  try {
+    c.exec("BEGIN IMMEDIATE");
+    for (Job* j : batch) {
+      c.exec("SAVEPOINT request");
+      try {
+        j->run(c);
+        c.exec("RELEASE request");
+      } catch (...) {
+        j->error = std::current_exception();
+        c.exec("ROLLBACK TO request");
+        c.exec("RELEASE request");
+      }
+    }
+    c.exec("COMMIT");
+  } catch (...) {
+    const std::exception_ptr e = std::current_exception();
+    try {
+      c.exec("ROLLBACK");
+    } catch (const StoreError&) {
+    }
+    for (Job* j : batch) j->error = e;
+  }
+}
+
+int SqliteStore::synchronousLevel() {
+  int level = -1;
+  write([&](Connection& c) {
+    Use s(c, "PRAGMA synchronous");
+    if (s->step()) level = int(s->integer(0));
+  });
+  return level;
+}
+
+RegisterResult SqliteStore::registerPlayer(const std::string& name, const std::string& nameKey,
+                                           const std::string& tokenHash) {
+  RegisterResult r;
+  write([&](Connection& c) {
+    Use s(c, kInsertPlayer);
+    s->bind(1, name).bind(2, nameKey).bind(3, tokenHash);
+    const int rc = s->run();
+    if (rc == SQLITE_CONSTRAINT) r = {RegisterStatus::NameTaken, 0};
+    else if (rc != SQLITE_DONE) fail(c.handle(), "register");
+    else r = {RegisterStatus::Ok, sqlite3_last_insert_rowid(c.handle())};
+  });
+  return r;
+}
+
+RenameStatus SqliteStore::rename(std::int64_t id, const std::string& name, const std::string& nameKey) {
+  RenameStatus r = RenameStatus::Ok;
+  write([&](Connection& c) {
+    Use s(c, kRename);
+    s->bind(1, id).bind(2, name).bind(3, nameKey);
+    const int rc = s->run();
+    if (rc == SQLITE_CONSTRAINT) r = RenameStatus::NameTaken;
+    else if (rc != SQLITE_DONE) fail(c.handle(), "rename");
+    else r = sqlite3_changes(c.handle()) == 0 ? RenameStatus::NoSuchPlayer : RenameStatus::Ok;
+  });
+  return r;
+}
+
+PostResult SqliteStore::postScore(std::int64_t id, const std::string& postId, int score) {
+  PostResult r;
+  write([&](Connection& c) {
+    std::optional<int> best;
+    {
+      Use s(c, kBest);
+      s->bind(1, id);
+      if (!s->step()) {
+        r = {PostStatus::NoSuchPlayer, 0, false};
+        return;
+      }
+      if (!s->isNull(0)) best = int(s->integer(0));
+    }
+    {
+      Use s(c, kPostById);
+      s->bind(1, id).bind(2, postId);
+      if (s->step()) {
+        const bool same = s->integer(0) == score;
+        r = {same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
+        return;
+      }
+    }
+    {
+      Use s(c, kInsertPost);
+      s->bind(1, id).bind(2, postId).bind(3, score);
+      if (s->run() != SQLITE_DONE) fail(c.handle(), "post");
+    }
+    r = {PostStatus::Stored, best.value_or(score), false};
+    if (best && score <= *best) return;
+    std::int64_t reach = 0;
+    {
+      Use s(c, kNextReach);
+      if (!s->step()) fail(c.handle(), "reach counter");
+      reach = s->integer(0);
+    }
+    Use s(c, kRaiseBest);
+    s->bind(1, id).bind(2, score).bind(3, reach);
+    if (s->run() != SQLITE_DONE) fail(c.handle(), "raise best");
+    r.best = score;
+    r.improved = true;
+  });
+  return r;
+}
+
+std::optional<PlayerRecord> SqliteStore::player(std::int64_t id) {
+  Reader reader(*this);
+  Use s(*reader, kPlayer);
+  s->bind(1, id);
+  if (!s->step()) return std::nullopt;
+  PlayerRecord p{s->integer(0), s->text(1), s->text(2), std::nullopt};
+  if (!s->isNull(3)) p.best = int(s->integer(3));
+  return p;
+}
+
+std::vector<Entry> SqliteStore::top(int n) {
+  Reader reader(*this);
+  Use s(*reader, kTop);
+  s->bind(1, n);
+  std::vector<Entry> out = readEntries(s);
+  for (size_t i = 0; i < out.size(); ++i) out[i].rank = std::int64_t(i) + 1;
+  return out;
+}
+
+std::optional<Standing> SqliteStore::standing(std::int64_t id, int neighbours) {
+  Reader reader(*this);
+  Connection& c = *reader;
+  c.exec("BEGIN");  // one snapshot for the rank and both neighbour lists
+  struct End {
+    Connection& c;
+    ~End() {
+      try {
+        c.exec("COMMIT");
+      } catch (const StoreError&) {
+      }
+    }
+  } end{c};
+  Standing out;
+  std::int64_t reached = 0;
+  {
+    Use s(c, kPlayer);
+    s->bind(1, id);
+    if (!s->step() || s->isNull(3)) return std::nullopt;
+    out.self = Entry{0, s->integer(0), s->text(1), int(s->integer(3))};
+    reached = s->integer(4);
+  }
+  {
+    Use s(c, kAheadCount);
+    s->bind(1, out.self.score).bind(2, reached);
+    out.self.rank = s->step() ? s->integer(0) + 1 : 1;
+  }
+  {
+    Use s(c, kAbove);
+    s->bind(1, out.self.score).bind(2, reached).bind(3, neighbours);
+    out.above = readEntries(s);
+    std::reverse(out.above.begin(), out.above.end());
+    for (size_t i = 0; i < out.above.size(); ++i)
+      out.above[i].rank = out.self.rank - std::int64_t(out.above.size() - i);
+  }
+  {
+    Use s(c, kBelow);
+    s->bind(1, out.self.score).bind(2, reached).bind(3, neighbours);
+    out.below = readEntries(s);
+    for (size_t i = 0; i < out.below.size(); ++i) out.below[i].rank = out.self.rank + std::int64_t(i) + 1;
+  }
+  return out;
+}
+
+bool SqliteStore::healthy() {
+  try {
+    Reader reader(*this);
+    Use s(*reader, "SELECT COUNT(*) FROM counters");
+    return s->step();
+  } catch (const StoreError&) {
+    return false;
+  }
+}
+
+}  // namespace scores

@@ -1,0 +1,79 @@
+#pragma once
+// Where the board lives. Two back ends share these semantics (SQLite for one instance, PostgreSQL
+// for several instances behind a load balancer); every method is safe to call from many threads.
+//
+// Ordering of the board: higher best score first; between equal scores, the player who reached
+// that score earlier comes first. "Earlier" is the order in which the store accepted the posts
+// (a sequence number), not a wall clock, so two instances with skewed clocks still agree.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace scores {
+
+struct Entry {
+  std::int64_t rank = 0;  // 1 = top
+  std::int64_t playerId = 0;
+  std::string name;
+  int score = 0;
+};
+
+struct PlayerRecord {
+  std::int64_t id = 0;
+  std::string name;
+  std::string tokenHash;     // hex SHA-256 of the player's token
+  std::optional<int> best;   // none until the first post
+};
+
+enum class RegisterStatus { Ok, NameTaken };
+struct RegisterResult {
+  RegisterStatus status = RegisterStatus::Ok;
+  std::int64_t id = 0;
+};
+
+enum class RenameStatus { Ok, NameTaken, NoSuchPlayer };
+
+enum class PostStatus {
+  Stored,      // a new post; `best` is the player's best after it
+  Duplicate,   // this post id was already stored with the same score: nothing changed
+  Conflict,    // this post id was already stored with a different score
+  NoSuchPlayer,
+};
+struct PostResult {
+  PostStatus status = PostStatus::Stored;
+  int best = 0;
+  bool improved = false;  // the post raised the player's best
+};
+
+struct Standing {
+  Entry self;
+  std::vector<Entry> above;  // nearest last: above.back() is the entry just above `self`
+  std::vector<Entry> below;  // nearest first
+};
+
+// A fault of the database itself (unreachable, disk full): the service answers 503.
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+  // `nameKey` is the name folded for the uniqueness check (see rules::nameKey).
+  virtual RegisterResult registerPlayer(const std::string& name, const std::string& nameKey,
+                                        const std::string& tokenHash) = 0;
+  virtual RenameStatus rename(std::int64_t id, const std::string& name, const std::string& nameKey) = 0;
+  virtual std::optional<PlayerRecord> player(std::int64_t id) = 0;
+  // Idempotent per (player, postId). A score below the best is stored as a post but keeps the best.
+  virtual PostResult postScore(std::int64_t id, const std::string& postId, int score) = 0;
+  virtual std::vector<Entry> top(int n) = 0;
+  // None for an unknown player or one who has not posted yet.
+  virtual std::optional<Standing> standing(std::int64_t id, int neighbours) = 0;
+  // Cheap round trip to the database, for the health endpoint.
+  virtual bool healthy() = 0;
+  virtual const char* kind() const = 0;
+};
+
+}  // namespace scores

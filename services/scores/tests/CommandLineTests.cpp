@@ -1,0 +1,44 @@
+// The service's command line and config file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "Config.h"
+#include "ServiceHarness.h"
+
+namespace scores::test {
+namespace {
+
+TEST(ScoresCommandLine, HelpAndBadFlags) {
+  RunResult help = runBinary({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--database"), std::string::npos);
+  RunResult bad = runBinary({"--port", "99999"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.out.find("--port needs"), std::string::npos) << bad.out;
+  RunResult unknown = runBinary({"--frobnicate"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  RunResult noDb = runBinary({"--port", "0", "--database", "/nonexistent-dir/x/scores.db"});
+  EXPECT_EQ(noDb.exitCode, 1);
+  EXPECT_NE(noDb.out.find("startup_failed"), std::string::npos) << noDb.out;
+}
+
+TEST(ScoresCommandLine, ConfigFileThenFlagsOverride) {
+  const auto path = std::filesystem::temp_directory_path() / ("scores-config-" + std::to_string(getpid()) + ".json");
+  std::ofstream(path) << R"({"port": 9100, "database": "postgresql://db/scores", "player-rate": 0.5, "trust-proxy": true})";
+  ConfigResult r = parseConfig({"--config", path.string(), "--port", "9200"});
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_EQ(r.config.port, 9200);
+  EXPECT_TRUE(databaseTarget(r.config.database).postgres);
+  EXPECT_DOUBLE_EQ(r.config.playerRate, 0.5);
+  EXPECT_TRUE(r.config.trustProxy);
+  std::ofstream(path) << R"({"prot": 1})";
+  EXPECT_NE(parseConfig({"--config", path.string()}).error.find("unknown setting 'prot'"), std::string::npos);
+  std::ofstream(path) << "{not json";
+  EXPECT_NE(parseConfig({"--config", path.string()}).error.find("not a JSON object"), std::string::npos);
+  std::filesystem::remove(path);
+  EXPECT_EQ(databaseTarget("sqlite:/var/lib/x.db").location, "/var/lib/x.db");
+}
+
+}  // namespace
+}  // namespace scores::test

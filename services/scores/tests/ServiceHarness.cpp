@@ -1,0 +1,230 @@
+#include "ServiceHarness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <pqxx/pqxx>
+#include <random>
+#include <sqlite3.h>
+
+extern char** environ;
+
+namespace scores::test {
+
+using namespace std::chrono_literals;
+
+const char* backendName(Backend b) { return b == Backend::Sqlite ? "sqlite" : "postgres"; }
+
+namespace {
+
+std::string uniqueSuffix() {
+  static std::atomic<int> counter{0};
+  std::random_device rd;
+  return std::to_string(getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(rd() % 100000);
+}
+
+std::string withSearchPath(const std::string& url, const std::string& schema) {
+  return url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema;
+}
+
+}  // namespace
+
+TestDatabase::TestDatabase(Backend b) : backend_(b) {
+  if (b == Backend::Sqlite) {
+    dir_ = std::filesystem::temp_directory_path() / ("scores-test-" + uniqueSuffix());
+    std::filesystem::create_directories(dir_);
+    setting_ = (dir_ / "scores.db").string();
+    return;
+  }
+  const char* url = std::getenv("EMBERWING_SCORES_TEST_PG");
+  if (!url || !*url) {
+    why_ = "EMBERWING_SCORES_TEST_PG is not set: run under scripts/with-postgres to test against PostgreSQL";
+    return;
+  }
+  baseUrl_ = url;
+  schema_ = "t_" + uniqueSuffix();
+  pqxx::connection c(baseUrl_);
+  pqxx::nontransaction tx(c);
+  tx.exec("CREATE SCHEMA " + schema_);
+  setting_ = withSearchPath(baseUrl_, schema_);
+}
+
+TestDatabase::~TestDatabase() {
+  try {
+    if (backend_ == Backend::Sqlite && !dir_.empty()) std::filesystem::remove_all(dir_);
+    if (backend_ == Backend::Postgres && !schema_.empty()) {
+      pqxx::connection c(baseUrl_);
+      pqxx::nontransaction tx(c);
+      tx.exec("DROP SCHEMA " + schema_ + " CASCADE");
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+long long TestDatabase::count(const std::string& sql) {
+  if (backend_ == Backend::Postgres) {
+    pqxx::connection c(setting_);
+    pqxx::nontransaction tx(c);
+    return tx.exec(sql)[0][0].as<long long>();
+  }
+  sqlite3* db = nullptr;
+  long long n = -1;
+  if (sqlite3_open_v2(setting_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return n;
+}
+
+namespace {
+
+pid_t spawn(const std::vector<std::string>& args, int& outFd) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  std::vector<char*> argv;
+  std::string binary = SCORES_BINARY;
+  argv.push_back(binary.data());
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  outFd = pipeFds[0];
+  return pid;
+}
+
+}  // namespace
+
+Service::Service(const std::string& database, std::vector<std::string> flags) {
+  std::vector<std::string> args = {"--address", "127.0.0.1", "--port", "0", "--database", database};
+  args.insert(args.end(), flags.begin(), flags.end());
+  int fd = -1;
+  pid_ = spawn(args, fd);
+  if (pid_ < 0) return;
+  reader_ = std::thread([this, fd] { readOutput(fd); });
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, 10s, [&] { return port_ > 0 || ended_; });
+}
+
+void Service::readOutput(int fd) {
+  std::string pending;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) {
+    pending.append(buf, size_t(n));
+    size_t nl;
+    while ((nl = pending.find('\n')) != std::string::npos) {
+      std::string line = pending.substr(0, nl);
+      pending.erase(0, nl + 1);
+      std::lock_guard lock(mutex_);
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (port_ == 0 && j.is_object() && j.value("event", "") == "listening") port_ = j.value("port", 0);
+      lines_.push_back(std::move(line));
+      changed_.notify_all();
+    }
+  }
+  close(fd);
+  std::lock_guard lock(mutex_);
+  ended_ = true;
+  changed_.notify_all();
+}
+
+void Service::kill9() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  if (reader_.joinable()) reader_.join();
+}
+
+int Service::stop() {
+  int status = -1;
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  if (reader_.joinable()) reader_.join();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Service::~Service() { stop(); }
+
+std::vector<std::string> Service::logLines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::unique_ptr<httplib::Client> Service::client() const {
+  auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);
+  c->set_connection_timeout(5);
+  c->set_read_timeout(10);
+  c->set_tcp_nodelay(true);
+  return c;
+}
+
+RunResult runBinary(const std::vector<std::string>& args) {
+  RunResult r;
+  int fd = -1;
+  const pid_t pid = spawn(args, fd);
+  if (pid < 0) return r;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) r.out.append(buf, size_t(n));
+  close(fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+Reply send(httplib::Client& c, const std::string& method, const std::string& path, const std::string& body,
+           const std::string& token, const std::string& contentType) {
+  httplib::Headers headers;
+  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
+  auto call = [&]() -> httplib::Result {
+    if (method == "GET") return c.Get(path, headers);
+    if (method == "POST") return c.Post(path, headers, body, contentType);
+    if (method == "PATCH") return c.Patch(path, headers, body, contentType);
+    if (method == "PUT") return c.Put(path, headers, body, contentType);
+    return c.Delete(path, headers, body, contentType);
+  };
+  httplib::Result res = call();
+  Reply r;
+  if (!res) return r;
+  r.status = res->status;
+  r.raw = res->body;
+  r.headers = res->headers;
+  r.body = nlohmann::json::parse(res->body, nullptr, false);
+  if (r.body.is_discarded()) r.body = nullptr;
+  return r;
+}
+
+Player registerPlayer(httplib::Client& c, const std::string& name) {
+  Reply r = send(c, "POST", "/v1/players", nlohmann::json{{"name", name}}.dump());
+  if (r.status != 201) return {};
+  return {r.body["id"].get<long long>(), r.body["token"].get<std::string>()};
+}
+
+Reply postScore(httplib::Client& c, const Player& p, int score, const std::string& postId) {
+  return send(c, "POST", "/v1/players/" + std::to_string(p.id) + "/scores",
+              nlohmann::json{{"score", score}, {"post_id", postId}}.dump(), p.token);
+}
+
+}  // namespace scores::test

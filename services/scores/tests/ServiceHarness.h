@@ -1,0 +1,85 @@
+#pragma once
+// Runs emberwing-scores as a child process on a free loopback port, collects its log lines, and
+// gives the tests an HTTP client and direct access to the database behind it.
+#include <httplib.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace scores::test {
+
+enum class Backend { Sqlite, Postgres };
+const char* backendName(Backend b);
+
+// A fresh, empty database for one test: a SQLite file in a temporary folder, or a schema of its
+// own in the PostgreSQL server named by EMBERWING_SCORES_TEST_PG. `available` is false (with the
+// reason in `why`) when that server is not configured.
+class TestDatabase {
+ public:
+  explicit TestDatabase(Backend b);
+  ~TestDatabase();
+  bool available() const { return why_.empty(); }
+  const std::string& why() const { return why_; }
+  const std::string& setting() const { return setting_; }  // the --database value
+  long long count(const std::string& sql);                 // a SELECT COUNT(*) ... against it
+
+ private:
+  Backend backend_;
+  std::string setting_, why_, schema_, baseUrl_;
+  std::filesystem::path dir_;
+};
+
+class Service {
+ public:
+  // Starts the service with these extra flags and waits for its "listening" line (10 s at most).
+  Service(const std::string& database, std::vector<std::string> flags = {});
+  ~Service();  // SIGTERM, then waits
+  bool running() const { return port_ > 0; }
+  int port() const { return port_; }
+  void kill9();
+  // Stops with SIGTERM; the exit code.
+  int stop();
+  std::vector<std::string> logLines() const;
+  std::unique_ptr<httplib::Client> client() const;
+
+ private:
+  void readOutput(int fd);
+  pid_t pid_ = -1;
+  int port_ = 0;
+  std::thread reader_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> lines_;
+  bool ended_ = false;
+};
+
+// Runs the service binary with these arguments to completion; its exit code and its output.
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+};
+RunResult runBinary(const std::vector<std::string>& args);
+
+// Small request helpers: the JSON body (null when it is not JSON) and the status.
+struct Reply {
+  int status = 0;
+  nlohmann::json body;
+  std::string raw;
+  httplib::Headers headers;
+};
+Reply send(httplib::Client& c, const std::string& method, const std::string& path, const std::string& body = "",
+           const std::string& token = "", const std::string& contentType = "application/json");
+struct Player {
+  long long id = 0;
+  std::string token;
+};
+Player registerPlayer(httplib::Client& c, const std::string& name);
+Reply postScore(httplib::Client& c, const Player& p, int score, const std::string& postId);
+
+}  // namespace scores::test

@@ -1,0 +1,39 @@
+#pragma once
+// The online leaderboard as an engine service: owns the client, delivers its results through
+// Engine::post, and watches the completion points ("Completedscore") at the start of every frame,
+// queueing a post whenever they rise. Nothing else in the game needs to call it.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "leaderboard/LeaderboardClient.h"
+
+namespace emberwing {
+
+inline constexpr char kCompletedScoreKey[] = "Completedscore";
+inline constexpr char kOutboxFileName[] = "leaderboard.json";
+
+class Leaderboard : public ew::System {
+ public:
+  // `url` empty: no service configured (the board says so). Registers itself with the engine.
+  Leaderboard(ew::Engine& engine, const std::string& url, const std::filesystem::path& outboxFile);
+  // For tests: any transport (null = not configured) and client settings.
+  Leaderboard(ew::Engine& engine, std::unique_ptr<ScoresTransport> transport, LeaderboardClient::Settings settings);
+  ~Leaderboard() override;
+  Leaderboard(const Leaderboard&) = delete;
+  Leaderboard& operator=(const Leaderboard&) = delete;
+  static Leaderboard* of(const ew::Engine& engine) { return engine.system<Leaderboard>(); }
+
+  LeaderboardClient& client() { return *client_; }
+  ew::SystemPhase phase() const override { return ew::SystemPhase::Services; }
+  void beginFrame() override;
+
+ private:
+  ew::Engine& engine_;
+  std::unique_ptr<LeaderboardClient> client_;
+  std::optional<int> lastSeen_;
+};
+
+}  // namespace emberwing

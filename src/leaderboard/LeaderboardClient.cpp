@@ -1,0 +1,293 @@
+#include "leaderboard/LeaderboardClient.h"
+
+#include <algorithm>
+#include <random>
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Log.h"
+
+namespace emberwing {
+
+using nlohmann::json;
+
+LeaderboardClient::LeaderboardClient(Settings settings, std::unique_ptr<ScoresTransport> transport, Poster poster)
+    : settings_(std::move(settings)),
+      transport_(std::move(transport)),
+      poster_(std::move(poster)),
+      shared_(std::make_shared<Shared>()),
+      outbox_(settings_.outboxFile),
+      backoff_(settings_.firstRetry) {
+  if (!transport_ || !poster_) return;  // not configured: the view stays NotConfigured
+  shared_->view.status = BoardStatus::Loading;
+  worker_ = std::thread([this] { run(); });
+}
+
+LeaderboardClient::~LeaderboardClient() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    commands_.stop = true;
+  }
+  wake_.notify_one();
+  transport_->cancel();
+  worker_.join();
+}
+
+void LeaderboardClient::chooseName(const std::string& name) {
+  if (!worker_.joinable()) return;
+  const std::uint64_t number = ++shared_->namesAsked;
+  {
+    std::lock_guard lock(mutex_);
+    commands_.name = name;
+    commands_.nameNumber = number;
+  }
+  wake_.notify_one();
+  // Shown at once: the name is on its way (no prompt, no old refusal).
+  awaitName(shared_->view);
+  ++shared_->version;
+}
+
+void LeaderboardClient::awaitName(BoardView& v) {
+  v.needsName = false;
+  v.nameError.clear();
+  v.joining = v.playerId == 0;
+}
+
+void LeaderboardClient::scoreReached(int completedScore) {
+  if (!worker_.joinable() || completedScore <= 0) return;
+  {
+    std::lock_guard lock(mutex_);
+    commands_.scores.push_back(completedScore);
+  }
+  wake_.notify_one();
+}
+
+void LeaderboardClient::refresh() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    commands_.refresh = true;
+  }
+  wake_.notify_one();
+}
+
+// --- worker thread
+
+void LeaderboardClient::run() {
+  outbox_.load();
+  publish();
+  Commands c;
+  while (waitForWork(c)) {
+    if (c.name) {
+      pendingName_ = c.name;
+      namesTaken_ = c.nameNumber;
+      nameError_.clear();
+      retryAt_ = {};  // the player asked: try now
+    }
+    bool queued = false;
+    for (int s : c.scores) queued = outbox_.queue(s) || queued;
+    if (queued) outbox_.save();  // on disk before any attempt to send
+    if (c.refresh) {
+      wantBoard_ = true;
+      retryAt_ = {};
+    }
+    if (c.stop) break;
+    if (networkWorkDue()) doNetworkWork();
+    publish();
+  }
+}
+
+// Takes the commands given since the last call, or waits for them, or for the next retry.
+// False once the client is stopping (the last commands are still in `out`).
+bool LeaderboardClient::waitForWork(Commands& out) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    const bool given = commands_.name || !commands_.scores.empty() || commands_.refresh || commands_.stop;
+    if (given || networkWorkDue()) {
+      out = std::exchange(commands_, Commands{});
+      return true;
+    }
+    const bool waiting = pendingName_ || wantBoard_ || (outbox_.registered() && !outbox_.pending.empty());
+    if (waiting)
+      wake_.wait_until(lock, retryAt_);
+    else
+      wake_.wait(lock);
+  }
+}
+
+bool LeaderboardClient::networkWorkDue() const {
+  const bool work = pendingName_ || wantBoard_ || (outbox_.registered() && !outbox_.pending.empty());
+  return work && Clock::now() >= retryAt_;
+}
+
+void LeaderboardClient::doNetworkWork() {
+  Outcome o = Outcome::Done;
+  if (pendingName_) o = sendName();
+  while (o == Outcome::Done && outbox_.registered() && !outbox_.pending.empty()) o = sendPost();
+  if (o == Outcome::Done && wantBoard_) o = fetchBoard();
+  if (o == Outcome::Retry) {
+    // Up to a fifth either way, so that many games that lost the service together do not all
+    // come back to it in the same instant.
+    std::uniform_real_distribution<double> jitter(0.8, 1.2);
+    retryAt_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(backoff_ * jitter(rng_));
+    backoff_ = std::min(backoff_ * 2, settings_.maxRetry);
+  } else {
+    backoff_ = settings_.firstRetry;
+    offline_ = false;
+  }
+}
+
+LeaderboardClient::Outcome LeaderboardClient::classify(int status) const {
+  if (status == 0 || status >= 500 || status == 408 || status == 429) return Outcome::Retry;
+  return Outcome::Done;
+}
+
+namespace {
+
+std::string errorText(const std::string& body, const char* fallback) {
+  json j = json::parse(body, nullptr, false);
+  if (j.is_object() && j.contains("error") && j["error"].is_string()) return j["error"].get<std::string>();
+  return fallback;
+}
+
+bool readRows(const json& list, std::vector<BoardRow>& out) {
+  if (!list.is_array()) return false;
+  for (const json& e : list) {
+    if (!e.is_object()) return false;
+    BoardRow r;
+    r.rank = e.value("rank", std::int64_t(0));
+    r.playerId = e.value("id", std::int64_t(0));
+    r.name = e.value("name", std::string());
+    r.score = e.value("score", 0);
+    out.push_back(std::move(r));
+  }
+  return true;
+}
+
+}  // namespace
+
+LeaderboardClient::Outcome LeaderboardClient::sendName() {
+  const std::string name = *pendingName_;
+  const std::string body = json{{"name", name}}.dump();
+  const bool renaming = outbox_.registered();
+  const HttpReply r = renaming ? transport_->send("PATCH", "/v1/players/" + std::to_string(outbox_.playerId), body,
+                                                  outbox_.token)
+                               : transport_->send("POST", "/v1/players", body, "");
+  if (classify(r.status) == Outcome::Retry) {
+    offline_ = offline_ || r.status == 0 || r.status >= 500;
+    return Outcome::Retry;
+  }
+  if (renaming && (r.status == 401 || r.status == 404)) {
+    forgetIdentity();
+    return sendName();  // register afresh under the chosen name
+  }
+  pendingName_.reset();
+  if (r.status == 409) {
+    nameError_ = "That name is taken";
+    return Outcome::Done;
+  }
+  json j = json::parse(r.body, nullptr, false);
+  if ((r.status == 200 || r.status == 201) && j.is_object()) {
+    if (!renaming) {
+      outbox_.playerId = j.value("id", std::int64_t(0));
+      outbox_.token = j.value("token", std::string());
+    }
+    outbox_.name = j.value("name", name);
+    outbox_.save();
+    wantBoard_ = true;
+    return Outcome::Done;
+  }
+  nameError_ = errorText(r.body, "That name cannot be used");
+  return Outcome::Done;
+}
+
+LeaderboardClient::Outcome LeaderboardClient::sendPost() {
+  const PendingPost p = outbox_.pending.front();
+  const HttpReply r = transport_->send("POST", "/v1/players/" + std::to_string(outbox_.playerId) + "/scores",
+                                       json{{"score", p.score}, {"post_id", p.postId}}.dump(), outbox_.token);
+  if (classify(r.status) == Outcome::Retry) {
+    offline_ = offline_ || r.status == 0 || r.status >= 500;
+    return Outcome::Retry;
+  }
+  if (r.status == 401 || r.status == 404) {
+    forgetIdentity();  // the score stays queued for the new name
+    return Outcome::Done;
+  }
+  if (r.status != 200) ew::log("Leaderboard: the service refused a score; it was dropped");
+  outbox_.dropFront();
+  outbox_.save();
+  wantBoard_ = wantBoard_ || boardLoaded_;  // a board on show follows the new score
+  return Outcome::Done;
+}
+
+LeaderboardClient::Outcome LeaderboardClient::fetchBoard() {
+  const HttpReply r = transport_->send("GET", "/v1/top?n=" + std::to_string(settings_.topCount), "", "");
+  if (classify(r.status) == Outcome::Retry) {
+    offline_ = offline_ || r.status == 0 || r.status >= 500;
+    return Outcome::Retry;
+  }
+  std::vector<BoardRow> top, around;
+  json j = json::parse(r.body, nullptr, false);
+  if (r.status != 200 || !j.is_object() || !readRows(j.value("entries", json()), top)) {
+    ew::log("Leaderboard: the service sent a board that could not be read");
+    wantBoard_ = false;
+    return Outcome::Done;
+  }
+  if (outbox_.registered()) {
+    const HttpReply s = transport_->send("GET",
+                                         "/v1/players/" + std::to_string(outbox_.playerId) +
+                                             "/standing?neighbours=" + std::to_string(settings_.neighbours),
+                                         "", "");
+    if (classify(s.status) == Outcome::Retry) {
+      offline_ = offline_ || s.status == 0 || s.status >= 500;
+      return Outcome::Retry;
+    }
+    json k = json::parse(s.body, nullptr, false);
+    if (s.status == 200 && k.is_object()) {
+      std::vector<BoardRow> self;
+      readRows(k.value("above", json()), around);
+      readRows(json::array({k}), self);
+      around.insert(around.end(), self.begin(), self.end());
+      readRows(k.value("below", json()), around);
+    }
+  }
+  top_ = std::move(top);
+  around_ = std::move(around);
+  wantBoard_ = false;
+  boardLoaded_ = true;
+  return Outcome::Done;
+}
+
+void LeaderboardClient::forgetIdentity() {
+  ew::log("Leaderboard: the service no longer knows this player; a name is needed again");
+  outbox_.playerId = 0;
+  outbox_.token.clear();
+  outbox_.save();
+}
+
+void LeaderboardClient::publish() {
+  BoardView v;
+  if (offline_) v.status = BoardStatus::Offline;
+  else if (!outbox_.registered() && !pendingName_) v.status = BoardStatus::NeedsName;
+  else if (!boardLoaded_) v.status = BoardStatus::Loading;
+  else v.status = BoardStatus::Online;
+  v.top = top_;
+  v.around = around_;
+  v.playerId = outbox_.playerId;
+  v.playerName = pendingName_ ? *pendingName_ : outbox_.name;
+  v.pendingPosts = int(outbox_.pending.size());
+  v.nameError = nameError_;
+  v.needsName = !outbox_.registered() && !pendingName_;
+  v.joining = !outbox_.registered() && pendingName_.has_value();
+  if (!outbox_.registered()) v.around.clear();
+  std::weak_ptr<Shared> target = shared_;
+  poster_([target, v = std::move(v), seen = namesTaken_]() mutable {
+    if (auto s = target.lock()) {
+      if (seen < s->namesAsked) awaitName(v);  // made before the worker saw the latest name
+      s->view = std::move(v);
+      ++s->version;
+    }
+  });
+}
+
+}  // namespace emberwing
