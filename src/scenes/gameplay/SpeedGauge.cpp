@@ -9,7 +9,7 @@
 namespace emberwing {
 
 namespace {
-constexpr ew::Vec4 kCool{0.3f, 0.75f, 1.f, 1.f}, kHot{1.f, 0.45f, 0.1f, 1.f};
+constexpr ew::Vec4 kCool{1.f, 0.9f, 0.35f, 1.f}, kHot{1.f, 0.35f, 0.1f, 1.f};  // yellow to ember
 }
 
 void SpeedGauge::start() { body_ = ew::ref(object().get<ew::RigidBody>()); }

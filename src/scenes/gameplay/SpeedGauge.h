@@ -1,6 +1,6 @@
 #pragma once
 // The speed bar under the speed read-out: the dragon's speed as a share of its boost speed, the
-// fill warming from cool blue at cruise to ember orange at full boost. Sits on the dragon.
+// fill warming from yellow at cruise to ember orange at full boost. Sits on the dragon.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
