@@ -152,7 +152,7 @@ int runApp(int argc, char** argv) {
   Leaderboard leaderboard(engine, o.scoresUrl, outbox);
   registerScenes(engine);
   applyLevelPick(engine, o);
-  // The board on a screen of its own (--scene Leaderboard) until the main menu hosts its panel;
+  // The board on a screen of its own too (--scene Leaderboard; the main menu hosts it behind SCORES),
   // outside the build list, so build indices stay as they are.
   engine.addScene({"Leaderboard", buildLeaderboardScene, {}});
   if (int rc = startScene(engine, o)) return rc;

@@ -1,33 +1,18 @@
 // The --ads option of the real executable.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "run_game.h"
+
 namespace {
 
-struct Outcome {
-  int code = -1;
-  std::string out;
-};
+using test::Outcome;
 
-Outcome runGame(const std::string& args) {
-  Outcome r;
-  const std::string cmd = std::string(EMBERWING_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  std::array<char, 4096> buf{};
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+Outcome runGame(const std::string& args) { return test::run(args); }
 
 std::string prefsFor(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("emberwing-ads-cli-" + name + "-" + std::to_string(::getpid()));

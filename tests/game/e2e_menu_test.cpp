@@ -158,6 +158,17 @@ TEST_F(MainMenuE2E, ExitAsksFirstEscapeGoesBackAndYesQuits) {
   EXPECT_TRUE(engine->quitRequested());
 }
 
+TEST_F(MainMenuE2E, ScoresOpensTheOnlineBoardAndBackReturnsToTheMainPanel) {
+  open(scene::MainMenu);
+  play({{2, "click ScoresButton"}});
+  EXPECT_TRUE(shown("BoardPanel"));
+  EXPECT_TRUE(shown("LeaderboardPanel"));
+  EXPECT_FALSE(shown(mainmenu::kMainPanel));
+  play({{2, "click BoardBack"}});
+  EXPECT_FALSE(shown("BoardPanel"));
+  EXPECT_TRUE(shown(mainmenu::kMainPanel));
+}
+
 TEST_F(MainMenuE2E, ATapOnTheScreenPressesTheControlUnderIt) {
   open(scene::MainMenu);
   const ew::Rect r = buttonNamed("PlayButton")->screenRect();

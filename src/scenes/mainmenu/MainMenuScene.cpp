@@ -16,6 +16,7 @@
 #include "presentation/Cameramove.h"
 #include "presentation/Destruct.h"
 #include "presentation/animationrun.h"
+#include "leaderboard/LeaderboardPanel.h"
 #include "presentation/promoads.h"
 #include "scenes/common/DragonModel.h"
 #include "scenes/common/LevelGridUi.h"
@@ -92,7 +93,9 @@ void buildMainPanel(ew::SceneObject& canvas, GuiManager& menu) {
   arena.bind(&arena.object().add<OpenScene>("Arena"), &OpenScene::open);
   button(p, "FreeCoinsButton", "FREE COINS", col, at(2), size, kGold).bind(&menu, &GuiManager::rewardedvideo);
   button(p, "MoreByUsButton", "MORE BY US", col, at(3), size, kStone).bind(&menu, &GuiManager::MainGui, std::string("morebyus"));
-  button(p, "OurTitlesButton", "OUR TITLES", col, at(4), size, kStone);  // opens the promotion panel, bound below
+  const Vec2 halfEntry{160.f, 62.f};
+  button(p, "OurTitlesButton", "OUR TITLES", col, at(4) - Vec2(85.f, 0.f), halfEntry, kStone, 22.f);  // opens the promotion panel, bound below
+  button(p, "ScoresButton", "SCORES", col, at(4) + Vec2(85.f, 0.f), halfEntry, kGold, 22.f);       // opens the online board, bound below
 
   auto& sound = p.addChild("SoundToggle");
   const Vec2 half{160.f, 62.f};
@@ -185,6 +188,18 @@ void buildPromoPanel(ew::SceneObject& canvas, GuiManager& menu) {
   menu.NavPanels[GuiManager::kAux] = ew::ref(p);
 }
 
+// The online board over the main panel, with its own way back.
+ew::SceneObject& buildBoardPanel(ew::SceneObject& canvas, const ew::Ref<ew::SceneObject>& mainPanel) {
+  ew::SceneObject& p = panel(canvas, "BoardPanel", true);
+  LeaderboardPanel& board = buildLeaderboardPanel(p);
+  button(board.object(), "BoardBack", "BACK", {0.f, 1.f}, {130.f, -30.f}, {200.f, 60.f}, kStone).onClick = [main = mainPanel, self = ew::ref(p)] {
+    setShown(self, false);
+    setShown(main, true);
+  };
+  p.setActive(false);
+  return p;
+}
+
 void buildExitPanel(ew::SceneObject& canvas, GuiManager& menu) {
   ew::SceneObject& p = panel(canvas, kExitPanel, true);
   plate(p, "ExitPlate", {0.5f, 0.5f}, {0.f, 0.f}, {640.f, 300.f});
@@ -230,6 +245,13 @@ void buildMainMenuScene(ew::Scene& s) {
   s.find("OurTitlesButton")->get<ew::Button>()->onClick = [main = menu.NavPanels[GuiManager::kMain], promo = menu.NavPanels[GuiManager::kAux]] {
     setShown(main, false);
     setShown(promo, true);
+  };
+
+  // The online board: its own panel over the main one.
+  ew::SceneObject& board = buildBoardPanel(ui, menu.NavPanels[GuiManager::kMain]);
+  s.find("ScoresButton")->get<ew::Button>()->onClick = [main = menu.NavPanels[GuiManager::kMain], board = ew::ref(board)] {
+    setShown(main, false);
+    setShown(board, true);
   };
 
   // The level grid's own panels are the menu's: main, the grid area, the exit question, loading.
