@@ -187,3 +187,49 @@ TEST(Audio, MixerDeviceOverlapsPausesAndGrowsItsChannels) {
   EXPECT_FALSE(audio.isPlaying(voices[0]));
   EXPECT_TRUE(audio.isPlaying(voices[1]));
 }
+
+TEST(AudioLoop, RepeatsUntilStoppedAndTakesANewVolumeWhileSounding) {
+  Fixture f;
+  f.source.clip = clips::click();
+  f.source.loop = true;
+  f.source.volume = 0.3f;
+  f.source.play();
+  f.engine.runFrames(framesFor(clips::click()->seconds() * 20.f));
+  ASSERT_TRUE(f.source.isPlaying());
+  const VoiceId v = 1;  // the first voice of this Audio
+  EXPECT_FLOAT_EQ(f.audio.loopVolume(v), 0.3f);
+  f.source.setVolume(0.8f);
+  EXPECT_FLOAT_EQ(f.audio.loopVolume(v), 0.8f);
+  f.audio.setVolume(v, 4.f);
+  EXPECT_FLOAT_EQ(f.audio.loopVolume(v), 1.f);  // clamped
+  EXPECT_EQ(f.audio.startedCount(), 1);        // one voice, looping, never restarted
+  f.source.stop();
+  EXPECT_FALSE(f.source.isPlaying());
+  EXPECT_EQ(f.audio.voicesPlaying(), 0);
+  EXPECT_FLOAT_EQ(f.audio.loopVolume(v), 0.f);  // forgotten once stopped
+}
+
+TEST(AudioLoop, RefusedDuringThePauseAndHeldByIt) {
+  Fixture f;
+  f.audio.setPaused(true);
+  EXPECT_EQ(f.audio.playLoop(clips::windLoop(), 0.5f), 0u);
+  EXPECT_EQ(f.audio.voicesPlaying(), 0);
+  f.audio.setPaused(false);
+  const VoiceId v = f.audio.playLoop(clips::windLoop(), 0.5f);
+  ASSERT_NE(v, 0u);
+  f.audio.setPaused(true);
+  f.engine.runFrames(10);
+  EXPECT_TRUE(f.audio.isPlaying(v));  // held, not ended
+  EXPECT_EQ(f.audio.playLoop(nullptr), 0u);
+}
+
+TEST(AudioLoop, LoopClipsEndWhereTheyBegin) {
+  for (const ClipPtr& clip : {clips::windLoop(), clips::musicLoop()}) {
+    ASSERT_GT(clip->samples.size(), 1000u);
+    // A seam shows as a jump between the last sample and the first, far beyond a normal step.
+    int maxStep = 0;
+    for (size_t i = 1; i < clip->samples.size(); ++i)
+      maxStep = std::max(maxStep, std::abs(int(clip->samples[i]) - int(clip->samples[i - 1])));
+    EXPECT_LE(std::abs(int(clip->samples.back()) - int(clip->samples.front())), maxStep) << clip->name;
+  }
+}

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -191,4 +193,27 @@ TEST_F(InputFixture, InjectedAccelerationOverridesEmulation) {
   EXPECT_EQ(input.acceleration(), Vec3(0.1f, -0.7f, -0.7f));
   input.clearAccelerationOverride();
   EXPECT_GT(input.acceleration().x, 0.f);
+}
+
+TEST_F(InputFixture, LastDeviceIsTheOneUsedLatest) {
+  EXPECT_EQ(input.lastDevice(), InputDevice::None);
+  struct Step {
+    std::function<void()> use;
+    InputDevice expected;
+  };
+  const std::vector<Step> steps{
+      {[&] { input.injectKey(Key::Space, true); }, InputDevice::Keyboard},
+      {[&] { input.injectTouch(3, {10.f, 10.f}, true); }, InputDevice::Pointer},
+      {[&] { input.injectControllerButton(0, true); }, InputDevice::Controller},
+      {[&] { input.injectKey(Key::Space, false); }, InputDevice::Controller},  // a release is no use
+      {[&] { input.injectTouch(3, {10.f, 10.f}, false); }, InputDevice::Controller},
+      {[&] { input.injectKey(Key::A, true); }, InputDevice::Keyboard},
+      {[&] { input.injectControllerAxis(0, 0.1f); }, InputDevice::Keyboard},  // stick drift
+      {[&] { input.injectControllerAxis(0, -0.9f); }, InputDevice::Controller},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i].use();
+    engine.runFrame();
+    EXPECT_EQ(input.lastDevice(), steps[i].expected) << "step " << i;
+  }
 }

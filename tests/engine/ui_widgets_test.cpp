@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/HoldButton.h"
@@ -244,4 +245,40 @@ TEST_F(UiFixture, CanvasSortOrderDecidesDrawingAndTouches) {
   EXPECT_EQ(front, 1);
   EXPECT_EQ(back, 0);
   EXPECT_EQ(ui.drawList().commands().back().color, Vec4(1, 0, 0, 1));
+}
+
+TEST_F(UiFixture, ARoundButtonDrawsADiscAndStillTakesTaps) {
+  int clicks = 0;
+  Button& b = widget<Button>("round", {100, 100, 80, 80});
+  b.round = true;
+  b.onClick = [&] { ++clicks; };
+  const auto& cmds = ui.drawList().commands();
+  ASSERT_EQ(cmds.size(), 1u);
+  ASSERT_TRUE(cmds[0].texture);
+  const Texture& disc = *cmds[0].texture;
+  EXPECT_FLOAT_EQ(disc.pixel(0, 0).w, 0.f);                                   // corners clear
+  EXPECT_FLOAT_EQ(disc.pixel(disc.width / 2, disc.height / 2).w, 1.f);        // centre solid
+  EXPECT_FLOAT_EQ(disc.pixel(disc.width / 2, 1).w, 1.f);                      // edge reaches the rim
+  tap({140, 140});
+  EXPECT_EQ(clicks, 1);
+
+  b.texture = makeSolidTexture(Vec4(1.f));  // an image of its own wins over the disc
+  EXPECT_EQ(ui.drawList().commands()[0].texture, b.texture);
+}
+
+TEST_F(UiFixture, AHiddenWidgetIsNeitherDrawnNorTouchedButStillClicks) {
+  int clicks = 0;
+  Button& under = widget<Button>("under", {0, 0, 100, 100});
+  Button& over = widget<Button>("over", {0, 0, 100, 100});
+  under.onClick = [&] { clicks += 10; };
+  over.onClick = [&] { ++clicks; };
+  over.hidden = true;
+  EXPECT_EQ(ui.drawList().commands().size(), 1u);
+  tap({50, 50});
+  EXPECT_EQ(clicks, 10);  // the tap went through to the button beneath
+  over.click();
+  EXPECT_EQ(clicks, 11);
+  over.hidden = false;
+  tap({50, 50});
+  EXPECT_EQ(clicks, 12);
 }

@@ -174,3 +174,35 @@ TEST_F(GamePlayE2E, BoostSpendsTheStoredBoostAndEndsAfterThreeSecondsOfGameTime)
 
 }  // namespace
 }  // namespace emberwing
+
+namespace emberwing {
+namespace {
+
+// The flight controls make way while the keyboard flies the dragon and come back on a touch.
+TEST_F(GamePlayE2E, OnScreenControlsHideForTheKeyboardAndReturnOnATouch) {
+  calibrate();
+  engine->runFrame();
+  const std::vector<const char*> controls{"Stick", kFireButton, "Fire2", kSpeedUpButton, kBoostButton};
+  auto hiddenCount = [&] {
+    int n = 0;
+    for (const char* c : controls) n += named(c)->get<ew::Widget>()->hidden;
+    return n;
+  };
+  EXPECT_EQ(hiddenCount(), 0);
+
+  input->injectKey(ew::Key::Space, true);
+  engine->runFrames(2);
+  EXPECT_EQ(hiddenCount(), int(controls.size()));
+  EXPECT_TRUE(touch->buttonHeld("Fire1"));  // the keyboard still fires
+  EXPECT_FALSE(named("BOOST")->get<ew::Widget>()->hidden);  // the counter stays on screen
+  input->injectKey(ew::Key::Space, false);
+
+  input->injectTouch(1, input->screenSize() * 0.5f, true);
+  engine->runFrame();
+  input->injectTouch(1, input->screenSize() * 0.5f, false);
+  engine->runFrame();
+  EXPECT_EQ(hiddenCount(), 0);
+}
+
+}  // namespace
+}  // namespace emberwing

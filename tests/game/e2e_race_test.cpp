@@ -133,6 +133,22 @@ TEST_F(RaceScreen, ReadOutsFitAndStayReadableBesideTheControls) {
   }
 }
 
+TEST_F(RaceScreen, TheSpeedGaugeShowsTheDragonsSpeedAsAShareOfTheBoostSpeed) {
+  openGamePlay();
+  calibrate();
+  auto* gauge = engine->findByName(kSpeedGauge)->get<ew::Slider>();
+  const ew::RigidBody* body = dragon()->get<ew::RigidBody>();
+  float last = -1.f;
+  for (int second = 0; second < 3; ++second) {
+    engine->runFrames(60);
+    const float expected = std::min(glm::length(body->velocity()) / FlightSystem::kBoostSpeed, 1.f);
+    EXPECT_NEAR(gauge->value(), expected, 1e-4f);
+    EXPECT_GT(gauge->value(), 0.f);
+    last = gauge->value();
+  }
+  EXPECT_LT(last, 1.f);  // cruising is far from the boost speed
+}
+
 TEST_F(RaceScreen, EachTapOfTheFireButtonOrItsKeyLaunchesOneFireballAboveTheDragonsNose) {
   openGamePlay();
   calibrate();

@@ -28,8 +28,36 @@ VoiceId Audio::playOneShot(const ClipPtr& clip, float volume) {
   return id;
 }
 
+VoiceId Audio::playLoop(const ClipPtr& clip, float volume) {
+  if (!clip) return 0;
+  if (paused_) {
+    ++blocked_;
+    return 0;
+  }
+  volume = std::clamp(volume, 0.f, 1.f);
+  const VoiceId id = ++lastVoice_;
+  if (!backend_->startLoop(clip, volume, id)) return 0;
+  loops_[id] = volume;
+  remember(*clip, volume);
+  return id;
+}
+
+void Audio::setVolume(VoiceId voice, float volume) {
+  auto it = loops_.find(voice);
+  if (it == loops_.end()) return;
+  it->second = std::clamp(volume, 0.f, 1.f);
+  backend_->setVolume(voice, it->second);
+}
+
+float Audio::loopVolume(VoiceId voice) const {
+  auto it = loops_.find(voice);
+  return it == loops_.end() ? 0.f : it->second;
+}
+
 void Audio::stop(VoiceId voice) {
-  if (voice) backend_->stop(voice);
+  if (!voice) return;
+  backend_->stop(voice);
+  loops_.erase(voice);
 }
 
 bool Audio::isPlaying(VoiceId voice) const { return voice && backend_->playing(voice); }

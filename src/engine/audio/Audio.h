@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -32,6 +33,12 @@ class Audio : public System {
   // voice and cuts none off. Returns 0 (and starts nothing) for a null clip or while paused: a
   // sound asked for during the pause is never heard, not even after it.
   VoiceId playOneShot(const ClipPtr& clip, float volume = 1.f);
+  // Starts `clip` repeating on a voice of its own until stopped; refused (0) like a one-shot.
+  VoiceId playLoop(const ClipPtr& clip, float volume = 1.f);
+  // Changes a looping voice's volume while it sounds (clamped to 0..1).
+  void setVolume(VoiceId voice, float volume);
+  // The volume a looping voice was last given; 0 for any other voice.
+  float loopVolume(VoiceId voice) const;
   void stop(VoiceId voice);
   bool isPlaying(VoiceId voice) const;
 
@@ -62,6 +69,7 @@ class Audio : public System {
   std::unique_ptr<AudioBackend> backend_;
   bool paused_ = false;
   VoiceId lastVoice_ = 0;
+  std::unordered_map<VoiceId, float> loops_;  // the looping voices and their volumes
   std::vector<Played> history_;
   int64_t started_ = 0;
   int64_t blocked_ = 0;

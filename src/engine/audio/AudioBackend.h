@@ -14,6 +14,9 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   // Starts the clip on a voice of its own, never cutting off another. False when it cannot.
   virtual bool start(const ClipPtr& clip, float volume, VoiceId id) = 0;
+  // Starts the clip repeating until stopped.
+  virtual bool startLoop(const ClipPtr& clip, float volume, VoiceId id) = 0;
+  virtual void setVolume(VoiceId id, float volume) = 0;  // a sounding voice's volume, 0..1
   virtual void stop(VoiceId id) = 0;
   virtual bool playing(VoiceId id) const = 0;
   virtual void setPaused(bool paused) = 0;

@@ -33,6 +33,9 @@ ClipPtr hit();        // a thump (impact)
 ClipPtr named(const std::string& name);
 // The names `named` knows.
 const std::vector<std::string>& names();
+// Clips made to repeat seamlessly on a looping voice (not among the names above).
+ClipPtr windLoop();   // air rushing by, a few seconds long
+ClipPtr musicLoop();  // a quiet eight-second phrase
 }  // namespace clips
 
 }  // namespace ew

@@ -14,7 +14,12 @@ void AudioSource::play() {
   Audio* a = audio();
   if (!a) return;
   a->stop(voice_);
-  voice_ = a->playOneShot(clip, volume);
+  voice_ = loop ? a->playLoop(clip, volume) : a->playOneShot(clip, volume);
+}
+
+void AudioSource::setVolume(float v) {
+  volume = v;
+  if (Audio* a = Audio::of(engine())) a->setVolume(voice_, v);
 }
 
 void AudioSource::stop() {

@@ -11,6 +11,7 @@ class AudioSource : public Component {
  public:
   float volume = 1.f;  // 0..1, scales everything this source plays
   ClipPtr clip;        // what play() plays
+  bool loop = false;   // play() repeats `clip` until stop()
 
   // Plays `clip` once at volume × volumeScale. One-shots overlap each other and the play() sound,
   // and run to their end even if the source is switched off.
@@ -19,8 +20,11 @@ class AudioSource : public Component {
   void play();
   void stop();             // ends the play() sound
   bool isPlaying() const;  // the play() sound is still sounding
+  // Sets `volume`, and the play() sound's own at once when it loops.
+  void setVolume(float v);
 
   void onDisable() override { stop(); }
+  void onDestroy() override { stop(); }
 
  private:
   Audio* audio() const;

@@ -12,4 +12,7 @@ AudioClip whoosh();
 AudioClip fireball();
 AudioClip coin();
 AudioClip hit();
+// Loops (seamless, longer than the effects): the wind bed and the music phrase.
+AudioClip windLoop();
+AudioClip musicLoop();
 }  // namespace ew::recipes

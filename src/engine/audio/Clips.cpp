@@ -22,6 +22,8 @@ ClipPtr whoosh() { return cached<&recipes::whoosh>(); }
 ClipPtr fireball() { return cached<&recipes::fireball>(); }
 ClipPtr coin() { return cached<&recipes::coin>(); }
 ClipPtr hit() { return cached<&recipes::hit>(); }
+ClipPtr windLoop() { return cached<&recipes::windLoop>(); }
+ClipPtr musicLoop() { return cached<&recipes::musicLoop>(); }
 
 namespace {
 using Getter = ClipPtr (*)();

@@ -30,15 +30,12 @@ class MixerBackend : public AudioBackend {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  bool start(const ClipPtr& clip, float volume, VoiceId id) override {
-    Mix_Chunk* chunk = chunkFor(clip);
-    if (!chunk) return false;
-    const int ch = freeChannel();
-    if (ch < 0) return false;
-    Mix_Volume(ch, int(volume * MIX_MAX_VOLUME + 0.5f));  // before playing, so no sample sounds at the old volume
-    if (Mix_PlayChannel(ch, chunk, 0) < 0) return false;
-    channels_[size_t(ch)] = id;
-    return true;
+  bool start(const ClipPtr& clip, float volume, VoiceId id) override { return startOn(clip, volume, id, 0); }
+  bool startLoop(const ClipPtr& clip, float volume, VoiceId id) override { return startOn(clip, volume, id, -1); }
+
+  void setVolume(VoiceId id, float volume) override {
+    const int ch = channelOf(id);
+    if (ch >= 0) Mix_Volume(ch, int(volume * MIX_MAX_VOLUME + 0.5f));
   }
 
   void stop(VoiceId id) override {
@@ -66,6 +63,18 @@ class MixerBackend : public AudioBackend {
     ClipPtr clip;  // held so the key's address is never reused by another clip
     Mix_Chunk* chunk;
   };
+
+  // loops: 0 plays once, -1 repeats until halted.
+  bool startOn(const ClipPtr& clip, float volume, VoiceId id, int loops) {
+    Mix_Chunk* chunk = chunkFor(clip);
+    if (!chunk) return false;
+    const int ch = freeChannel();
+    if (ch < 0) return false;
+    Mix_Volume(ch, int(volume * MIX_MAX_VOLUME + 0.5f));  // before playing, so no sample sounds at the old volume
+    if (Mix_PlayChannel(ch, chunk, loops) < 0) return false;
+    channels_[size_t(ch)] = id;
+    return true;
+  }
 
   Mix_Chunk* chunkFor(const ClipPtr& clip) {
     if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -14,6 +15,12 @@ class NullBackend : public AudioBackend {
     voices_.push_back({id, double(clip->seconds())});
     return true;
   }
+  bool startLoop(const ClipPtr& clip, float, VoiceId id) override {
+    if (clip->samples.empty()) return false;  // nothing to repeat
+    voices_.push_back({id, std::numeric_limits<double>::infinity()});
+    return true;
+  }
+  void setVolume(VoiceId, float) override {}  // nothing sounds; the Audio system keeps the value
   void stop(VoiceId id) override {
     std::erase_if(voices_, [id](const Voice& v) { return v.id == id; });
   }

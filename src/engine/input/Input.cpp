@@ -53,7 +53,7 @@ void Input::applyInjected() {
       case Injected::Kind::Key: setKey(Key(e.code), e.down); break;
       case Injected::Kind::Touch: e.down ? touchDown(e.code, e.pos) : touchUp(e.code); break;
       case Injected::Kind::Axis:
-        if (e.code >= 0 && e.code < kAxes) axes_[e.code] = std::clamp(e.value, -1.f, 1.f);
+        if (e.code >= 0 && e.code < kAxes) setAxis(e.code, e.value);
         break;
       case Injected::Kind::Button: setButton(e.code, e.down); break;
       case Injected::Kind::Quit: quit_ = true; break;
@@ -75,6 +75,7 @@ void Input::setKey(Key k, bool down) {
   if (!valid(k)) return;
   const size_t i = size_t(k);
   if (down && !held_[i]) {
+    lastDevice_ = InputDevice::Keyboard;
     held_[i] = true;
     down_[i] = true;
   } else if (!down && held_[i]) {
@@ -92,6 +93,7 @@ void Input::touchDown(int id, Vec2 pos) {
   }
   std::erase_if(touches_, [id](const Touch& t) { return t.id == id; });
   touches_.push_back({id, pos, Touch::Phase::Began});
+  lastDevice_ = InputDevice::Pointer;
 }
 
 void Input::touchUp(int id) {
@@ -107,9 +109,17 @@ void Input::touchUp(int id) {
   }
 }
 
+void Input::setAxis(int axis, float value) {
+  axes_[axis] = std::clamp(value, -1.f, 1.f);
+  if (std::abs(axes_[axis]) > 0.5f) lastDevice_ = InputDevice::Controller;  // a real push, not drift
+}
+
 void Input::setButton(int b, bool down) {
   if (b < 0 || b >= kButtons) return;
-  if (down && !buttons_[size_t(b)]) buttonsDown_[size_t(b)] = true;
+  if (down && !buttons_[size_t(b)]) {
+    buttonsDown_[size_t(b)] = true;
+    lastDevice_ = InputDevice::Controller;
+  }
   buttons_[size_t(b)] = down;
 }
 
@@ -259,7 +269,7 @@ void Input::handleSdl(const SDL_Event& e) {
       }
       break;
     case SDL_CONTROLLERAXISMOTION:
-      if (e.caxis.axis < kAxes) axes_[e.caxis.axis] = std::clamp(float(e.caxis.value) / 32767.f, -1.f, 1.f);
+      if (e.caxis.axis < kAxes) setAxis(e.caxis.axis, float(e.caxis.value) / 32767.f);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: setButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;

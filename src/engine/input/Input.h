@@ -34,6 +34,9 @@ struct Touch {
   Phase phase = Phase::Began;
 };
 
+// What the player touched last: on-screen controls make way for a keyboard or a controller.
+enum class InputDevice { None, Keyboard, Pointer, Controller };
+
 class Input : public System {
  public:
   SystemPhase phase() const override { return SystemPhase::Input; }
@@ -67,6 +70,9 @@ class Input : public System {
   bool controllerButton(int b) const;
   bool controllerButtonDown(int b) const;  // went down this frame
   bool hasController() const { return controller_ != nullptr; }
+
+  // The device of the latest key press, touch or mouse press, or controller button / stick push.
+  InputDevice lastDevice() const { return lastDevice_; }
 
   bool quitRequested() const { return quit_; }
 
@@ -114,6 +120,7 @@ class Input : public System {
   void touchDown(int id, Vec2 pos);
   void touchUp(int id);
   int fingerTouchId(SDL_FingerID f, bool forget);
+  void setAxis(int axis, float value);
   void setButton(int b, bool down);
   void updateTilt();
   void openDevices();
@@ -135,6 +142,7 @@ class Input : public System {
   bool hasAccelOverride_ = false;
   TiltEmulator tilt_;
   bool quit_ = false;
+  InputDevice lastDevice_ = InputDevice::None;
   bool sdl_ = false;
   uint32_t sdlDevices_ = 0;  // the optional SDL subsystems that started
   SDL_GameController* controller_ = nullptr;

@@ -56,6 +56,22 @@ std::shared_ptr<Texture> makeSolidTexture(Vec4 color) {
   return t;
 }
 
+std::shared_ptr<const Texture> discTexture() {
+  static const std::shared_ptr<const Texture> disc = [] {
+    constexpr int kSize = 128;
+    auto t = blank(kSize, kSize);
+    t->repeat = false;
+    const float r = kSize * 0.5f;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+        t->setPixel(x, y, Vec4(1.f, 1.f, 1.f, std::clamp(r - d, 0.f, 1.f)));  // one pixel of edge
+      }
+    return t;
+  }();
+  return disc;
+}
+
 std::shared_ptr<Texture> makeCheckerTexture(int size, int cells, Vec4 a, Vec4 b) {
   size = std::max(size, 1);
   cells = std::clamp(cells, 1, size);

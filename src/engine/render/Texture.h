@@ -28,6 +28,8 @@ std::shared_ptr<Texture> makeCheckerTexture(int size, int cells, Vec4 a, Vec4 b)
 std::shared_ptr<Texture> makeGradientTexture(int height, Vec4 top, Vec4 bottom);
 // Smooth value noise between two colours; the same seed gives the same image.
 std::shared_ptr<Texture> makeNoiseTexture(int size, Vec4 a, Vec4 b, uint32_t seed, int cells = 8);
+// A white disc with a soft edge on a transparent square, shared by every round widget.
+std::shared_ptr<const Texture> discTexture();
 // Loads a PNG, JPEG or similar file; null with a message in `error` when it cannot be read.
 std::shared_ptr<Texture> loadTexture(const std::string& path, std::string* error);
 

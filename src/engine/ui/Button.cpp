@@ -45,7 +45,7 @@ void Button::draw(DrawList& out, const Rect& px, float scale) const {
   Vec4 c = color;
   if (pressed_) c = Vec4(Vec3(c) * pressedTint, c.w);
   if (!interactable) c.w *= disabledAlpha;
-  if (c.w > 0.f) out.rect(px, c, texture);
+  if (c.w > 0.f) out.rect(px, c, shownTexture());
   if (!label.empty()) {
     Vec4 lc = labelColor;
     if (!interactable) lc.w *= disabledAlpha;

@@ -56,7 +56,7 @@ std::vector<Widget*> UiSystem::widgetsInDrawOrder() const {
 Widget* UiSystem::widgetAt(Vec2 px) const {
   const std::vector<Widget*> all = widgetsInDrawOrder();
   for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if ((*it)->acceptsPointer() && (*it)->screenRect().contains(px)) return *it;
+    if (!(*it)->hidden && (*it)->acceptsPointer() && (*it)->screenRect().contains(px)) return *it;
   return nullptr;
 }
 
@@ -117,7 +117,8 @@ void UiSystem::afterGui() {
 
 DrawList& UiSystem::drawList() {
   list_.clear();
-  for (Widget* w : widgetsInDrawOrder()) w->draw(list_, w->screenRect(), w->canvasScale());
+  for (Widget* w : widgetsInDrawOrder())
+    if (!w->hidden) w->draw(list_, w->screenRect(), w->canvasScale());
   if (const Gui* gui = Gui::of(*engine_)) list_.append(gui->drawList());
   return list_;
 }

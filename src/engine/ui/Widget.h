@@ -26,6 +26,8 @@ class Widget : public Component {
   Vec2 anchoredPosition{0.f};
   Vec2 size{100.f, 30.f};
   bool blocksPointer = false;  // swallows touches even though it does not react (a modal panel)
+  // Not drawn and not touchable, yet still live: code and input scripts can still press it.
+  bool hidden = false;
 
   // Pins to one point of the parent (anchorMin = anchorMax = a) with the pivot on the same point.
   void anchorAt(Vec2 a) { anchorMin = anchorMax = pivot = a; }

@@ -1,5 +1,7 @@
 #include "platform/touch/TouchControls.h"
 
+#include "engine/render/Texture.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -131,11 +133,11 @@ void VirtualStick::publish() {
 }
 
 void VirtualStick::draw(ew::DrawList& out, const ew::Rect& px, float) const {
-  out.rect(px, baseColor);
+  out.rect(px, baseColor, ew::discTexture());
   const float knob = std::min(px.w, px.h) * 0.4f;
   const float reach = std::min(px.w, px.h) * 0.5f * travel;
   const ew::Vec2 c{px.x + px.w * 0.5f + value_.x * reach, px.y + px.h * 0.5f - value_.y * reach};
-  out.rect({c.x - knob * 0.5f, c.y - knob * 0.5f, knob, knob}, knobColor);
+  out.rect({c.x - knob * 0.5f, c.y - knob * 0.5f, knob, knob}, knobColor, ew::discTexture());
 }
 
 void VirtualButton::pressChanged(bool down) {

@@ -1,5 +1,6 @@
 #include "scenes/carselection/CarSelectionScene.h"
 
+#include "audio/BackgroundMusic.h"
 #include "audio/Bgsoundscript.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/BackKey.h"
@@ -19,6 +20,7 @@ using namespace menuui;
 
 void buildCarSelectionScene(ew::Scene& s) {
   addSoundPlayer(s);  // the run's player, also when the game was started on this screen
+  addBackgroundMusic(s);
   auto& picker = s.create("CarSelectionManager").add<CarSelectionManager>();
   changetexture& paint = buildVehicleStage(s, 4);
   // The other two stands, either side of the painted vehicle.

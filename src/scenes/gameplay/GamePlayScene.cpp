@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "flight/FlightView.h"
+#include "audio/BackgroundMusic.h"
 #include "audio/Bgsoundscript.h"
 #include "course/CourseBuilder.h"
 #include "course/CourseKeeper.h"
@@ -109,6 +110,7 @@ void handPanels(const GameplayUi& ui, LevelManager& level) {
 
 void buildGamePlayScene(ew::Scene& scene) {
   addSoundPlayer(scene);
+  addBackgroundMusic(scene);
   auto& level = scene.create("LevelManager").add<LevelManager>();
   buildLayouts(scene, level);
   level.environment = ew::ref(buildEnvironment(scene, level));

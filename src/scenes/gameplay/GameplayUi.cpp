@@ -1,5 +1,7 @@
 #include "scenes/gameplay/GameplayUi.h"
 
+#include <initializer_list>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +13,7 @@
 #include "menu/racebtnSpeedup.h"
 #include "platform/touch/TouchControls.h"
 #include "scenes/gameplay/GameplayPanels.h"
+#include "scenes/gameplay/TouchControlsShow.h"
 
 namespace emberwing {
 
@@ -58,31 +61,56 @@ void buildCalibrationPanel(ew::SceneObject& canvas, GameplayUi& ui) {
   ui.calibrate = &calibrate;
 }
 
+// The flight controls: small translucent discs in the bottom corners, clear of the race read-outs.
+void roundControl(ew::Button& b, const char* caption, Vec4 color, float fontSize) {
+  styleButton(b, caption, color);
+  b.round = true;
+  b.labelFontSize = fontSize;
+  b.labelColor = {1.f, 1.f, 1.f, 0.9f};
+}
+
+void buildBoostCounter(ew::SceneObject& panel, GameplayUi& ui) {
+  // "BOOST ×" then the stored count, which the dragon writes into the `BOOST` text.
+  auto& label = widget<ew::Text>(panel, "BoostLabel", {1.f, 1.f}, {-212.f, -222.f}, {120.f, 36.f});
+  label.text = "BOOST \u00d7";
+  label.align = ew::TextAlign::MiddleRight;
+  label.fontSize = 26.f;
+  label.bold = true;
+  label.color = {1.f, 0.85f, 0.3f, 1.f};
+  auto& count = widget<ew::Text>(panel, "BOOST", {1.f, 1.f}, {-160.f, -222.f}, {52.f, 36.f});
+  count.text = "0";
+  count.align = ew::TextAlign::MiddleLeft;
+  count.fontSize = 30.f;
+  count.bold = true;
+  count.color = {1.f, 0.85f, 0.3f, 1.f};
+}
+
 void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
   ew::SceneObject& panel = canvas.addChild(kGamePlayPanel);
   panel.add<ew::Image>().color = Vec4(0.f);  // a full-screen holder; draws nothing
   panel.get<ew::Image>()->stretch();
+  auto& autoHide = panel.add<TouchControlsShow>();
 
-  auto& stick = widget<platform::VirtualStick>(panel, "Stick", {0.f, 1.f}, {40.f, -40.f}, {220.f, 220.f});
+  auto& stick = widget<platform::VirtualStick>(panel, "Stick", {0.f, 1.f}, {36.f, -36.f}, {170.f, 170.f});
   stick.pivot = {0.f, 1.f};
+  stick.baseColor = {1.f, 1.f, 1.f, 0.18f};
+  stick.knobColor = {1.f, 1.f, 1.f, 0.45f};
 
-  auto& fire1 = widget<platform::VirtualButton>(panel, kFireButton, {1.f, 1.f}, {-40.f, -40.f}, {150.f, 150.f});
+  auto& fire1 = widget<platform::VirtualButton>(panel, kFireButton, {1.f, 1.f}, {-30.f, -30.f}, {120.f, 120.f});
   fire1.buttonName = "Fire1";
-  styleButton(fire1, "FIRE", {0.95f, 0.3f, 0.1f, 0.8f});
-  auto& fire2 = widget<platform::VirtualButton>(panel, "Fire2", {1.f, 1.f}, {-210.f, -60.f}, {100.f, 100.f});
+  roundControl(fire1, "FIRE", {0.95f, 0.3f, 0.1f, 0.5f}, 24.f);
+  auto& fire2 = widget<platform::VirtualButton>(panel, "Fire2", {1.f, 1.f}, {-165.f, -30.f}, {80.f, 80.f});
   fire2.buttonName = "Fire2";
-  styleButton(fire2, "SWAP", {0.6f, 0.4f, 0.9f, 0.8f});
+  roundControl(fire2, "SWAP", {0.6f, 0.4f, 0.9f, 0.5f}, 18.f);
 
-  auto& speed = widget<racebtnSpeedup>(panel, kSpeedUpButton, {1.f, 1.f}, {-40.f, -210.f}, {150.f, 110.f});
-  styleButton(speed, "SPEED", {0.2f, 0.75f, 0.95f, 0.8f});
+  auto& speed = widget<racebtnSpeedup>(panel, kSpeedUpButton, {1.f, 1.f}, {-30.f, -165.f}, {100.f, 100.f});
+  roundControl(speed, "SPEED", {0.2f, 0.75f, 0.95f, 0.5f}, 20.f);
 
-  auto& boost = widget<ew::Button>(panel, kBoostButton, {1.f, 1.f}, {-210.f, -180.f}, {120.f, 100.f});
-  styleButton(boost, "BOOST", {1.f, 0.8f, 0.2f, 0.85f});
-  auto& count = widget<ew::Text>(panel, "BOOST", {1.f, 1.f}, {-210.f, -290.f}, {120.f, 40.f});
-  count.text = "0";
-  count.fontSize = 30.f;
-  count.bold = true;
-  count.color = {1.f, 0.85f, 0.3f, 1.f};
+  auto& boost = widget<ew::Button>(panel, kBoostButton, {1.f, 1.f}, {-160.f, -125.f}, {86.f, 86.f});
+  roundControl(boost, "BOOST", {1.f, 0.8f, 0.2f, 0.55f}, 18.f);
+  buildBoostCounter(panel, ui);
+
+  for (ew::Widget* w : std::initializer_list<ew::Widget*>{&stick, &fire1, &fire2, &speed, &boost}) autoHide.add(*w);
 
   auto& healthLabel = widget<ew::Text>(panel, "HealthLabel", {0.f, 0.f}, {30.f, 24.f}, {120.f, 30.f});
   healthLabel.pivot = {0.f, 0.f};
@@ -107,7 +135,6 @@ void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
   panel.setActive(false);  // shown by the calibration
   ui.gamePlayPanel = &panel;
   ui.boostButton = &boost.object();
-  ui.boostCount = &count;
   ui.speedUp = &speed;
   ui.health = &health;
   ui.viewToggle = &view;

@@ -1,5 +1,7 @@
 #include "scenes/gameplay/PlayerDragon.h"
 
+#include "audio/FlightSounds.h"
+
 #include <string>
 
 #include "engine/audio/AudioClip.h"
@@ -77,6 +79,7 @@ void addPlayerControls(ew::SceneObject& d, ew::SceneObject& model, const Gamepla
   flight.BOOST = ew::ref(ui.boostCount);
   flight.BoostBtn = ew::ref(ui.boostButton);
   flight.Btn = ew::clips::whoosh();
+  d.add<FlightSounds>().fullSpeed = FlightSystem::kBoostSpeed;
 
   auto& input = d.add<PlayerController>();
   input.PanelAdjust = ew::ref(ui.panelAdjust);

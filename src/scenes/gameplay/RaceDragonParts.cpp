@@ -1,5 +1,8 @@
 #include "scenes/gameplay/RaceDragonParts.h"
 
+#include "flight/FlightSystem.h"
+#include "scenes/gameplay/SpeedGauge.h"
+
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Slider.h"
@@ -39,6 +42,9 @@ ew::SceneObject& addRaceParts(ew::SceneObject& dragon, const RaceReadouts& reado
   auto& meter = dragon.add<DistanceMeasuring>();
   meter.Dmeter = ew::ref(readouts.player);
   meter.Speed = ew::ref(readouts.speed);
+  auto& gauge = dragon.add<SpeedGauge>();
+  gauge.bar = ew::ref(readouts.speedGauge);
+  gauge.fullSpeed = FlightSystem::kBoostSpeed;
   addPointer(dragon);
   ew::SceneObject& point = dragon.addChild(kFirePoint);
   point.transform().setLocalPosition(kFirePointAt);

@@ -67,8 +67,12 @@ RaceReadouts buildRaceReadouts(ew::SceneObject& panel) {
   out.position->color = kPlayerColor;
   label(strip, "PositionOf", "/ 4", {104.f, 8.f}, {50.f, 44.f}, 22.f);
 
-  label(strip, "SpeedLabel", "SPEED", {200.f, 8.f}, {80.f, 44.f}, 20.f);
-  out.speed = &label(strip, kSpeedText, "0", {290.f, 2.f}, {136.f, 54.f}, 40.f, ew::TextAlign::MiddleRight);
+  label(strip, "SpeedLabel", "SPEED", {200.f, 4.f}, {80.f, 44.f}, 20.f);
+  out.speed = &label(strip, kSpeedText, "0", {290.f, 0.f}, {136.f, 50.f}, 40.f, ew::TextAlign::MiddleRight);
+  auto& gauge = place<ew::Slider>(strip, kSpeedGauge, {200.f, 50.f}, {226.f, 12.f});
+  gauge.interactable = false;
+  gauge.handleColor = Vec4(0.f);
+  out.speedGauge = &gauge;
 
   out.player = &distanceBar(strip, "PlayerDistance", "YOU", 64.f, kPlayerColor);
   for (size_t i = 0; i < 3; ++i)

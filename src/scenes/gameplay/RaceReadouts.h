@@ -16,6 +16,7 @@ namespace emberwing {
 inline constexpr char kRaceReadouts[] = "RaceReadouts";
 inline constexpr char kPositionText[] = "Position";
 inline constexpr char kSpeedText[] = "Speed";
+inline constexpr char kSpeedGauge[] = "SpeedGauge";
 
 struct RaceReadouts {
   ew::SceneObject* root = nullptr;
@@ -23,6 +24,7 @@ struct RaceReadouts {
   std::array<ew::Slider*, 3> opponents{};
   ew::Text* position = nullptr;
   ew::Text* speed = nullptr;
+  ew::Slider* speedGauge = nullptr;  // 0..1: the speed as a share of the boost speed
 };
 
 // Builds the strip as a child of the in-play panel.

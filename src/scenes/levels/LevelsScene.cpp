@@ -1,5 +1,6 @@
 #include "scenes/levels/LevelsScene.h"
 
+#include "audio/BackgroundMusic.h"
 #include "audio/Bgsoundscript.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/FocusNavigator.h"
@@ -60,6 +61,7 @@ ew::SceneObject& buildExit(ew::SceneObject& ui, GuiManagers& grid) {
 
 void buildLevelsScene(ew::Scene& s) {
   addSoundPlayer(s);  // the run's player, also when the game was started on this screen
+  addBackgroundMusic(s);
   auto& grid = s.create("GuiManagers").add<GuiManagers>();
   buildVehicleStage(s, 0);
   ew::SceneObject& ui = canvas(s);

@@ -1,6 +1,7 @@
 #include "scenes/mainmenu/MainMenuScene.h"
 
 #include "engine/anim/Animator.h"
+#include "audio/BackgroundMusic.h"
 #include "audio/Bgsoundscript.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -220,6 +221,7 @@ void buildNetworkNotice(ew::SceneObject& canvas, GuiManager& menu) {
 
 void buildMainMenuScene(ew::Scene& s) {
   addSoundPlayer(s);  // the run's player, also when the game was started on this screen
+  addBackgroundMusic(s);
   ew::SceneObject& controller = s.create("GuiManager");
   auto& menu = controller.add<GuiManager>();
   controller.add<MenuBackKey>().menu = ew::ref(menu);

@@ -1,6 +1,7 @@
 #include "scenes/startup/StartupScene.h"
 
 #include "ads/AdBootstrapScene.h"
+#include "audio/BackgroundMusic.h"
 #include "audio/Bgsoundscript.h"
 #include "engine/core/Scene.h"
 #include "menu/startone.h"
@@ -21,6 +22,7 @@ void buildStartupScene(ew::Scene& s) {
   menuui::caption(*card, "Subtitle", "a dragon race over the ember peaks", {0.5f, 0.62f}, {0.f, 0.f}, {900.f, 50.f}, 30.f, menuui::kStone);
   addAdBootstrap(s);
   addSoundPlayer(s);
+  addBackgroundMusic(s);
   s.create("Splash").add<startone>();
 }
 
