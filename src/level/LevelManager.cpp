@@ -18,6 +18,20 @@
 
 namespace emberwing {
 
+namespace {
+
+// Where the chase view settles behind a dragon in level flight, looking a little ahead of its nose:
+// the calibration panel shows the dragon from there, not from a spot the view then swings away from.
+void placeAtChaseRest(ew::SceneObject& camera, const ew::SceneObject& dragon) {
+  const ew::Transform& d = dragon.transform();
+  const FlightView* view = camera.get<FlightView>();
+  const ew::Vec3 offset = view ? view->Offset : ew::Vec3(12.f, 0.32f, 15.f);
+  camera.transform().setPosition(d.position() + (-d.forward() + d.up() * offset.y) * offset.z);
+  camera.transform().lookAt(d.position() + d.forward() * offset.x, ew::kUp);
+}
+
+}  // namespace
+
 void setShown(const ew::Ref<ew::SceneObject>& panel, bool on) {
   if (ew::SceneObject* p = panel.get()) p->setActive(on);
 }
@@ -40,7 +54,7 @@ void LevelManager::start() {
       if (Dragon[n].get() == dragon && race) race->begin(size_t(k), int(n) + 1, *dragon);
   }
   if (ew::SceneObject* cam = Camera.get()) {
-    if (dragon) cam->transform().setPosition(dragon->transform().position() + ew::Vec3(0.f, 5.f, -12.f));
+    if (dragon) placeAtChaseRest(*cam, *dragon);
     cam->setActive(true);
   }
   applyLayout(BannerLayout::InPlay);

@@ -26,6 +26,32 @@ class GamePlayE2E : public test::HeadlessGame {
   ew::SceneObject* named(const char* n) const { return engine->activeScene()->find(n); }
 };
 
+// The view behind the calibration panel is the chase view, from where it settles behind the dragon,
+// also when the stored view toggle says its last request was already handled (a second run).
+class GamePlayStartView : public test::HeadlessGame {};
+
+TEST_F(GamePlayStartView, CalibrationShowsTheDragonFromTheChaseView) {
+  for (const int stored : {0, 10}) {
+    if (stored) {  // a second run of the game on the same save
+      TearDown();
+      SetUp();
+    }
+    prefs.setInt(prefkey::enemyactivez, stored);
+    openGamePlay();
+    engine->runFrames(20);
+    const ew::SceneObject* d = dragon();
+    ASSERT_NE(d, nullptr);
+    const ew::SceneObject* head = d->findChild("HeadCam");
+    ASSERT_NE(head, nullptr);
+    EXPECT_FALSE(head->activeInHierarchy()) << "stored toggle " << stored;
+    const ew::SceneObject* cam = engine->activeScene()->find("Camera");
+    ASSERT_NE(cam, nullptr);
+    const ew::Vec3 toDragon = d->transform().position() - cam->transform().position();
+    EXPECT_LT(toDragon.y, 0.f) << "above the dragon";
+    EXPECT_GT(glm::dot(glm::normalize(toDragon), cam->transform().forward()), 0.9f) << "looking at it";
+  }
+}
+
 TEST_F(GamePlayE2E, WaitsFrozenBehindTheCalibrationPanelUntilTheButton) {
   const ew::Vec3 start = dragon()->transform().position();
   engine->runFrames(120);

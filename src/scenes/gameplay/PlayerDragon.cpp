@@ -57,6 +57,9 @@ ew::SceneObject& addHeadCamera(ew::SceneObject& d) {
   auto& cam = head.add<ew::Camera>();
   cam.depth = 1;
   cam.farPlane = 12000.f;
+  // View 1 of the view toggle starts hidden: the chase view is the one to calibrate behind, also
+  // when the stored toggle says the last request was already handled.
+  head.setActive(false);
   return head;
 }
 
