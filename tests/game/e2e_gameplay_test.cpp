@@ -52,6 +52,15 @@ TEST_F(GamePlayStartView, CalibrationShowsTheDragonFromTheChaseView) {
   }
 }
 
+TEST_F(GamePlayStartView, TheBoostCounterShowsTheStoredBoosts) {
+  prefs.setInt(prefkey::boost, 3);
+  openGamePlay();  // a level start from the grid grants one more
+  const ew::SceneObject* count = engine->activeScene()->find("BOOST");
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->get<ew::Text>()->text, std::to_string(prefs.getInt(prefkey::boost))) << "the dragon writes the count it starts with";
+  EXPECT_NE(count->get<ew::Text>()->text, "0");
+}
+
 TEST_F(GamePlayE2E, WaitsFrozenBehindTheCalibrationPanelUntilTheButton) {
   const ew::Vec3 start = dragon()->transform().position();
   engine->runFrames(120);

@@ -83,6 +83,7 @@ void buildBoostCounter(ew::SceneObject& panel, GameplayUi& ui) {
   count.fontSize = 30.f;
   count.bold = true;
   count.color = {1.f, 0.85f, 0.3f, 1.f};
+  ui.boostCount = &count;
 }
 
 void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
