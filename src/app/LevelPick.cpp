@@ -8,7 +8,7 @@ namespace emberwing {
 
 void applyLevelPick(ew::Engine& engine, Options& o) {
   if (!o.level && !o.dragon) {
-    // Straight into the race without a pick, as the stand-in screens go: level 1.
+    // `--scene GamePlay` without a pick flies level 1 (the grid would have picked one).
     if (o.scene == scene::GamePlay && state::GuiManager::dragonlevel < 1) state::GuiManager::dragonlevel = 1;
     return;
   }
