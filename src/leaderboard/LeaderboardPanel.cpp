@@ -22,25 +22,17 @@ constexpr Vec4 kRowSelf{1.f, 0.55f, 0.15f, 0.55f};
 constexpr float kRowHeight = 38.f;
 constexpr int kTopRows = 10, kAroundRows = 5;
 
-template <class W>
-W& widget(ew::SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size) {
-  W& w = parent.addChild(name).add<W>();
-  w.anchorAt(anchor);
-  w.anchoredPosition = pos;
-  w.size = size;
-  return w;
-}
 
 ew::Text& label(ew::SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, float font,
                 ew::TextAlign align = ew::TextAlign::MiddleCenter) {
-  auto& t = widget<ew::Text>(parent, name, anchor, pos, size);
+  auto& t = ew::addWidget<ew::Text>(parent, name, anchor, pos, size);
   t.fontSize = font;
   t.align = align;
   return t;
 }
 
 ew::Button& button(ew::SceneObject& parent, const char* name, const char* caption, Vec2 anchor, Vec2 pos, Vec2 size) {
-  auto& b = widget<ew::Button>(parent, name, anchor, pos, size);
+  auto& b = ew::addWidget<ew::Button>(parent, name, anchor, pos, size);
   b.color = kEmber;
   b.label = caption;
   b.labelFontSize = 24.f;
@@ -83,7 +75,7 @@ void buildPrompt(ew::SceneObject& panel, LeaderboardPanel& p) {
   label(prompt, "PromptTitle", {0.5f, 0.28f}, {0.f, 0.f}, {800.f, 60.f}, 38.f).text = "Choose your name";
   label(prompt, "PromptHint", {0.5f, 0.37f}, {0.f, 0.f}, {800.f, 40.f}, 22.f).text =
       "It is shown on the online board next to your score (1-20 characters)";
-  auto& field = widget<NameField>(prompt, "NameField", {0.5f, 0.5f}, {0.f, 0.f}, {460.f, 64.f});
+  auto& field = ew::addWidget<NameField>(prompt, "NameField", {0.5f, 0.5f}, {0.f, 0.f}, {460.f, 64.f});
   p.nameField = &field;
   p.nameError = &label(prompt, "NameError", {0.5f, 0.6f}, {0.f, 0.f}, {800.f, 36.f}, 22.f);
   p.nameError->color = {1.f, 0.45f, 0.35f, 1.f};

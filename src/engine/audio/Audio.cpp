@@ -15,20 +15,12 @@ Audio::~Audio() {
   backend_.reset();
 }
 
-VoiceId Audio::playOneShot(const ClipPtr& clip, float volume) {
-  if (!clip) return 0;
-  if (paused_) {
-    ++blocked_;
-    return 0;
-  }
-  volume = std::clamp(volume, 0.f, 1.f);
-  const VoiceId id = ++lastVoice_;
-  if (!backend_->start(clip, volume, id)) return 0;
-  remember(*clip, volume);
-  return id;
-}
+VoiceId Audio::playOneShot(const ClipPtr& clip, float volume) { return startVoice(clip, volume, false); }
 
-VoiceId Audio::playLoop(const ClipPtr& clip, float volume) {
+VoiceId Audio::playLoop(const ClipPtr& clip, float volume) { return startVoice(clip, volume, true); }
+
+// Both kinds of voice: nothing starts while audio is paused (counted as blocked).
+VoiceId Audio::startVoice(const ClipPtr& clip, float volume, bool loop) {
   if (!clip) return 0;
   if (paused_) {
     ++blocked_;
@@ -36,8 +28,8 @@ VoiceId Audio::playLoop(const ClipPtr& clip, float volume) {
   }
   volume = std::clamp(volume, 0.f, 1.f);
   const VoiceId id = ++lastVoice_;
-  if (!backend_->startLoop(clip, volume, id)) return 0;
-  loops_[id] = volume;
+  if (!(loop ? backend_->startLoop(clip, volume, id) : backend_->start(clip, volume, id))) return 0;
+  if (loop) loops_[id] = volume;
   remember(*clip, volume);
   return id;
 }

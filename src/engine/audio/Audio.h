@@ -63,6 +63,7 @@ class Audio : public System {
   void beginFrame() override;
 
  private:
+  VoiceId startVoice(const ClipPtr& clip, float volume, bool loop);
   void remember(const AudioClip& clip, float volume);
 
   Engine& engine_;

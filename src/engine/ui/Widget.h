@@ -13,6 +13,7 @@
 // screenRect() is in pixels, origin top-left, y down: the layout scaled by the canvas factor.
 // A widget with no canvas above it is laid out as under a default canvas (1280x720, ShrinkToFit).
 #include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/DrawList.h"
 
@@ -59,5 +60,16 @@ class Widget : public Component {
   const Widget* parentWidget() const;
   Rect rectWithin(const Rect& parent) const;
 };
+
+// A new child of `parent` carrying a widget of kind W pinned to `anchor` (its pivot on the same
+// point), `pos` away from it, `size` big: how screens lay out their controls.
+template <class W>
+W& addWidget(SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+  W& w = parent.addChild(name).add<W>();
+  w.anchorAt(anchor);
+  w.anchoredPosition = pos;
+  w.size = size;
+  return w;
+}
 
 }  // namespace ew

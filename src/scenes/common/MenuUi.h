@@ -31,12 +31,8 @@ inline constexpr float kBottomRowY = -(kBannerBottom + 45.f);     // a bottom ro
 // A widget pinned to `anchor` of its parent with its centre `pos` away from it.
 template <class W>
 W& widget(ew::SceneObject& parent, const std::string& name, ew::Vec2 anchor, ew::Vec2 pos, ew::Vec2 size) {
-  ew::SceneObject& o = parent.addChild(name);
-  W& w = o.add<W>();
-  w.anchorAt(anchor);
+  W& w = ew::addWidget<W>(parent, name, anchor, pos, size);
   w.pivot = ew::Vec2(0.5f);  // positions are centres, whatever the anchor
-  w.anchoredPosition = pos;
-  w.size = size;
   return w;
 }
 

@@ -25,15 +25,6 @@ namespace {
 constexpr Vec4 kEmber{1.f, 0.55f, 0.15f, 0.85f};
 constexpr Vec4 kDarkGlass{0.05f, 0.04f, 0.06f, 0.72f};
 
-template <class W>
-W& widget(ew::SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size) {
-  ew::SceneObject& o = parent.addChild(name);
-  W& w = o.add<W>();
-  w.anchorAt(anchor);
-  w.anchoredPosition = pos;
-  w.size = size;
-  return w;
-}
 
 void styleButton(ew::Button& b, const char* caption, Vec4 color) {
   b.color = color;
@@ -48,14 +39,14 @@ void buildCalibrationPanel(ew::SceneObject& canvas, GameplayUi& ui) {
   bg.stretch();
   bg.color = kDarkGlass;
   bg.blocksPointer = true;
-  auto& title = widget<ew::Text>(panel, "Title", {0.5f, 0.35f}, {0.f, 0.f}, {1000.f, 60.f});
+  auto& title = ew::addWidget<ew::Text>(panel, "Title", {0.5f, 0.35f}, {0.f, 0.f}, {1000.f, 60.f});
   title.text = "Hold your device the way you like to fly";
   title.fontSize = 40.f;
   title.bold = true;
-  auto& hint = widget<ew::Text>(panel, "Hint", {0.5f, 0.45f}, {0.f, 0.f}, {1000.f, 40.f});
+  auto& hint = ew::addWidget<ew::Text>(panel, "Hint", {0.5f, 0.45f}, {0.f, 0.f}, {1000.f, 40.f});
   hint.text = "That attitude becomes level flight";
   hint.fontSize = 26.f;
-  auto& calibrate = widget<ew::Button>(panel, kCalibrateButton, {0.5f, 0.62f}, {0.f, 0.f}, {320.f, 90.f});
+  auto& calibrate = ew::addWidget<ew::Button>(panel, kCalibrateButton, {0.5f, 0.62f}, {0.f, 0.f}, {320.f, 90.f});
   styleButton(calibrate, "CALIBRATE", kEmber);
   ui.panelAdjust = &panel;
   ui.calibrate = &calibrate;
@@ -71,13 +62,13 @@ void roundControl(ew::Button& b, const char* caption, Vec4 color, float fontSize
 
 void buildBoostCounter(ew::SceneObject& panel, GameplayUi& ui) {
   // "BOOST ×" then the stored count, which the dragon writes into the `BOOST` text.
-  auto& label = widget<ew::Text>(panel, "BoostLabel", {1.f, 1.f}, {-212.f, -222.f}, {120.f, 36.f});
+  auto& label = ew::addWidget<ew::Text>(panel, "BoostLabel", {1.f, 1.f}, {-212.f, -222.f}, {120.f, 36.f});
   label.text = "BOOST \u00d7";
   label.align = ew::TextAlign::MiddleRight;
   label.fontSize = 26.f;
   label.bold = true;
   label.color = {1.f, 0.85f, 0.3f, 1.f};
-  auto& count = widget<ew::Text>(panel, "BOOST", {1.f, 1.f}, {-160.f, -222.f}, {52.f, 36.f});
+  auto& count = ew::addWidget<ew::Text>(panel, "BOOST", {1.f, 1.f}, {-160.f, -222.f}, {52.f, 36.f});
   count.text = "0";
   count.align = ew::TextAlign::MiddleLeft;
   count.fontSize = 30.f;
@@ -92,33 +83,33 @@ void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
   panel.get<ew::Image>()->stretch();
   auto& autoHide = panel.add<TouchControlsShow>();
 
-  auto& stick = widget<platform::VirtualStick>(panel, "Stick", {0.f, 1.f}, {36.f, -36.f}, {170.f, 170.f});
+  auto& stick = ew::addWidget<platform::VirtualStick>(panel, "Stick", {0.f, 1.f}, {36.f, -36.f}, {170.f, 170.f});
   stick.pivot = {0.f, 1.f};
   stick.baseColor = {1.f, 1.f, 1.f, 0.18f};
   stick.knobColor = {1.f, 1.f, 1.f, 0.45f};
 
-  auto& fire1 = widget<platform::VirtualButton>(panel, kFireButton, {1.f, 1.f}, {-30.f, -30.f}, {120.f, 120.f});
+  auto& fire1 = ew::addWidget<platform::VirtualButton>(panel, kFireButton, {1.f, 1.f}, {-30.f, -30.f}, {120.f, 120.f});
   fire1.buttonName = "Fire1";
   roundControl(fire1, "FIRE", {0.95f, 0.3f, 0.1f, 0.5f}, 24.f);
-  auto& fire2 = widget<platform::VirtualButton>(panel, "Fire2", {1.f, 1.f}, {-165.f, -30.f}, {80.f, 80.f});
+  auto& fire2 = ew::addWidget<platform::VirtualButton>(panel, "Fire2", {1.f, 1.f}, {-165.f, -30.f}, {80.f, 80.f});
   fire2.buttonName = "Fire2";
   roundControl(fire2, "SWAP", {0.6f, 0.4f, 0.9f, 0.5f}, 18.f);
 
-  auto& speed = widget<racebtnSpeedup>(panel, kSpeedUpButton, {1.f, 1.f}, {-30.f, -165.f}, {100.f, 100.f});
+  auto& speed = ew::addWidget<racebtnSpeedup>(panel, kSpeedUpButton, {1.f, 1.f}, {-30.f, -165.f}, {100.f, 100.f});
   roundControl(speed, "SPEED", {0.2f, 0.75f, 0.95f, 0.5f}, 20.f);
 
-  auto& boost = widget<ew::Button>(panel, kBoostButton, {1.f, 1.f}, {-160.f, -125.f}, {86.f, 86.f});
+  auto& boost = ew::addWidget<ew::Button>(panel, kBoostButton, {1.f, 1.f}, {-160.f, -125.f}, {86.f, 86.f});
   roundControl(boost, "BOOST", {1.f, 0.8f, 0.2f, 0.55f}, 18.f);
   buildBoostCounter(panel, ui);
 
   for (ew::Widget* w : std::initializer_list<ew::Widget*>{&stick, &fire1, &fire2, &speed, &boost}) autoHide.add(*w);
 
-  auto& healthLabel = widget<ew::Text>(panel, "HealthLabel", {0.f, 0.f}, {30.f, 24.f}, {120.f, 30.f});
+  auto& healthLabel = ew::addWidget<ew::Text>(panel, "HealthLabel", {0.f, 0.f}, {30.f, 24.f}, {120.f, 30.f});
   healthLabel.pivot = {0.f, 0.f};
   healthLabel.text = "HEALTH";
   healthLabel.align = ew::TextAlign::MiddleLeft;
   healthLabel.fontSize = 22.f;
-  auto& health = widget<ew::Slider>(panel, "Health", {0.f, 0.f}, {140.f, 28.f}, {320.f, 22.f});
+  auto& health = ew::addWidget<ew::Slider>(panel, "Health", {0.f, 0.f}, {140.f, 28.f}, {320.f, 22.f});
   health.pivot = {0.f, 0.f};
   health.minValue = 0.f;
   health.maxValue = 100.f;
@@ -126,7 +117,7 @@ void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
   health.fillColor = {0.3f, 0.9f, 0.35f, 1.f};
   health.setValue(100.f);
 
-  auto& view = widget<ew::Button>(panel, "ViewToggle", {1.f, 0.f}, {-30.f, 24.f}, {110.f, 60.f});
+  auto& view = ew::addWidget<ew::Button>(panel, "ViewToggle", {1.f, 0.f}, {-30.f, 24.f}, {110.f, 60.f});
   view.pivot = {1.f, 0.f};
   styleButton(view, "VIEW", {0.9f, 0.9f, 0.9f, 0.6f});
   auto& toggle = view.object().add<camerabtn>();
