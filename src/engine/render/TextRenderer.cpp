@@ -7,7 +7,7 @@
 
 #include "engine/io/RegularFile.h"
 #include "engine/log/Log.h"
-#include "engine/ui/Font.h"
+#include "engine/render/Font.h"
 
 #define STBTT_STATIC
 #define STB_RECT_PACK_IMPLEMENTATION

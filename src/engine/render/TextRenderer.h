@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/render/Texture.h"
-#include "engine/ui/DrawList.h"
+#include "engine/render/DrawList.h"
 
 namespace ew {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/DrawList.h"
+#include "engine/render/DrawList.h"
 
 namespace ew {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/Font.h"
+#include "engine/render/Font.h"
 
 #define STBTT_STATIC  // private copy: another part of the program may include stb_truetype too
 #define STB_TRUETYPE_IMPLEMENTATION
