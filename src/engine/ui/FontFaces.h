@@ -1,0 +1,44 @@
+#pragma once
+// The chain of font faces text is drawn from: the first face that has a character's glyph draws
+// it (DejaVu for Latin, Greek and Cyrillic, then a CJK fallback). All faces are set to one em
+// size, chosen so the first face's ascender-to-descender height is the bake size, and are never
+// hinted, so glyph advances scale exactly with the drawn size.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct FT_FaceRec_;
+struct hb_font_t;
+
+namespace ew {
+
+class FontFaces {
+ public:
+  // Loads every readable face of `chain` (the first is the main face); the main face missing
+  // leaves the chain empty.
+  FontFaces(const std::vector<std::filesystem::path>& chain, float bakePixelSize);
+  ~FontFaces();
+  FontFaces(const FontFaces&) = delete;
+  FontFaces& operator=(const FontFaces&) = delete;
+
+  bool empty() const { return faces_.empty(); }
+  size_t size() const { return faces_.size(); }
+  // The first face with a glyph for `codepoint`, or -1.
+  int faceFor(uint32_t codepoint) const;
+  FT_FaceRec_* face(size_t i) const;
+  hb_font_t* shaper(size_t i) const;
+
+  // Main-face metrics per pixel of drawn size.
+  float ascent() const { return ascent_; }
+  float lineHeight() const { return lineHeight_; }
+
+ private:
+  struct Face;
+  std::vector<std::unique_ptr<Face>> faces_;
+  void* library_ = nullptr;  // FT_Library
+  float ascent_ = 0.9f, lineHeight_ = 1.2f;
+};
+
+}  // namespace ew
