@@ -65,6 +65,8 @@ int FontFaces::faceFor(uint32_t cp) const {
   return -1;
 }
 
+uint32_t FontFaces::glyphIndex(size_t i, uint32_t cp) const { return FT_Get_Char_Index(faces_[i]->ft, cp); }
+
 FT_FaceRec_* FontFaces::face(size_t i) const { return faces_[i]->ft; }
 hb_font_t* FontFaces::shaper(size_t i) const { return faces_[i]->hb; }
 

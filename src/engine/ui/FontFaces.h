@@ -27,6 +27,8 @@ class FontFaces {
   size_t size() const { return faces_.size(); }
   // The first face with a glyph for `codepoint`, or -1.
   int faceFor(uint32_t codepoint) const;
+  // The glyph index of `codepoint` in face `i` (0: the face has none).
+  uint32_t glyphIndex(size_t i, uint32_t codepoint) const;
   FT_FaceRec_* face(size_t i) const;
   hb_font_t* shaper(size_t i) const;
 
