@@ -63,9 +63,7 @@ Font::Font(const std::vector<std::filesystem::path>& chain, float bakePixelSize)
     : bakeSize_(bakePixelSize), faces_(std::make_unique<FontFaces>(chain, bakePixelSize)) {
   if (!loaded()) {
     log("Font file missing or unreadable; text is measured with a fixed-width fallback");
-    return;
   }
-  layout(commonCharacters(), bakeSize_, {0.f, 0.f, 0.f, 0.f}, TextAlign::UpperLeft);
 }
 
 Font::~Font() = default;
@@ -73,11 +71,10 @@ Font::~Font() = default;
 bool Font::loaded() const { return faces_ && !faces_->empty(); }
 
 const ShapedLine& Font::shaped(std::string_view line) const {
-  const std::string key(line);
-  auto it = lines_.find(key);
+  auto it = lines_.find(line);
   if (it != lines_.end()) return it->second;
   if (lines_.size() >= kShapedLinesKept) lines_.clear();
-  return lines_.emplace(key, shapeLine(line, *faces_)).first->second;
+  return lines_.emplace(std::string(line), shapeLine(line, *faces_)).first->second;
 }
 
 const Font::Glyph& Font::glyph(uint16_t face, uint32_t index) const {
@@ -156,6 +153,10 @@ Vec2 Font::measure(std::string_view text, float px) const {
 std::vector<GlyphQuad> Font::layout(std::string_view text, float px, const Rect& box, TextAlign align) const {
   std::vector<GlyphQuad> out;
   if (!loaded() || text.empty() || px <= 0.f) return out;
+  if (!warmed_) {  // the common glyphs in one go: one atlas upload for all of them
+    warmed_ = true;
+    layout(commonCharacters(), bakeSize_, {0.f, 0.f, 0.f, 0.f}, TextAlign::UpperLeft);
+  }
   const int a = int(align);
   const int column = a % 3, row = a / 3;  // TextAlign is ordered Upper/Middle/Lower x Left/Center/Right
   const float blockH = measure(text, px).y;

@@ -73,8 +73,13 @@ class Font {
   std::unique_ptr<FontFaces> faces_;
   // Filled as text is measured and drawn; both are caches, so a const font may grow them.
   mutable GlyphAtlas atlas_;
+  mutable bool warmed_ = false;
   mutable std::unordered_map<uint64_t, Glyph> glyphs_;
-  mutable std::unordered_map<std::string, ShapedLine> lines_;
+  struct TextHash {
+    using is_transparent = void;  // find() with a string_view: no string made per lookup
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  mutable std::unordered_map<std::string, ShapedLine, TextHash, std::equal_to<>> lines_;
 };
 
 // Decodes one UTF-8 code point at `i` and advances `i` (a malformed byte reads as '?').

@@ -26,32 +26,50 @@ struct FontFaces::Face {
 
 FontFaces::FontFaces(const std::vector<std::filesystem::path>& chain, float bakePixelSize) {
   FT_Library lib = nullptr;
-  if (FT_Init_FreeType(&lib) != 0) {
-    log("Font library could not start; text is measured with a fixed-width fallback");
-    return;
-  }
+  if (chain.empty() || FT_Init_FreeType(&lib) != 0) return;
   library_ = lib;
-  FT_F26Dot6 emSize = 0;  // 26.6 pixels, from the main face
-  for (size_t i = 0; i < chain.size(); ++i) {
-    auto face = std::make_unique<Face>();
-    if (readRegularFile(chain[i], kMaxFontBytes, face->bytes) != FileRead::Ok ||
-        FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(face->bytes.data()), FT_Long(face->bytes.size()), 0, &face->ft) != 0 ||
-        !FT_IS_SCALABLE(face->ft)) {
-      if (i == 0) return;  // no main face: no text
+  std::unique_ptr<Face> main = open(chain[0]);
+  if (!main) return;  // no main face: no text
+  const float units = float(main->ft->ascender - main->ft->descender);
+  ascent_ = float(main->ft->ascender) / units;
+  lineHeight_ = float(main->ft->height) / units;
+  emSize_ = FT_F26Dot6(bakePixelSize * float(main->ft->units_per_EM) / units * 64.f + 0.5f);
+  FT_Set_Char_Size(main->ft, 0, emSize_, 72, 72);
+  main->hb = hb_ft_font_create_referenced(main->ft);
+  hb_ft_font_set_load_flags(main->hb, FT_LOAD_NO_HINTING);
+  faces_.push_back(std::move(main));
+  unopened_.assign(chain.begin() + 1, chain.end());
+}
+
+std::unique_ptr<FontFaces::Face> FontFaces::open(const std::filesystem::path& file) const {
+  auto face = std::make_unique<Face>();
+  if (readRegularFile(file, kMaxFontBytes, face->bytes) != FileRead::Ok ||
+      FT_New_Memory_Face(static_cast<FT_Library>(library_), reinterpret_cast<const FT_Byte*>(face->bytes.data()), FT_Long(face->bytes.size()),
+                         0, &face->ft) != 0 ||
+      !FT_IS_SCALABLE(face->ft))
+    return nullptr;
+  return face;
+}
+
+void FontFaces::openFallbacks() const {
+  if (unopened_.empty() || faces_.empty()) return;
+  for (const std::filesystem::path& file : unopened_) {
+    std::unique_ptr<Face> face = open(file);
+    if (!face) {
       log("Fallback font missing or unreadable; characters only it has are drawn as '?'");
       continue;
     }
-    if (i == 0) {
-      const float units = float(face->ft->ascender - face->ft->descender);
-      ascent_ = float(face->ft->ascender) / units;
-      lineHeight_ = float(face->ft->height) / units;
-      emSize = FT_F26Dot6(bakePixelSize * float(face->ft->units_per_EM) / units * 64.f + 0.5f);
-    }
-    FT_Set_Char_Size(face->ft, 0, emSize, 72, 72);
+    FT_Set_Char_Size(face->ft, 0, emSize_, 72, 72);  // the main face's em, so the faces match
     face->hb = hb_ft_font_create_referenced(face->ft);
     hb_ft_font_set_load_flags(face->hb, FT_LOAD_NO_HINTING);
     faces_.push_back(std::move(face));
   }
+  unopened_.clear();
+}
+
+size_t FontFaces::size() const {
+  openFallbacks();
+  return faces_.size();
 }
 
 FontFaces::~FontFaces() {
@@ -60,7 +78,10 @@ FontFaces::~FontFaces() {
 }
 
 int FontFaces::faceFor(uint32_t cp) const {
-  for (size_t i = 0; i < faces_.size(); ++i)
+  if (faces_.empty()) return -1;
+  if (FT_Get_Char_Index(faces_[0]->ft, cp) != 0) return 0;
+  openFallbacks();
+  for (size_t i = 1; i < faces_.size(); ++i)
     if (FT_Get_Char_Index(faces_[i]->ft, cp) != 0) return int(i);
   return -1;
 }

@@ -16,15 +16,16 @@ namespace ew {
 
 class FontFaces {
  public:
-  // Loads every readable face of `chain` (the first is the main face); the main face missing
-  // leaves the chain empty.
+  // Loads the main face of `chain` at once and each fallback the first time a character needs
+  // one; the main face missing leaves the chain empty.
   FontFaces(const std::vector<std::filesystem::path>& chain, float bakePixelSize);
   ~FontFaces();
   FontFaces(const FontFaces&) = delete;
   FontFaces& operator=(const FontFaces&) = delete;
 
   bool empty() const { return faces_.empty(); }
-  size_t size() const { return faces_.size(); }
+  // The faces of the chain, the fallbacks among them opened now if they were not yet.
+  size_t size() const;
   // The first face with a glyph for `codepoint`, or -1.
   int faceFor(uint32_t codepoint) const;
   // The glyph index of `codepoint` in face `i` (0: the face has none).
@@ -38,8 +39,13 @@ class FontFaces {
 
  private:
   struct Face;
-  std::vector<std::unique_ptr<Face>> faces_;
+  std::unique_ptr<Face> open(const std::filesystem::path& file) const;
+  void openFallbacks() const;
+  // Fallbacks join faces_ on first need, which a const lookup may trigger.
+  mutable std::vector<std::unique_ptr<Face>> faces_;
+  mutable std::vector<std::filesystem::path> unopened_;
   void* library_ = nullptr;  // FT_Library
+  long emSize_ = 0;          // 26.6 pixels, from the main face
   float ascent_ = 0.9f, lineHeight_ = 1.2f;
 };
 

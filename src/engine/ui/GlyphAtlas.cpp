@@ -9,7 +9,7 @@ namespace {
 int roundUp(int v) { return (v + GlyphAtlas::kCellAlign - 1) / GlyphAtlas::kCellAlign * GlyphAtlas::kCellAlign; }
 }  // namespace
 
-GlyphAtlas::GlyphAtlas(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * size_t(height), 0) {}
+GlyphAtlas::GlyphAtlas(int width, int height) : width_(width), height_(height) {}
 
 void GlyphAtlas::clear() {
   std::fill(pixels_.begin(), pixels_.end(), uint8_t(0));
@@ -29,6 +29,7 @@ std::optional<GlyphAtlas::Slot> GlyphAtlas::add(int w, int h, const uint8_t* pix
     shelfH_ = 0;
   }
   if (shelfY_ + cellH > height_) return std::nullopt;
+  if (pixels_.empty()) pixels_.assign(size_t(width_) * size_t(height_), 0);
   const Slot slot{shelfX_ + kCellAlign, shelfY_ + kCellAlign};
   for (int row = 0; row < h; ++row)
     std::memcpy(&pixels_[size_t(slot.y + row) * size_t(width_) + size_t(slot.x)], pixels + ptrdiff_t(row) * pitch, size_t(w));

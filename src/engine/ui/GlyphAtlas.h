@@ -13,7 +13,8 @@ class GlyphAtlas {
  public:
   static constexpr int kCellAlign = 8;
 
-  explicit GlyphAtlas(int width = 2048, int height = 2048);
+  // The texels are allocated with the first glyph (a font only measured never needs them).
+  explicit GlyphAtlas(int width = 1024, int height = 1024);
 
   struct Slot {
     int x = 0, y = 0;  // top-left texel of the glyph's bitmap
@@ -26,7 +27,7 @@ class GlyphAtlas {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  const std::vector<uint8_t>& pixels() const { return pixels_; }  // empty until the first glyph
   // Bumped on every change, so a copy on the GPU knows to upload again.
   uint32_t revision() const { return revision_; }
 
