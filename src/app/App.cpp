@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/input/Input.h"
 #include "engine/window/Window.h"
+#include "state/SettingsSystem.h"
 #include "leaderboard/Leaderboard.h"
 #include "leaderboard/LeaderboardPanel.h"
 #include "scenes/SceneList.h"
@@ -80,8 +81,9 @@ void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace) {
   ew::Renderer* renderer = engine.system<ew::Renderer>();
   ew::Input* input = ew::Input::of(engine);
   const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const double frameSeconds = 1.0 / o.fps;
   for (long long frame = 1; !o.frames || frame <= *o.frames; ++frame) {
+    // --fps given on the command line wins over the frame cap of the options screen.
+    const double frameSeconds = 1.0 / (o.fpsGiven ? o.fps : double(SettingsSystem::current(engine).fpsCap));
     const Uint64 started = SDL_GetPerformanceCounter();
     engine.runFrame();
     if (trace) trace->write(engine);

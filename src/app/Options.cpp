@@ -89,6 +89,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       long long n = 0;
       if (!value(v) || !parseInt(v, 1, 1000, n)) return fail("--fps needs a whole number from 1 to 1000");
       o.fps = int(n);
+      o.fpsGiven = true;
     } else if (a == "--frames") {
       long long n = 0;
       if (!value(v) || !parseInt(v, 0, 1'000'000'000LL, n)) return fail("--frames needs a whole number of frames, 0 or more");

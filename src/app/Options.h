@@ -12,6 +12,7 @@ namespace emberwing {
 struct Options {
   bool headless = false;
   int fps = 60;
+  bool fpsGiven = false;  // --fps was given (windowed, it then wins over the options screen's frame cap)
   std::optional<long long> frames;  // quit after this many frames
   std::string prefsPath;            // empty: the user's data directory
   std::string scene;                // empty: build index 0

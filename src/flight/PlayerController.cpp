@@ -8,6 +8,7 @@
 #include "flight/FlightSystem.h"
 #include "flight/FlightView.h"
 #include "platform/touch/TouchControls.h"
+#include "state/SettingsSystem.h"
 
 namespace emberwing {
 
@@ -17,6 +18,16 @@ ew::Vec3 PlayerController::rawAcceleration() const {
 }
 
 ew::Vec3 PlayerController::AdjustedAccelerometer() const { return glm::mat3(baseMatrix) * rawAcceleration(); }
+
+// The calibrated tilt as the player asked to steer: scaled by the sensitivity, either axis inverted.
+ew::Vec3 PlayerController::steeringTilt() const {
+  const Settings s = SettingsSystem::current(engine());
+  const float scale = float(s.tiltSensitivity) / 100.f;
+  ew::Vec3 t = AdjustedAccelerometer();
+  t.x *= scale * (s.invertTurn ? -1.f : 1.f);
+  t.y *= scale * (s.invertPitch ? -1.f : 1.f);
+  return t;
+}
 
 void PlayerController::Adjust() {
   baseMatrix = ew::Mat4(1.f);
@@ -46,16 +57,17 @@ void PlayerController::controlStep(FlightSystem& f) {
   const float h = touch ? touch->axis("Horizontal") : 0.f;
   const float v = touch ? touch->axis("Vertical") : 0.f;
   f.SimpleControl = SimpleControl;
-  f.AxisControl({0.f, AdjustedAccelerometer().y});
+  const ew::Vec3 tilt = steeringTilt();
+  f.AxisControl({0.f, tilt.y});
   f.AxisRotation({h, 0.f});
   f.AxisRotation2({v, 0.f});
   if (SimpleControl) {
     f.DirectVelocity = false;
-    f.TurnControl(AdjustedAccelerometer().x);
+    f.TurnControl(tilt.x);
   } else {
     f.DirectVelocity = directVelBack;
   }
-  f.TurnControl(AdjustedAccelerometer().x);  // with SimpleControl on, the turn counts twice
+  f.TurnControl(tilt.x);  // with SimpleControl on, the turn counts twice
   weapons(f);
   if (touch && touch->keyDown(ew::Key::C))
     if (FlightView* view = View.get()) view->SwitchCameras();
