@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/input/Input.h"
 #include "engine/window/Window.h"
+#include "menu/options/OptionsPanel.h"
 #include "state/SettingsSystem.h"
 #include "leaderboard/Leaderboard.h"
 #include "leaderboard/LeaderboardPanel.h"
@@ -157,6 +158,7 @@ int runApp(int argc, char** argv) {
   // The board on a screen of its own too (--scene Leaderboard; the main menu hosts it behind SCORES),
   // outside the build list, so build indices stay as they are.
   engine.addScene({"Leaderboard", buildLeaderboardScene, {}});
+  engine.addScene({"Options", buildOptionsScene, {}});  // the options screen alone, like the board
   if (int rc = startScene(engine, o)) return rc;
 
   runLoop(engine, o, o.tracePath.empty() ? nullptr : &trace);
