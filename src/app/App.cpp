@@ -139,6 +139,11 @@ int runApp(int argc, char** argv) {
     clock = std::make_unique<ew::RealClock>();
   std::unique_ptr<ew::Window> window;  // outlives the engine and the renderer it installs
   int exitCode = 0;
+  if (!o.sizeGiven && !o.headless) {  // the size the player chose on the options screen
+    const Settings chosen = Settings::read(*prefs);
+    o.width = chosen.window().w;
+    o.height = chosen.window().h;
+  }
   if (!o.headless && !openWindow(o, window, error)) {
     std::cerr << "emberwing: " << error << "\n";
     return 1;

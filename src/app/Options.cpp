@@ -111,6 +111,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.screenshotDir)) return fail("--screenshot-every needs a directory after the number of frames");
     } else if (a == "--size") {
       if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, each from 64 to 8192, e.g. 1280x720");
+      o.sizeGiven = true;
     } else if (a == "--trace") {
       if (!value(o.tracePath) || o.tracePath.empty()) return fail("--trace needs the path of the file to write");
     } else if (a == "--pref") {

@@ -24,6 +24,7 @@ struct Options {
   int screenshotEvery = 0;
   std::string screenshotDir;
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size was given: it wins over the options screen's window size
   std::string tracePath;                           // --trace: a JSON line per frame
   std::vector<std::pair<std::string, int>> prefs;  // --pref KEY=INT, stored before the first frame
   platform::ads::SimConfig ads;  // the simulated ad networks (--ads); ads.enabled false: none

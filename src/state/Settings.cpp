@@ -38,6 +38,10 @@ Settings Settings::read(const ew::PrefStore& p) {
   s.vsync = readFlag(p, k::vsync, d.vsync);
   s.fpsCap = p.hasKey(k::fpscap) ? nearestCap(p.getInt(k::fpscap, d.fpsCap)) : d.fpsCap;
   s.showFps = readFlag(p, k::showfps, d.showFps);
+  s.windowSize = readRange(p, k::windowsize, d.windowSize, 1, int(std::size(kWindowSizes)));
+  s.controlSize = readRange(p, k::controlsize, d.controlSize, 60, 150);
+  s.leftHanded = readFlag(p, k::lefthanded, d.leftHanded);
+  s.colourBlindHud = p.getInt(k::hudpalette, 1) == 2;
   return s;
 }
 
@@ -51,6 +55,10 @@ void Settings::write(ew::PrefStore& p) const {
   p.setInt(k::vsync, flag(vsync));
   p.setInt(k::fpscap, fpsCap);
   p.setInt(k::showfps, flag(showFps));
+  p.setInt(k::windowsize, windowSize);
+  p.setInt(k::controlsize, controlSize);
+  p.setInt(k::lefthanded, flag(leftHanded));
+  p.setInt(k::hudpalette, colourBlindHud ? 2 : 1);
 }
 
 void Settings::writeDefaultsOnce(ew::PrefStore& p) {

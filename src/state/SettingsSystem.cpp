@@ -8,7 +8,10 @@
 
 namespace emberwing {
 
-SettingsSystem::SettingsSystem(ew::Engine& engine, ew::Window* window) : engine_(engine), window_(window) { engine_.addSystem(this); }
+SettingsSystem::SettingsSystem(ew::Engine& engine, ew::Window* window) : engine_(engine), window_(window) {
+  engine_.addSystem(this);
+  beginFrame();  // in force before the first scene is built (it lays out its controls from them)
+}
 
 SettingsSystem::~SettingsSystem() { engine_.removeSystem(this); }
 
@@ -37,7 +40,10 @@ void SettingsSystem::apply() {
   if (window_) {
     if (window_->fullscreen() != settings_.fullscreen) window_->toggleFullscreen();
     window_->setVsync(settings_.vsync);
+    // The window opened at the stored size (or at --size): only a size chosen since resizes it.
+    if (windowSize_ != 0 && settings_.windowSize != windowSize_) window_->resize(settings_.window().w, settings_.window().h);
   }
+  windowSize_ = settings_.windowSize;
 }
 
 // --- bindings in the store ----------------------------------------------------------------

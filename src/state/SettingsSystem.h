@@ -1,7 +1,8 @@
 #pragma once
 // Puts the player's options into effect: the audio buses' volumes, the window's mode and vsync,
-// the frame-rate read-out and the key bindings, from the preference store at the first frame
-// and again whenever reload() is asked for (the options screen asks after every change). The
+// the frame-rate read-out and the key bindings, from the preference store when it is installed
+// (after the systems it sets up, with the store attached) and again at the start of the frame
+// after reload() (the options screen asks after every change). The
 // steering and the frame cap are read from settings() by those who use them.
 #include <string>
 
@@ -38,7 +39,8 @@ class SettingsSystem : public ew::System {
   ew::Engine& engine_;
   ew::Window* window_;
   Settings settings_;
-  bool pending_ = true;
+  bool pending_ = true;  // read the store at the next beginFrame()
+  int windowSize_ = 0;  // as the window was opened (0: not yet known): only a change resizes it
 };
 
 // Bindings kept in the preference store, one key per slot: "bind.<action>.key1", ".key2"

@@ -95,7 +95,7 @@ void Renderer::render() {
   glDisable(GL_SCISSOR_TEST);
 
   if (debugOverlay_) addDebugText(w);
-  if (fpsReadout_) addFpsText();
+  if (fpsReadout_) addFpsText(w, h);
   stats_.drawCalls += overlayPass_->draw(overlay_, *text_, *cache_, w, h);
   overlay_.clear();
   target_->present(w, h);
@@ -141,7 +141,7 @@ void Renderer::drawCamera(Camera& camera, const Environment* env, int w, int h) 
   stats_.particles += particles_->draw(ofEngine<ParticleEmitter>(engine_), view, stats_.drawCalls);
 }
 
-void Renderer::addFpsText() {
+void Renderer::addFpsText(int w, int h) {
   fpsSeconds_ += double(engine_.time().unscaledDeltaTime);
   ++fpsFrames_;
   if (fpsSeconds_ >= 0.5 || fpsText_.empty()) {
@@ -153,7 +153,7 @@ void Renderer::addFpsText() {
   }
   const float size = 16.f;
   const Vec2 box = text_->measure(fpsText_, size);
-  const Rect panel{8.f, 8.f, box.x + 12.f, box.y + 6.f};
+  const Rect panel{(float(w) - box.x) * 0.5f - 6.f, float(h) - box.y - 14.f, box.x + 12.f, box.y + 6.f};
   overlay_.rect(panel, {0.f, 0.f, 0.f, 0.55f});
   overlay_.text({panel.x + 6.f, panel.y + 3.f, box.x, box.y}, fpsText_, size, {1.f, 1.f, 0.8f, 1.f}, TextAlign::UpperLeft);
 }

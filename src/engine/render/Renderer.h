@@ -62,7 +62,7 @@ class Renderer : public System {
   Stats stats() const { return stats_; }
   void setDebugOverlay(bool on) { debugOverlay_ = on; }
   bool debugOverlay() const { return debugOverlay_; }
-  // A small frame-rate read-out in the top-left corner (averaged over half a second).
+  // A small frame-rate read-out at the bottom of the screen, in the middle (averaged over half a second).
   void setFpsReadout(bool on) { fpsReadout_ = on; }
   bool fpsReadout() const { return fpsReadout_; }
   const std::string& fpsText() const { return fpsText_; }
@@ -76,7 +76,7 @@ class Renderer : public System {
   Environment* liveEnvironment() const;
   void drawCamera(Camera& camera, const Environment* env, int w, int h);
   void addDebugText(int w);
-  void addFpsText();
+  void addFpsText(int w, int h);
 
   Engine& engine_;
   Window& window_;

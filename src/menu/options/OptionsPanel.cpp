@@ -28,7 +28,7 @@ constexpr Vec4 kEmber{1.f, 0.55f, 0.15f, 0.9f};
 constexpr Vec4 kStone{0.45f, 0.45f, 0.5f, 0.9f};
 constexpr Vec4 kShared{0.85f, 0.25f, 0.2f, 0.9f};  // a key two actions share
 constexpr Vec4 kListening{1.f, 0.85f, 0.3f, 1.f};
-constexpr float kRowStep = 50.f, kFirstRow = 140.f;
+constexpr float kRowStep = 62.f, kFirstRow = 150.f;
 constexpr float kKeyRowStep = 34.f, kFirstKeyRow = 168.f;
 
 ew::Text& label(ew::SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, float font,
@@ -53,19 +53,25 @@ ew::Button& button(ew::SceneObject& parent, const std::string& name, const std::
 
 float rowY(int row) { return kFirstRow + kRowStep * float(row); }
 
-ew::Slider& slider(ew::SceneObject& page, const char* name, const char* caption, int row, float lo, float hi, ew::Text*& value) {
-  label(page, std::string(name) + "Label", {0.f, 0.f}, {90.f, rowY(row)}, {360.f, 40.f}, 24.f).text = caption;
-  auto& s = ew::addWidget<ew::Slider>(page, name, {0.f, 0.f}, {520.f, rowY(row)}, {420.f, 30.f});
+// Two columns of settings: a caption, then its control (and a slider's value).
+struct Column {
+  float label, control;
+};
+constexpr Column kLeft{60.f, 330.f}, kRight{620.f, 900.f};
+
+ew::Slider& slider(ew::SceneObject& page, const char* name, const char* caption, Column col, int row, float lo, float hi, ew::Text*& value) {
+  label(page, std::string(name) + "Label", {0.f, 0.f}, {col.label, rowY(row)}, {260.f, 40.f}, 22.f).text = caption;
+  auto& s = ew::addWidget<ew::Slider>(page, name, {0.f, 0.f}, {col.control, rowY(row)}, {180.f, 28.f});
   s.pivot = {0.f, 0.5f};
   s.minValue = lo;
   s.maxValue = hi;
-  value = &label(page, std::string(name) + "Value", {0.f, 0.f}, {965.f, rowY(row)}, {120.f, 40.f}, 24.f);
+  value = &label(page, std::string(name) + "Value", {0.f, 0.f}, {col.control + 195.f, rowY(row)}, {80.f, 40.f}, 22.f);
   return s;
 }
 
-ew::Button& toggle(ew::SceneObject& page, const char* name, const char* caption, int row) {
-  label(page, std::string(name) + "Label", {0.f, 0.f}, {90.f, rowY(row)}, {420.f, 40.f}, 24.f).text = caption;
-  return button(page, name, "OFF", {0.f, 0.f}, {520.f, rowY(row)}, {170.f, 40.f});
+ew::Button& toggle(ew::SceneObject& page, const char* name, const char* caption, Column col, int row) {
+  label(page, std::string(name) + "Label", {0.f, 0.f}, {col.label, rowY(row)}, {270.f, 40.f}, 22.f).text = caption;
+  return button(page, name, "OFF", {0.f, 0.f}, {col.control, rowY(row)}, {col.control == kLeft.control ? 180.f : 200.f, 42.f});
 }
 
 void showToggle(ew::Button* b, bool on) {
@@ -88,21 +94,30 @@ void buildMainPage(ew::SceneObject& root, OptionsPanel& p) {
   ew::SceneObject& page = root.addChild("OptionsMain");
   p.mainPage = &page;
   OptionsPanel* self = &p;
-  p.music = &slider(page, "MusicSlider", "Music volume", 0, 0.f, 100.f, p.musicValue);
+  p.music = &slider(page, "MusicSlider", "Music volume", kLeft, 0, 0.f, 100.f, p.musicValue);
   p.music->onValueChanged = [self](float v) { self->change([v](Settings& s) { s.musicVolume = int(v + 0.5f); }); };
-  p.effects = &slider(page, "EffectsSlider", "Effects volume", 1, 0.f, 100.f, p.effectsValue);
+  p.effects = &slider(page, "EffectsSlider", "Effects volume", kLeft, 1, 0.f, 100.f, p.effectsValue);
   p.effects->onValueChanged = [self](float v) { self->change([v](Settings& s) { s.effectsVolume = int(v + 0.5f); }); };
-  p.tilt = &slider(page, "TiltSlider", "Steering sensitivity", 2, 50.f, 200.f, p.tiltValue);
+  p.tilt = &slider(page, "TiltSlider", "Steering sensitivity", kLeft, 2, 50.f, 200.f, p.tiltValue);
   p.tilt->onValueChanged = [self](float v) { self->change([v](Settings& s) { s.tiltSensitivity = int(v + 0.5f); }); };
-  p.invertTurn = &toggle(page, "InvertTurnButton", "Invert turning", 3);
+  p.invertTurn = &toggle(page, "InvertTurnButton", "Invert turning", kLeft, 3);
   p.invertTurn->onClick = [self] { self->change([](Settings& s) { s.invertTurn = !s.invertTurn; }); };
-  p.invertPitch = &toggle(page, "InvertPitchButton", "Invert climb and dive", 4);
+  p.invertPitch = &toggle(page, "InvertPitchButton", "Invert climb and dive", kLeft, 4);
   p.invertPitch->onClick = [self] { self->change([](Settings& s) { s.invertPitch = !s.invertPitch; }); };
-  p.fullscreen = &toggle(page, "FullscreenButton", "Full screen", 5);
+  p.controls = &slider(page, "ControlSizeSlider", "Touch control size", kLeft, 5, 60.f, 150.f, p.controlsValue);
+  p.controls->onValueChanged = [self](float v) { self->change([v](Settings& s) { s.controlSize = int(v + 0.5f); }); };
+  p.leftHanded = &toggle(page, "LeftHandedButton", "Left-handed controls", kLeft, 6);
+  p.leftHanded->onClick = [self] { self->change([](Settings& s) { s.leftHanded = !s.leftHanded; }); };
+
+  p.fullscreen = &toggle(page, "FullscreenButton", "Full screen", kRight, 0);
   p.fullscreen->onClick = [self] { self->change([](Settings& s) { s.fullscreen = !s.fullscreen; }); };
-  p.vsync = &toggle(page, "VsyncButton", "Vertical sync", 6);
+  p.windowSize = &toggle(page, "WindowSizeButton", "Window size", kRight, 1);
+  p.windowSize->onClick = [self] {
+    self->change([](Settings& s) { s.windowSize = s.windowSize % int(std::size(Settings::kWindowSizes)) + 1; });
+  };
+  p.vsync = &toggle(page, "VsyncButton", "Vertical sync", kRight, 2);
   p.vsync->onClick = [self] { self->change([](Settings& s) { s.vsync = !s.vsync; }); };
-  p.fpsCap = &toggle(page, "FpsCapButton", "Frame rate limit", 7);
+  p.fpsCap = &toggle(page, "FpsCapButton", "Frame rate limit", kRight, 3);
   p.fpsCap->onClick = [self] {
     self->change([](Settings& s) {
       const auto& caps = Settings::kFpsCaps;
@@ -111,8 +126,10 @@ void buildMainPage(ew::SceneObject& root, OptionsPanel& p) {
       s.fpsCap = caps[(i + 1) % std::size(caps)];
     });
   };
-  p.showFps = &toggle(page, "ShowFpsButton", "Show the frame rate", 8);
+  p.showFps = &toggle(page, "ShowFpsButton", "Show the frame rate", kRight, 4);
   p.showFps->onClick = [self] { self->change([](Settings& s) { s.showFps = !s.showFps; }); };
+  p.palette = &toggle(page, "PaletteButton", "Colour-blind safe HUD", kRight, 5);
+  p.palette->onClick = [self] { self->change([](Settings& s) { s.colourBlindHud = !s.colourBlindHud; }); };
   button(page, "KeysButton", "KEYS AND CONTROLLER", {0.f, 1.f}, {250.f, -50.f}, {330.f, 56.f}).onClick = [self] { self->showKeys(true); };
   button(page, "OptionsBack", "BACK", {1.f, 1.f}, {-130.f, -50.f}, {180.f, 56.f}, kStone).onClick = [self] {
     if (self->onBack) self->onBack();
@@ -187,6 +204,13 @@ void OptionsPanel::refresh() {
     fpsCap->color = kEmber;
   }
   showToggle(showFps, s.showFps);
+  show(controls, controlsValue, s.controlSize, "%");
+  showToggle(leftHanded, s.leftHanded);
+  showToggle(palette, s.colourBlindHud);
+  if (windowSize) {
+    windowSize->label = std::to_string(s.window().w) + " x " + std::to_string(s.window().h);
+    windowSize->color = kEmber;
+  }
   refreshBindings();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The options screen: music and effects volume, steering sensitivity and inversion, the screen
-// (full screen, vsync, frame cap, a frame-rate read-out) and a page that rebinds every action's
-// keys and controller button. Every change is stored at once and put into effect from the next
+// The options screen: music and effects volume, steering sensitivity and inversion, the touch
+// controls' size and hand, the screen (full screen, window size, vsync, frame cap, a frame-rate
+// read-out), a colour-blind safe HUD, and a page that rebinds every action's keys and controller
+// button. Every change is stored at once and put into effect from the next
 // frame. Any screen hosts it: build it under a canvas; `onBack` is what its back control does.
 #include <functional>
 #include <string>
@@ -32,10 +33,10 @@ class OptionsPanel : public ew::Component {
   };
 
   std::function<void()> onBack;
-  ew::Slider *music = nullptr, *effects = nullptr, *tilt = nullptr;
-  ew::Text *musicValue = nullptr, *effectsValue = nullptr, *tiltValue = nullptr;
-  ew::Button *invertTurn = nullptr, *invertPitch = nullptr, *fullscreen = nullptr, *vsync = nullptr, *fpsCap = nullptr,
-             *showFps = nullptr;
+  ew::Slider *music = nullptr, *effects = nullptr, *tilt = nullptr, *controls = nullptr;
+  ew::Text *musicValue = nullptr, *effectsValue = nullptr, *tiltValue = nullptr, *controlsValue = nullptr;
+  ew::Button *invertTurn = nullptr, *invertPitch = nullptr, *leftHanded = nullptr, *fullscreen = nullptr, *windowSize = nullptr,
+             *vsync = nullptr, *fpsCap = nullptr, *showFps = nullptr, *palette = nullptr;
   ew::SceneObject *mainPage = nullptr, *keysPage = nullptr;
   ew::Text* keysPrompt = nullptr;
   std::vector<BindingRow> rows;

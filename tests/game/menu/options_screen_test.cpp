@@ -42,15 +42,19 @@ TEST(OptionsScreen, AnInputScriptSetsEveryKindOfOptionThroughTheScreen) {
   TempDir dir;
   ASSERT_FALSE(dir.path.empty());
   const fs::path script = dir.path / "options.txt";
-  std::ofstream(script) << "3 touch 780 160\n"         // the music slider, half way along
-                           "5 click InvertTurnButton\n"
-                           "7 click FpsCapButton\n"    // 60 -> 120
-                           "9 click ShowFpsButton\n"
-                           "11 click KeysButton\n"
-                           "13 click Bind12Key1\n"     // the camera's first key...
-                           "15 key Space\n"            // ...now Space, which firing also uses
-                           "17 click Bind6Pad\n"       // firing's controller button...
-                           "19 key Escape\n";          // ...cleared
+  std::ofstream(script) << "3 touch 470 170\n"         // the music slider, half way along
+                           "5 touch 500 480\n"         // the controls' size: 120 %
+                           "7 click InvertTurnButton\n"
+                           "9 click LeftHandedButton\n"
+                           "11 click WindowSizeButton\n"  // 1280 x 720 -> 1600 x 900
+                           "13 click PaletteButton\n"
+                           "15 click FpsCapButton\n"    // 60 -> 120
+                           "17 click ShowFpsButton\n"
+                           "19 click KeysButton\n"
+                           "21 click Bind12Key1\n"     // the camera's first key...
+                           "23 key Space\n"            // ...now Space, which firing also uses
+                           "25 click Bind6Pad\n"       // firing's controller button...
+                           "27 key Escape\n";          // ...cleared
   const fs::path store = dir.path / "prefs.json";
   const auto r = ::test::run("--headless --scene Options --frames 30 --prefs " + store.string() + " --input " + script.string());
   ASSERT_EQ(r.code, 0) << r.out;
@@ -61,6 +65,10 @@ TEST(OptionsScreen, AnInputScriptSetsEveryKindOfOptionThroughTheScreen) {
   EXPECT_EQ(v.value("invertpitch", 0), 1);
   EXPECT_EQ(v.value("fpscap", 0), 120);
   EXPECT_EQ(v.value("showfps", 0), 2);
+  EXPECT_EQ(v.value("controlsize", 0), 120);
+  EXPECT_EQ(v.value("lefthanded", 0), 2);
+  EXPECT_EQ(v.value("windowsize", 0), 2);
+  EXPECT_EQ(v.value("hudpalette", 0), 2);
   EXPECT_EQ(v.value("bind.Camera.key1", 0), int(SDL_SCANCODE_SPACE));
   EXPECT_EQ(v.value("bind.Fire.key1", 0), int(SDL_SCANCODE_SPACE)) << "a shared key is shown, not taken away";
   EXPECT_EQ(v.value("bind.Fire.button", 0), -1);
