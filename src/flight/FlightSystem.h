@@ -23,7 +23,6 @@
 #include "engine/ui/Text.h"
 #include "platform/kit/DamageManager.h"
 #include "platform/kit/WeaponController.h"
-#include "state/GameState.h"
 
 namespace ew {
 class SceneObject;
@@ -42,9 +41,6 @@ inline constexpr SpeedBand kCruise{1.0f, 100.f, 4.0f, 5.0f, 2.5f};
 
 class FlightSystem : public ew::Component {
  public:
-  // Class-wide: the stored boost count as read from "boost" when the dragon starts.
-  static inline int& boost = state::FlightSystem::boost;
-
   static constexpr float kCeiling = 13900.f;  // no climbing above this height
   static constexpr float kBoostSpeed = 1700.f;
   static constexpr float kBoostAnimatorSpeed = 3.5f;

@@ -19,7 +19,7 @@
 #include "scenes/arena/DragonHands.h"
 #include "course/CourseInfo.h"
 #include "scenes/common/GameplayUi.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {

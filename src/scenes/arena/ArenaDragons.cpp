@@ -21,7 +21,7 @@
 #include "presentation/DragonModel.h"
 #include "scenes/common/PlayerDragon.h"
 #include "presentation/HitSpark.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
