@@ -165,16 +165,12 @@ void LevelManager::startAdRoutines() {
 }
 
 ew::Routine LevelManager::adspaused() {
-  int counter = 0;
-  co_await ew::waitSeconds(0.f);
-  while (++counter <= 15) co_await ew::waitSeconds(0.f);
+  co_await ew::waitFrames(16);
   if (ads) ads->ShowAdmobVexa(engine());
 }
 
 ew::Routine LevelManager::adsbannerz() {
-  int counter = 0;
-  co_await ew::waitSeconds(0.f);
-  while (++counter <= 25) co_await ew::waitSeconds(0.f);
+  co_await ew::waitFrames(26);
   applyLayout(BannerLayout::Paused);
 }
 

@@ -88,20 +88,12 @@ void GuiManagers::lvlSelection(int lvl) {
 }
 
 ew::Routine GuiManagers::sceneload() {
-  int counter = 0;
-  while (true) {
-    co_await ew::nextFrame();
-    if (++counter > kLoadAfter) break;
-  }
+  co_await ew::waitFrames(kLoadFrame);
   engine().loadSceneAsync(scene::GamePlay);
 }
 
 ew::Routine GuiManagers::failedads() {
-  int counter = 0;
-  while (true) {
-    co_await ew::nextFrame();
-    if (++counter > kInterstitialAfter) break;
-  }
+  co_await ew::waitFrames(kInterstitialFrame);
   menuads::interstitial(engine());
 }
 
