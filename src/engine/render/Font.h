@@ -1,15 +1,25 @@
 #pragma once
-// Text fonts: DejaVu Sans (regular and bold) baked once into an alpha atlas on the CPU.
-// Widgets and the GUI measure with it; the renderer draws DrawList text with layout() quads.
-// A missing font file is logged once; the font then measures as fixed width and lays out no quads.
+// Text fonts: DejaVu Sans (regular and bold) with a CJK fallback, shaped by HarfBuzz and
+// rasterised by FreeType into one alpha atlas as glyphs are first needed (printable ASCII and
+// Latin-1 up front). Widgets and the GUI measure with it; the renderer draws DrawList text with
+// layout() quads. Glyph advances scale exactly with the size, so a text twice the size is twice
+// as wide. A missing font file is logged once; the font then measures as fixed width and lays
+// out no quads.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/TextShaper.h"
 
 namespace ew {
+
+class FontFaces;
 
 // One glyph placed on screen: a pixel rect (origin top-left) and its atlas coordinates (0..1).
 struct GlyphQuad {
@@ -17,22 +27,28 @@ struct GlyphQuad {
   Vec2 uv0{0.f}, uv1{0.f};
 };
 
+inline constexpr const char* kFallbackFontPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
 class Font {
  public:
   // The shared regular or bold face (loaded at first use).
   static const Font& get(bool bold = false);
-  // Loads a face from a file; check loaded().
+  // Loads `ttf` with the CJK fallback behind it; check loaded().
   explicit Font(const std::filesystem::path& ttf, float bakePixelSize = 48.f);
+  // Loads a chain of faces, the first being the main one.
+  Font(const std::vector<std::filesystem::path>& chain, float bakePixelSize);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  bool loaded() const { return !glyphs_.empty(); }
+  bool loaded() const;
 
-  // --- the atlas: one alpha byte per texel, rows top to bottom
-  int atlasWidth() const { return atlasW_; }
-  int atlasHeight() const { return atlasH_; }
-  const std::vector<uint8_t>& atlas() const { return atlas_; }
+  // --- the atlas: one alpha byte per texel, rows top to bottom; its size never changes, its
+  // contents grow as layout() meets new glyphs (revision() tells when)
+  int atlasWidth() const { return atlas_.width(); }
+  int atlasHeight() const { return atlas_.height(); }
+  const std::vector<uint8_t>& atlas() const { return atlas_.pixels(); }
+  uint32_t atlasRevision() const { return atlas_.revision(); }
   float bakePixelSize() const { return bakeSize_; }
 
   // --- metrics at a pixel size (the height from the lowest descender to the highest ascender)
@@ -46,17 +62,24 @@ class Font {
 
  private:
   struct Glyph {
-    uint16_t x0, y0, x1, y1;  // atlas texels
-    float xoff, yoff, xoff2, yoff2, xadvance;
+    int x = 0, y = 0, w = 0, h = 0;  // atlas texels (w == 0: nothing to draw, a space)
+    float left = 0, top = 0;         // bitmap offset from the pen, bake pixels (top: up)
   };
-  const Glyph* glyph(uint32_t codepoint) const;
+  const ShapedLine& shaped(std::string_view line) const;
+  const Glyph& glyph(uint16_t face, uint32_t index) const;
   float lineWidth(std::string_view line, float pixelSize) const;
 
   float bakeSize_;
-  float ascent_ = 0.9f, lineHeight_ = 1.2f;  // per pixel of size
-  int atlasW_ = 0, atlasH_ = 0;
-  std::vector<uint8_t> atlas_;
-  std::vector<Glyph> glyphs_;  // printable ASCII, then Latin-1
+  std::unique_ptr<FontFaces> faces_;
+  // Filled as text is measured and drawn; both are caches, so a const font may grow them.
+  mutable GlyphAtlas atlas_;
+  mutable bool warmed_ = false;
+  mutable std::unordered_map<uint64_t, Glyph> glyphs_;
+  struct TextHash {
+    using is_transparent = void;  // find() with a string_view: no string made per lookup
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  mutable std::unordered_map<std::string, ShapedLine, TextHash, std::equal_to<>> lines_;
 };
 
 // Decodes one UTF-8 code point at `i` and advances `i` (a malformed byte reads as '?').
