@@ -141,6 +141,13 @@ void FlightSystem::update() {
 
 // --- operations -----------------------------------------------------------------------------
 
+void FlightSystem::steer(const platform::Stick& s) {
+  AxisControl({0.f, s.tiltY});
+  AxisRotation({s.roll, 0.f});
+  AxisRotation2({s.mirrorRoll, 0.f});
+  TurnControl(s.tiltX);
+}
+
 void FlightSystem::AxisControl(ew::Vec2 axis) {
   const float h = object().transform().position().y;
   const float dt = time().deltaTime;

@@ -22,6 +22,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Text.h"
 #include "platform/kit/DamageManager.h"
+#include "platform/kit/FlightStick.h"
 #include "platform/kit/WeaponController.h"
 
 namespace ew {
@@ -80,7 +81,9 @@ class FlightSystem : public ew::Component {
   ew::ClipPtr Btn;
   int speedtemporary = 0;
 
-  // --- steering, called every frame by the player input (frame time = scaled frame duration)
+  // --- steering, every frame by a pilot (frame time = scaled frame duration)
+  // One frame of any pilot's stick: the tilt pitches and turns, both roll axes roll.
+  void steer(const platform::Stick& stick);
   void AxisControl(ew::Vec2 axis);    // pitch from axis.y, with the altitude ceiling
   void AxisRotation(ew::Vec2 axis);   // roll from axis.x
   void AxisRotation2(ew::Vec2 axis);  // roll from -axis.x

@@ -125,7 +125,7 @@ void wireAiHands(platform::AutopilotDriver& driver, FlightSystem& flight, platfo
   driver.Hands = [f = ew::ref(flight), w = ew::ref(weapons)](const platform::PilotOrders& o) {
     FlightSystem* fs = f.get();
     if (!fs) return;
-    steerFlight(*fs, platform::stickToward(fs->object().transform(), feelOf(*fs), o.aim));
+    fs->steer(platform::stickToward(fs->object().transform(), feelOf(*fs), o.aim));
     platform::WeaponController* wc = w.get();
     if (!wc) return;
     wc->CurrentWeapon = wantedWeapon(*wc, o.longRange);

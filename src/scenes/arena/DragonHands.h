@@ -1,7 +1,7 @@
 #pragma once
-// A pilot's hands on a dragon's flight model: what it feels of the model's rates, and the stick
-// laid on it through the same axis operations the player input uses (AI dragons), so that an AI
-// dragon flies exactly as a player's would.
+// A pilot's hands on a dragon's flight model: what it feels of the model's rates, and which weapon
+// it wants. The stick itself goes to FlightSystem::steer, as the player input's does, so that an
+// AI dragon flies exactly as a player's would.
 #include "platform/kit/FlightStick.h"
 
 namespace emberwing {
@@ -12,9 +12,6 @@ class WeaponController;
 }
 
 platform::FlightFeel feelOf(const FlightSystem& flight);
-
-// One frame of the stick: tilt to pitch and turn, the roll axis on both virtual axes' operations.
-void steerFlight(FlightSystem& flight, const platform::Stick& stick);
 
 // Weapon 0 (the homing one) for far targets, weapon 1 for near ones, when the craft has them.
 int wantedWeapon(const platform::WeaponController& weapons, bool longRange);
