@@ -22,9 +22,10 @@ ew_floor(engine HOLDS engine
   "The host engine: scenes, components and the frame loop, physics, rendering, UI, input, audio,
    the preference store and the log. It knows nothing of the game.")
 
-ew_floor(platform HOLDS platform state leaderboard
+ew_floor(platform HOLDS platform state leaderboard theme
   "What the game stands on beside the engine: the platform's services (touch controls, path mover,
-   flight-combat kit, ad networks), the run-wide record of values and the online board's client.")
+   flight-combat kit, ad networks), the run-wide record of values, the online board's client and
+   the look every screen shares.")
 
 ew_floor(play HOLDS course flight race ads
   "The rules of play: course layouts, the flight model and its pilots, the race (opponents, fire,
