@@ -56,9 +56,9 @@ ew_floor(platform HOLDS platform state leaderboard theme
    flight-combat kit, ad networks), the run-wide record of values, the online board's client and
    the look every screen shares.")
 
-ew_floor(play HOLDS course flight race ads
+ew_floor(play HOLDS course flight race arena ads
   "The rules of play: course layouts, the flight model and its pilots, the race (opponents, fire,
-   progress, finish) and when ads are shown.")
+   progress, finish), the arena's waves and when ads are shown.")
 
 ew_floor(show HOLDS audio hud presentation
   "What the player sees and hears of the play: sound and music, the heads-up display, the cameras,

@@ -16,7 +16,7 @@
 #include "platform/path/PathMover.h"
 #include "platform/touch/TouchControls.h"
 #include "race/oppoenemy.h"
-#include "scenes/arena/DragonHands.h"
+#include "flight/DragonHands.h"
 #include "course/CourseInfo.h"
 #include "scenes/common/GameplayUi.h"
 #include "state/Names.h"

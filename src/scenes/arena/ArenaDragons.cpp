@@ -16,7 +16,7 @@
 #include "platform/kit/WeaponController.h"
 #include "platform/kit/WeaponLauncher.h"
 #include "scenes/arena/ArenaArt.h"
-#include "scenes/arena/DragonHands.h"
+#include "flight/DragonHands.h"
 #include "scenes/common/DragonBody.h"
 #include "presentation/DragonModel.h"
 #include "scenes/common/PlayerDragon.h"

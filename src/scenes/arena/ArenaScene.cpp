@@ -22,8 +22,8 @@
 #include "platform/kit/WeaponController.h"
 #include "scenes/arena/ArenaArt.h"
 #include "scenes/arena/ArenaDragons.h"
-#include "scenes/arena/ArenaWaves.h"
-#include "scenes/arena/EnemyMarkers.h"
+#include "arena/ArenaWaves.h"
+#include "hud/EnemyMarkers.h"
 #include "scenes/common/GameplayUi.h"
 #include "state/GameState.h"
 

@@ -2,6 +2,7 @@
 
 #include "menu/GuiManagers.h"
 #include "menu/LevelPager.h"
+#include "menu/MenuWidgets.h"
 #include "scenes/common/MenuUi.h"
 
 namespace emberwing {

@@ -42,25 +42,6 @@ ew::Button& button(ew::SceneObject& parent, const std::string& name, const std::
 // A big screen title with a darker shadow line under it.
 void title(ew::SceneObject& parent, const std::string& text, ew::Vec2 anchor, ew::Vec2 pos, float fontSize = 64.f);
 
-// A padlock over a locked control; it swallows taps so the control below cannot be pressed.
-class LockBadge : public ew::Widget {
- public:
-  LockBadge() { blocksPointer = true; }
-  void draw(ew::DrawList& out, const ew::Rect& px, float scale) const override;
-};
-
-// A bar that fills up over `seconds` of real frames (it counts frames at 60 per second, so it
-// keeps moving while the game is paused).
-class LoadingBar : public ew::Widget {
- public:
-  float seconds = 1.7f;
-  void update() override { frames_ += 1; }
-  void draw(ew::DrawList& out, const ew::Rect& px, float scale) const override;
-
- private:
-  int frames_ = 0;
-};
-
 // A loading panel: dark glass, "LOADING", a filling bar and a hint line.
 ew::SceneObject& loadingPanel(ew::SceneObject& canvas, const std::string& name, const std::string& hint);
 

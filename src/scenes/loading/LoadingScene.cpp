@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "menu/MenuWidgets.h"
 #include "menu/loading.h"
 #include "presentation/exitAnim.h"
 #include "scenes/common/MenuBackdrop.h"

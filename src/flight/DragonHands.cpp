@@ -1,4 +1,4 @@
-#include "scenes/arena/DragonHands.h"
+#include "flight/DragonHands.h"
 
 #include "flight/FlightSystem.h"
 #include "platform/kit/WeaponController.h"
