@@ -54,8 +54,7 @@ ew_floor(engine_replay HOLDS engine/replay LIBRARY engine
 ew_floor(platform HOLDS platform state leaderboard theme
   "What the game stands on beside the engine: the platform's services (touch controls, path mover,
    flight-combat kit, ad networks), the run-wide record of values, the online board (its client and
-   panel) and
-   the look every screen shares.")
+   panel) and the look every screen shares.")
 
 ew_floor(play HOLDS course flight race arena ads
   "The rules of play: course layouts, the flight model and its pilots, the race (opponents, fire,
