@@ -30,6 +30,7 @@ CREATE TABLE IF NOT EXISTS posts (
   PRIMARY KEY (player_id, post_id)
 );
 CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHERE best IS NOT NULL;
+CREATE TABLE IF NOT EXISTS health (id INTEGER PRIMARY KEY, checked_at TIMESTAMPTZ NOT NULL);
 )sql";
 
 struct Prepared {
@@ -243,6 +244,20 @@ bool PostgresStore::healthy() {
     return withConnection([&](pqxx::connection& c) {
       pqxx::nontransaction tx(c);
       return tx.exec("SELECT 1").size() == 1;
+    });
+  } catch (const StoreError&) {
+    return false;
+  }
+}
+
+bool PostgresStore::probeWrite() {
+  try {
+    return withConnection([&](pqxx::connection& c) {
+      pqxx::work tx(c);
+      tx.exec("INSERT INTO health (id, checked_at) VALUES (1, now()) "
+              "ON CONFLICT (id) DO UPDATE SET checked_at = EXCLUDED.checked_at");
+      tx.commit();
+      return true;
     });
   } catch (const StoreError&) {
     return false;

@@ -27,6 +27,7 @@ class PostgresStore : public Store {
   std::vector<Entry> top(int n) override;
   std::optional<Standing> standing(std::int64_t id, int neighbours) override;
   bool healthy() override;
+  bool probeWrite() override;
   const char* kind() const override { return "postgres"; }
 
  private:

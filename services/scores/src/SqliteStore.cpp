@@ -29,6 +29,7 @@ CREATE TABLE IF NOT EXISTS posts (
 CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 INSERT OR IGNORE INTO counters VALUES ('reach', 0);
 CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHERE best IS NOT NULL;
+CREATE TABLE IF NOT EXISTS health (id INTEGER PRIMARY KEY, checked_at INTEGER NOT NULL);
 )sql";
 
 constexpr size_t kMaxBatch = 256;  // requests committed together at most
@@ -426,6 +427,18 @@ bool SqliteStore::healthy() {
     Reader reader(*this);
     Use s(*reader, "SELECT COUNT(*) FROM counters");
     return s->step();
+  } catch (const StoreError&) {
+    return false;
+  }
+}
+
+bool SqliteStore::probeWrite() {
+  try {
+    write([](Connection& c) {
+      c.exec("INSERT INTO health (id, checked_at) VALUES (1, unixepoch()) "
+             "ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at");
+    });
+    return true;
   } catch (const StoreError&) {
     return false;
   }

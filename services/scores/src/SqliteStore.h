@@ -34,6 +34,7 @@ class SqliteStore : public Store {
   std::vector<Entry> top(int n) override;
   std::optional<Standing> standing(std::int64_t id, int neighbours) override;
   bool healthy() override;
+  bool probeWrite() override;
   const char* kind() const override { return "sqlite"; }
 
   // The writer connection's PRAGMA synchronous value (2 = FULL), for tests of the durability settings.

@@ -73,6 +73,9 @@ class Store {
   virtual std::optional<Standing> standing(std::int64_t id, int neighbours) = 0;
   // Cheap round trip to the database, for the health endpoint.
   virtual bool healthy() = 0;
+  // Writes (and commits) one small heartbeat row: false when the database does not take writes
+  // (a full disk, a read-only file, a lock held too long), for the health endpoint.
+  virtual bool probeWrite() = 0;
   virtual const char* kind() const = 0;
 };
 
