@@ -1,0 +1,134 @@
+// /healthz against a database that stops taking writes, and boards made under the earlier name
+// rules brought up to today's, on SQLite and on PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Config.h"
+#include "NameMigration.h"
+#include "PostgresStore.h"
+#include "Rules.h"
+#include "ServiceHarness.h"
+#include "SqliteStore.h"
+
+namespace scores::test {
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+class StoreEdges : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    db_ = std::make_unique<TestDatabase>(GetParam());
+    if (!db_->available()) GTEST_SKIP() << db_->why();
+  }
+  bool postgres() const { return GetParam() == Backend::Postgres; }
+  // Makes every write to `table` fail the way a full disk fails it, or undoes that.
+  void refuseWrites(const std::string& table, bool refuse) {
+    const std::string trigger = "refuse_" + table;
+    if (!refuse) return db_->exec("DROP TRIGGER " + trigger + (postgres() ? " ON " + table : ""));
+    if (postgres()) {
+      db_->exec("CREATE OR REPLACE FUNCTION disk_full() RETURNS trigger LANGUAGE plpgsql AS "
+                "$$BEGIN RAISE EXCEPTION 'could not extend file: No space left on device'; END$$");
+      db_->exec("CREATE TRIGGER " + trigger + " BEFORE INSERT OR UPDATE ON " + table +
+                " FOR EACH ROW EXECUTE FUNCTION disk_full()");
+    } else {
+      db_->exec("CREATE TRIGGER " + trigger + " BEFORE INSERT ON " + table +
+                " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+      db_->exec("CREATE TRIGGER " + trigger + "_update BEFORE UPDATE ON " + table +
+                " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    }
+  }
+  void allowWrites(const std::string& table) {
+    refuseWrites(table, false);
+    if (!postgres()) db_->exec("DROP TRIGGER refuse_" + table + "_update");
+  }
+  std::unique_ptr<TestDatabase> db_;
+};
+
+// Polls /healthz until it answers `status` (20 s at most); the last status seen.
+int healthUntil(httplib::Client& c, int status) {
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  int seen = 0;
+  while ((seen = send(c, "GET", "/healthz").status) != status && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return seen;
+}
+
+TEST_P(StoreEdges, HealthzReportsADatabaseThatTakesNoWrites) {
+  Service svc(db_->setting(), {"--address-rate", "0", "--player-rate", "0", "--register-rate", "0"});
+  ASSERT_TRUE(svc.running());
+  auto c = svc.client();
+  ASSERT_EQ(send(*c, "GET", "/healthz").status, 200);
+  Player p = registerPlayer(*c, "Prober");
+  ASSERT_TRUE(p.id);
+
+  refuseWrites("health", true);
+  EXPECT_EQ(healthUntil(*c, 503), 503) << "reads work, but the write probe fails";
+  EXPECT_EQ(send(*c, "GET", "/v1/top").status, 200);
+  allowWrites("health");
+  EXPECT_EQ(healthUntil(*c, 200), 200) << "writes work again";
+
+  // A post that fails makes the next health check fail too, probe or no probe.
+  refuseWrites("posts", true);
+  bool seen503 = false;
+  for (int k = 0; k < 20 && !seen503; ++k) {
+    ASSERT_EQ(postScore(*c, p, 5, "probe-post-" + std::to_string(k)).status, 503);
+    seen503 = send(*c, "GET", "/healthz").status == 503;
+  }
+  EXPECT_TRUE(seen503) << "/healthz stayed 200 right after failed writes";
+  allowWrites("posts");
+  EXPECT_EQ(postScore(*c, p, 5, "probe-post-ok").status, 200);
+  EXPECT_EQ(healthUntil(*c, 200), 200);
+}
+
+TEST_P(StoreEdges, NamesFromEarlierRulesAreNormalisedAndLookAlikesRenamed) {
+  const DatabaseTarget t = databaseTarget(db_->setting());
+  std::vector<std::int64_t> ids;
+  {
+    std::unique_ptr<Store> store;
+    if (t.postgres) store = std::make_unique<PostgresStore>(t.location, 2);
+    else store = std::make_unique<SqliteStore>(t.location);
+    // The keys the earlier rules gave: case folded, nothing more.
+    const std::pair<const char*, const char*> old[] = {
+        {"Alice", "alice"},
+        {"Alice\uFE0F", "alice\uFE0F"},                                         // refused today
+        {"\uFF22\uFF4F\uFF42", "\uFF42\uFF4F\uFF42"},                           // full-width Bob
+        {"ALICE\u034F", "alice\u034F"},                                         // refused today
+        {"\u0421\u0410\u0420\u0415", "\u0441\u0430\u0440\u0435"},              // Cyrillic CAPE
+        {"Cape", "cape"},                                                       // now a look-alike of it
+        {"Rider 3", "rider 3"},
+    };
+    for (const auto& [name, key] : old) {
+      const RegisterResult r = store->registerPlayer(name, key, "h");
+      ASSERT_EQ(r.status, RegisterStatus::Ok) << name;
+      ids.push_back(r.id);
+    }
+  }
+  migrateNames(db_->setting());
+  std::unique_ptr<Store> store;
+  if (t.postgres) store = std::make_unique<PostgresStore>(t.location, 2);
+  else store = std::make_unique<SqliteStore>(t.location);
+  auto nameOf = [&](size_t i) { return store->player(ids[i])->name; };
+  EXPECT_EQ(nameOf(0), "Alice");
+  EXPECT_EQ(nameOf(1), "Rider " + std::to_string(ids[1]));
+  EXPECT_EQ(nameOf(2), "Bob");
+  EXPECT_EQ(nameOf(3), "Rider " + std::to_string(ids[3]));
+  EXPECT_EQ(nameOf(4), "\u0421\u0410\u0420\u0415");
+  EXPECT_EQ(nameOf(5), "Rider " + std::to_string(ids[5]));
+  EXPECT_EQ(nameOf(6), "Rider 3");
+  EXPECT_EQ(db_->count("SELECT COUNT(DISTINCT name_key) FROM players"), 7);
+  // Today's rules hold from now on, and a second start changes nothing.
+  EXPECT_EQ(store->registerPlayer("BOB", rules::nameKey("BOB"), "h").status, RegisterStatus::NameTaken);
+  migrateNames(db_->setting());
+  EXPECT_EQ(nameOf(2), "Bob");
+  EXPECT_EQ(db_->count("SELECT COUNT(*) FROM name_rules"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreEdges, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) { return std::string(backendName(info.param)); });
+
+}  // namespace
+}  // namespace scores::test
