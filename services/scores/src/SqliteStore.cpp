@@ -48,8 +48,32 @@ const char* const kNextReach = "UPDATE counters SET value = value + 1 WHERE name
 const char* const kRaiseBest = "UPDATE players SET best = ?2, reached = ?3 WHERE id = ?1";
 const char* const kTop =
     "SELECT id, name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, reached ASC LIMIT ?1";
+// Players with a higher best come from the per-score counts; only those tied at the player's own
+// score are counted one by one.
 const char* const kAheadCount =
-    "SELECT COUNT(*) FROM players WHERE best IS NOT NULL AND (best > ?1 OR (best = ?1 AND reached < ?2))";
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE score > ?1) + "
+    "(SELECT COUNT(*) FROM players WHERE best = ?1 AND reached < ?2)";
+
+// How many players hold each best score, kept by triggers in the transaction that changes a
+// best, so a rank is a sum over at most 3,001 rows rather than a count over the whole board.
+// Made (and filled from the board) once, when a database does not have it yet.
+const char* const kRankCounts = R"sql(
+CREATE TABLE score_counts (score INTEGER PRIMARY KEY, players INTEGER NOT NULL) WITHOUT ROWID;
+INSERT INTO score_counts SELECT best, COUNT(*) FROM players WHERE best IS NOT NULL GROUP BY best;
+)sql";
+const char* const kRankTriggers = R"sql(
+CREATE TRIGGER IF NOT EXISTS score_counts_update AFTER UPDATE OF best ON players BEGIN
+  UPDATE score_counts SET players = players - 1 WHERE score = OLD.best;
+  INSERT INTO score_counts SELECT NEW.best, 1 WHERE NEW.best IS NOT NULL
+    ON CONFLICT (score) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS score_counts_insert AFTER INSERT ON players WHEN NEW.best IS NOT NULL BEGIN
+  INSERT INTO score_counts VALUES (NEW.best, 1) ON CONFLICT (score) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS score_counts_delete AFTER DELETE ON players WHEN OLD.best IS NOT NULL BEGIN
+  UPDATE score_counts SET players = players - 1 WHERE score = OLD.best;
+END;
+)sql";
 const char* const kAbove =
     "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best > ?1 OR (best = ?1 AND reached < ?2)) "
     "ORDER BY best ASC, reached DESC LIMIT ?3";
@@ -200,6 +224,31 @@ class SqliteStore::Reader {
   std::unique_ptr<Connection> conn_;
 };
 
+namespace {
+
+// In one write transaction, so that instances starting together make and fill it once.
+void ensureRankCounts(SqliteStore::Connection& c) {
+  c.exec("BEGIN IMMEDIATE");
+  try {
+    bool exists = false;
+    {
+      Use s(c, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'score_counts'");
+      exists = s->step() && s->integer(0) > 0;
+    }
+    if (!exists) c.exec(kRankCounts);
+    c.exec(kRankTriggers);
+    c.exec("COMMIT");
+  } catch (...) {
+    try {
+      c.exec("ROLLBACK");
+    } catch (const StoreError&) {
+    }
+    throw;
+  }
+}
+
+}  // namespace
+
 SqliteStore::SqliteStore(const std::string& path, int readers) {
   writer_ = std::make_unique<Connection>(path);
   {
@@ -208,6 +257,7 @@ SqliteStore::SqliteStore(const std::string& path, int readers) {
       throw StoreError("the database cannot use a write-ahead log: " + path);
   }
   writer_->exec(kSchema);
+  ensureRankCounts(*writer_);
   for (int i = 0; i < std::max(1, readers); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
   writerThread_ = std::thread([this] { writerLoop(); });
 }

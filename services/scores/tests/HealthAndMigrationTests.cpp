@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "Config.h"
@@ -125,6 +126,46 @@ TEST_P(StoreEdges, NamesFromEarlierRulesAreNormalisedAndLookAlikesRenamed) {
   migrateNames(db_->setting());
   EXPECT_EQ(nameOf(2), "Bob");
   EXPECT_EQ(db_->count("SELECT COUNT(*) FROM name_rules"), 1);
+}
+
+// Ranks come from per-score counts kept beside the board: they must agree with the board's own
+// order however the bests move, and a database made before the counts gets them on opening.
+TEST_P(StoreEdges, RanksFollowTheBoardAsBestsChange) {
+  const DatabaseTarget t = databaseTarget(db_->setting());
+  auto open = [&]() -> std::unique_ptr<Store> {
+    if (t.postgres) return std::make_unique<PostgresStore>(t.location, 2);
+    return std::make_unique<SqliteStore>(t.location);
+  };
+  auto store = open();
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 24; ++i) ids.push_back(store->registerPlayer("Climber " + std::to_string(i), "climber " + std::to_string(i), "h").id);
+  std::mt19937 random(7);
+  int post = 0;
+  auto postSome = [&](int n) {
+    for (int k = 0; k < n; ++k)
+      store->postScore(ids[random() % ids.size()], "climb-post-" + std::to_string(++post), int(random() % 12) * 5);
+  };
+  auto expectRanksMatchTop = [&](const char* when) {
+    const std::vector<Entry> top = store->top(100);
+    for (const Entry& e : top) {
+      const auto s = store->standing(e.playerId, 1);
+      ASSERT_TRUE(s) << when;
+      EXPECT_EQ(s->self.rank, e.rank) << when << ": player " << e.playerId << " with " << e.score;
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    postSome(40);  // scores from 0 to 55: many ties, many overtakings
+    expectRanksMatchTop("after a round of posts");
+  }
+  store.reset();
+  if (t.postgres) db_->exec("DROP TABLE score_counts, score_count_changes; DROP FUNCTION score_counts_track CASCADE");
+  else
+    db_->exec("DROP TABLE score_counts; DROP TRIGGER score_counts_update; DROP TRIGGER score_counts_insert; "
+              "DROP TRIGGER score_counts_delete");
+  store = open();
+  expectRanksMatchTop("on a database made before the counts");
+  postSome(40);
+  expectRanksMatchTop("after posts on it");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreEdges, ::testing::Values(Backend::Sqlite, Backend::Postgres),
