@@ -15,6 +15,12 @@ SQLITE_ROWS = ("WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g W
 PG_ROWS = ("SELECT 'Rider ' || i, 'rider ' || i, 'h', floor(random() * 3001)::int * 5, i "
            "FROM generate_series(1, {n}) AS i")
 
+DROP_COUNTS = {
+    "sqlite": "DROP TABLE IF EXISTS score_counts; DROP TRIGGER IF EXISTS score_counts_update; "
+              "DROP TRIGGER IF EXISTS score_counts_insert; DROP TRIGGER IF EXISTS score_counts_delete",
+    "postgres": "DROP TABLE IF EXISTS score_counts, score_count_changes; DROP FUNCTION IF EXISTS score_counts_track CASCADE",
+}
+
 
 def start(binary, database):
     proc = subprocess.Popen([binary, "--port", "0", "--database", database, "--address-rate", "0"],
@@ -58,6 +64,9 @@ def main():
                                               stdout=subprocess.DEVNULL)
         proc, _ = start(a.binary, database)  # creates the tables
         stop(proc)
+        # The board is filled as one from before the per-score counts, which the next start
+        # makes from it (and times); filled with them in place, every row would go through them.
+        fill(DROP_COUNTS[a.store])
         rows = (SQLITE_ROWS if a.store == "sqlite" else PG_ROWS).format(n=a.players)
         t = time.time()
         fill(FILL.format(select=rows) + ("; UPDATE counters SET value = %d WHERE name = 'reach'" % a.players

@@ -84,12 +84,18 @@ const Prepared kStatements[] = {
      "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE score > $1) + "
      "(SELECT COALESCE(SUM(change), 0) FROM score_count_changes WHERE score > $1) + "
      "(SELECT COUNT(*) FROM players WHERE best = $1 AND reached < $2)"},
+    // The neighbours as two index ranges each (the tied ones, then the rest): one condition
+    // with an OR would have the planner walk the board from its far end.
     {"above",
-     "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best > $1 OR (best = $1 AND reached < $2)) "
-     "ORDER BY best ASC, reached DESC LIMIT $3"},
+     "SELECT id, name, best FROM ("
+     "(SELECT id, name, best, reached FROM players WHERE best = $1 AND reached < $2 ORDER BY reached DESC LIMIT $3) "
+     "UNION ALL (SELECT id, name, best, reached FROM players WHERE best > $1 AND best IS NOT NULL "
+     "ORDER BY best ASC, reached DESC LIMIT $3)) AS near ORDER BY best ASC, reached DESC LIMIT $3"},
     {"below",
-     "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best < $1 OR (best = $1 AND reached > $2)) "
-     "ORDER BY best DESC, reached ASC LIMIT $3"},
+     "SELECT id, name, best FROM ("
+     "(SELECT id, name, best, reached FROM players WHERE best = $1 AND reached > $2 ORDER BY reached ASC LIMIT $3) "
+     "UNION ALL (SELECT id, name, best, reached FROM players WHERE best < $1 AND best IS NOT NULL "
+     "ORDER BY best DESC, reached ASC LIMIT $3)) AS near ORDER BY best DESC, reached ASC LIMIT $3"},
 };
 
 std::vector<Entry> entries(const pqxx::result& r) {
