@@ -177,7 +177,7 @@ struct Api::Handlers {
     if (!n) return;
     if (limited(api.registrations_, api.clientAddress(req), res)) return;
     const std::string token = tokens::generate();
-    const RegisterResult r = api.store_.registerPlayer(n->name, rules::nameKey(n->name), tokens::hash(token));
+    const RegisterResult r = api.store_.registerPlayer(n->name, rules::nameKeys(n->name), tokens::hash(token));
     api.noteWrite(true);
     if (r.status == RegisterStatus::NameTaken) return fail(res, 409, "that name is taken");
     tContext.player = r.id;
@@ -191,7 +191,7 @@ struct Api::Handlers {
     if (!n) return;
     auto p = authorize(req, res);
     if (!p) return;
-    const RenameStatus status = api.store_.rename(p->id, n->name, rules::nameKey(n->name));
+    const RenameStatus status = api.store_.rename(p->id, n->name, rules::nameKeys(n->name));
     api.noteWrite(true);
     switch (status) {
       case RenameStatus::NameTaken: return fail(res, 409, "that name is taken");

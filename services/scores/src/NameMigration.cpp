@@ -19,31 +19,33 @@ constexpr int kNameRulesVersion = 2;  // 1: case folding only; 2: NFKC, spoof ch
 
 struct StoredName {
   std::int64_t id = 0;
-  std::string name, key;
+  std::string name, key, shape;  // shape empty: none yet
 };
 
 struct Change {
   std::int64_t id = 0;
-  std::string name, key;
+  std::string name, key, shape;
 };
 
 // Today's name and key for every stored name, oldest player first: the first to take a key
 // keeps it.
 std::vector<Change> planChanges(const std::vector<StoredName>& stored, int& replaced) {
-  std::unordered_set<std::string> taken;
-  std::vector<StoredName> pending;
+  std::unordered_set<std::string> keys, shapes;
+  auto available = [&](const NameKeys& k) { return !keys.count(k.key) && !shapes.count(k.shape); };
   std::vector<Change> changes;
   replaced = 0;
   for (const StoredName& s : stored) {
     rules::NameCheck check = rules::checkName(s.name);
     std::string name = check.error.empty() ? check.name : std::string();
-    std::string key = name.empty() ? std::string() : rules::nameKey(name);
-    for (int n = 1; name.empty() || !taken.insert(key).second; ++n) {
+    NameKeys k = rules::nameKeys(name);
+    for (int n = 1; name.empty() || !available(k); ++n) {
       name = "Rider " + std::to_string(s.id) + (n > 1 ? "-" + std::to_string(n) : "");
-      key = rules::nameKey(name);
+      k = rules::nameKeys(name);
       if (n == 1) ++replaced;
     }
-    if (name != s.name || key != s.key) changes.push_back({s.id, name, key});
+    keys.insert(k.key);
+    shapes.insert(k.shape);
+    if (name != s.name || k.key != s.key || k.shape != s.shape) changes.push_back({s.id, name, k.key, k.shape});
   }
   return changes;
 }
@@ -93,14 +95,13 @@ void migrateSqlite(const std::string& path) {
   sqlite3_finalize(version);
   if (current) return db.exec("COMMIT");
   std::vector<StoredName> stored;
-  sqlite3_stmt* all = db.prepare("SELECT id, name, name_key FROM players ORDER BY id");
-  while (sqlite3_step(all) == SQLITE_ROW)
-    stored.push_back({sqlite3_column_int64(all, 0), reinterpret_cast<const char*>(sqlite3_column_text(all, 1)),
-                      reinterpret_cast<const char*>(sqlite3_column_text(all, 2))});
+  sqlite3_stmt* all = db.prepare("SELECT id, name, name_key, COALESCE(name_shape, '') FROM players ORDER BY id");
+  auto text = [&](int col) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(all, col))); };
+  while (sqlite3_step(all) == SQLITE_ROW) stored.push_back({sqlite3_column_int64(all, 0), text(1), text(2), text(3)});
   sqlite3_finalize(all);
   int replaced = 0;
   const std::vector<Change> changes = planChanges(stored, replaced);
-  sqlite3_stmt* park = db.prepare("UPDATE players SET name_key = ?2 WHERE id = ?1");
+  sqlite3_stmt* park = db.prepare("UPDATE players SET name_key = ?2, name_shape = ?2 WHERE id = ?1");
   for (const Change& c : changes) {
     const std::string parked = parkedKey(c.id);
     sqlite3_bind_int64(park, 1, c.id);
@@ -108,11 +109,12 @@ void migrateSqlite(const std::string& path) {
     db.step(park);
   }
   sqlite3_finalize(park);
-  sqlite3_stmt* set = db.prepare("UPDATE players SET name = ?2, name_key = ?3 WHERE id = ?1");
+  sqlite3_stmt* set = db.prepare("UPDATE players SET name = ?2, name_key = ?3, name_shape = ?4 WHERE id = ?1");
   for (const Change& c : changes) {
     sqlite3_bind_int64(set, 1, c.id);
     sqlite3_bind_text(set, 2, c.name.data(), int(c.name.size()), SQLITE_TRANSIENT);
     sqlite3_bind_text(set, 3, c.key.data(), int(c.key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(set, 4, c.shape.data(), int(c.shape.size()), SQLITE_TRANSIENT);
     db.step(set);
   }
   sqlite3_finalize(set);
@@ -129,14 +131,16 @@ void migratePostgres(const std::string& url) {
     tx.exec("CREATE TABLE IF NOT EXISTS name_rules (version INTEGER NOT NULL)");
     if (tx.exec("SELECT COALESCE(MAX(version), 1) FROM name_rules")[0][0].as<int>() >= kNameRulesVersion) return;
     std::vector<StoredName> stored;
-    for (const auto& row : tx.exec("SELECT id, name, name_key FROM players ORDER BY id"))
-      stored.push_back({row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::string>()});
+    for (const auto& row : tx.exec("SELECT id, name, name_key, COALESCE(name_shape, '') FROM players ORDER BY id"))
+      stored.push_back({row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<std::string>(),
+                        row[3].as<std::string>()});
     int replaced = 0;
     const std::vector<Change> changes = planChanges(stored, replaced);
-    // PostgreSQL text holds no NUL but does hold U+0001.
-    for (const Change& ch : changes) tx.exec_params("UPDATE players SET name_key = $2 WHERE id = $1", ch.id, parkedKey(ch.id));
     for (const Change& ch : changes)
-      tx.exec_params("UPDATE players SET name = $2, name_key = $3 WHERE id = $1", ch.id, ch.name, ch.key);
+      tx.exec_params("UPDATE players SET name_key = $2, name_shape = $2 WHERE id = $1", ch.id, parkedKey(ch.id));
+    for (const Change& ch : changes)
+      tx.exec_params("UPDATE players SET name = $2, name_key = $3, name_shape = $4 WHERE id = $1", ch.id, ch.name,
+                     ch.key, ch.shape);
     tx.exec("INSERT INTO name_rules VALUES (2)");
     tx.commit();
     logDone(stored.size(), changes.size(), replaced);

@@ -32,6 +32,8 @@ CREATE TABLE IF NOT EXISTS posts (
 );
 CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHERE best IS NOT NULL;
 CREATE TABLE IF NOT EXISTS health (id INTEGER PRIMARY KEY, checked_at TIMESTAMPTZ NOT NULL);
+ALTER TABLE players ADD COLUMN IF NOT EXISTS name_shape TEXT;
+CREATE UNIQUE INDEX IF NOT EXISTS players_name_shape ON players (name_shape);
 )sql";
 
 // How many players hold each best score, so a rank is a sum over at most 3,001 rows rather than
@@ -74,8 +76,9 @@ struct Prepared {
 const Prepared kStatements[] = {
     {"player", "SELECT id, name, token_hash, best, reached FROM players WHERE id = $1"},
     {"player_lock", "SELECT best FROM players WHERE id = $1 FOR UPDATE"},
-    {"insert_player", "INSERT INTO players (name, name_key, token_hash) VALUES ($1, $2, $3) RETURNING id"},
-    {"rename", "UPDATE players SET name = $2, name_key = $3 WHERE id = $1"},
+    {"insert_player",
+     "INSERT INTO players (name, name_key, token_hash, name_shape) VALUES ($1, $2, $3, $4) RETURNING id"},
+    {"rename", "UPDATE players SET name = $2, name_key = $3, name_shape = $4 WHERE id = $1"},
     {"post_by_id", "SELECT score FROM posts WHERE player_id = $1 AND post_id = $2"},
     {"insert_post", "INSERT INTO posts (player_id, post_id, score) VALUES ($1, $2, $3)"},
     {"raise_best", "UPDATE players SET best = $2, reached = nextval('reach_seq') WHERE id = $1"},
@@ -215,12 +218,12 @@ void foldRankChanges(pqxx::connection& c) {
 
 PostgresStore::~PostgresStore() = default;
 
-RegisterResult PostgresStore::registerPlayer(const std::string& name, const std::string& nameKey,
+RegisterResult PostgresStore::registerPlayer(const std::string& name, const NameKeys& keys,
                                              const std::string& tokenHash) {
   return withConnection([&](pqxx::connection& c) {
     try {
       pqxx::work tx(c);
-      const pqxx::result r = tx.exec_prepared("insert_player", name, nameKey, tokenHash);
+      const pqxx::result r = tx.exec_prepared("insert_player", name, keys.key, tokenHash, keys.shape);
       tx.commit();
       return RegisterResult{RegisterStatus::Ok, r[0][0].as<std::int64_t>()};
     } catch (const pqxx::unique_violation&) {
@@ -229,11 +232,11 @@ RegisterResult PostgresStore::registerPlayer(const std::string& name, const std:
   });
 }
 
-RenameStatus PostgresStore::rename(std::int64_t id, const std::string& name, const std::string& nameKey) {
+RenameStatus PostgresStore::rename(std::int64_t id, const std::string& name, const NameKeys& keys) {
   return withConnection([&](pqxx::connection& c) {
     try {
       pqxx::work tx(c);
-      const pqxx::result r = tx.exec_prepared("rename", id, name, nameKey);
+      const pqxx::result r = tx.exec_prepared("rename", id, name, keys.key, keys.shape);
       tx.commit();
       return r.affected_rows() == 0 ? RenameStatus::NoSuchPlayer : RenameStatus::Ok;
     } catch (const pqxx::unique_violation&) {

@@ -20,9 +20,8 @@ class PostgresStore : public Store {
   PostgresStore(const std::string& url, int connections);
   ~PostgresStore() override;
 
-  RegisterResult registerPlayer(const std::string& name, const std::string& nameKey,
-                                const std::string& tokenHash) override;
-  RenameStatus rename(std::int64_t id, const std::string& name, const std::string& nameKey) override;
+  RegisterResult registerPlayer(const std::string& name, const NameKeys& keys, const std::string& tokenHash) override;
+  RenameStatus rename(std::int64_t id, const std::string& name, const NameKeys& keys) override;
   std::optional<PlayerRecord> player(std::int64_t id) override;
   PostResult postScore(std::int64_t id, const std::string& postId, int score) override;
   std::vector<Entry> top(int n) override;

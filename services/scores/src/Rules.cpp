@@ -157,18 +157,29 @@ NameCheck checkName(std::string_view raw) {
   return r;
 }
 
-std::string nameKey(std::string_view name) {
+namespace {
+
+// The skeleton of `name`, case-folded first when `foldFirst`; folded after in any case, since
+// skeletons may hold capitals ("0" becomes "O": "Rider 0" is "rider o").
+std::string skeletonKey(std::string_view name, bool foldFirst) {
   const Checker& ck = checker();
   UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString folded = ck.nfkcCasefold->normalize(
-      icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), std::int32_t(name.size()))), status);
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), std::int32_t(name.size())));
+  if (foldFirst) text = ck.nfkcCasefold->normalize(text, status);
   icu::UnicodeString skeleton;
-  uspoof_getSkeletonUnicodeString(ck.spoof, 0, folded, skeleton, &status);
-  // Skeletons may hold capitals ("0" becomes "O"): folded once more, "Rider 0" is "rider o".
+  uspoof_getSkeletonUnicodeString(ck.spoof, 0, text, skeleton, &status);
   const icu::UnicodeString key = ck.nfkcCasefold->normalize(skeleton, status);
   if (U_FAILURE(status)) return std::string(name);
   return toUtf8(key);
 }
+
+}  // namespace
+
+std::string nameKey(std::string_view name) { return skeletonKey(name, true); }
+
+std::string nameShape(std::string_view name) { return skeletonKey(name, false); }
+
+NameKeys nameKeys(std::string_view name) { return NameKeys(nameKey(name), nameShape(name)); }
 
 std::string checkScore(long long score) {
   if (score < 0 || score > kMaxScore) return "score must be from 0 to 15000";

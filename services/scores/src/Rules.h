@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "NameKeys.h"
+
 namespace scores::rules {
 
 inline constexpr int kMaxNameLength = 20;  // characters (code points), after normalising and trimming
@@ -29,6 +31,14 @@ NameCheck checkName(std::string_view raw);
 // "Alice", "ALICE" and "Ａｌｉｃｅ" or an all-Cyrillic look-alike are one name. `name` must have
 // passed checkName.
 std::string nameKey(std::string_view name);
+
+// The skeleton of `name` as written, then case-folded: keeps apart names that differ only where
+// the case-folded key cannot see it ("AIice" with a capital I looks like "Alice"; an all-Cyrillic
+// "ВЕТА" like "BETA"). `name` must have passed checkName.
+std::string nameShape(std::string_view name);
+
+// Both keys of a name; the board holds each of them once.
+NameKeys nameKeys(std::string_view name);
 
 // Empty when the score is acceptable (0 to 15000 in steps of 5), else the reason.
 std::string checkScore(long long score);

@@ -39,8 +39,9 @@ constexpr size_t kMaxBatch = 256;  // requests committed together at most
 }
 
 const char* const kPlayer = "SELECT id, name, token_hash, best, reached FROM players WHERE id = ?1";
-const char* const kInsertPlayer = "INSERT INTO players (name, name_key, token_hash) VALUES (?1, ?2, ?3)";
-const char* const kRename = "UPDATE players SET name = ?2, name_key = ?3 WHERE id = ?1";
+const char* const kInsertPlayer =
+    "INSERT INTO players (name, name_key, token_hash, name_shape) VALUES (?1, ?2, ?3, ?4)";
+const char* const kRename = "UPDATE players SET name = ?2, name_key = ?3, name_shape = ?4 WHERE id = ?1";
 const char* const kBest = "SELECT best FROM players WHERE id = ?1";
 const char* const kPostById = "SELECT score FROM posts WHERE player_id = ?1 AND post_id = ?2";
 const char* const kInsertPost = "INSERT INTO posts (player_id, post_id, score) VALUES (?1, ?2, ?3)";
@@ -226,16 +227,21 @@ class SqliteStore::Reader {
 
 namespace {
 
-// In one write transaction, so that instances starting together make and fill it once.
-void ensureRankCounts(SqliteStore::Connection& c) {
+bool exists(SqliteStore::Connection& c, const char* countSql) {
+  Use s(c, countSql);
+  return s->step() && s->integer(0) > 0;
+}
+
+// What databases made before them lack: the name's shape key (filled by the name migration) and
+// the per-score counts. In one write transaction, so that instances starting together do it once.
+void upgradeSchema(SqliteStore::Connection& c) {
   c.exec("BEGIN IMMEDIATE");
   try {
-    bool exists = false;
-    {
-      Use s(c, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'score_counts'");
-      exists = s->step() && s->integer(0) > 0;
-    }
-    if (!exists) c.exec(kRankCounts);
+    if (!exists(c, "SELECT COUNT(*) FROM pragma_table_info('players') WHERE name = 'name_shape'"))
+      c.exec("ALTER TABLE players ADD COLUMN name_shape TEXT");
+    c.exec("CREATE UNIQUE INDEX IF NOT EXISTS players_name_shape ON players (name_shape)");
+    if (!exists(c, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'score_counts'"))
+      c.exec(kRankCounts);
     c.exec(kRankTriggers);
     c.exec("COMMIT");
   } catch (...) {
@@ -257,7 +263,7 @@ SqliteStore::SqliteStore(const std::string& path, int readers) {
       throw StoreError("the database cannot use a write-ahead log: " + path);
   }
   writer_->exec(kSchema);
-  ensureRankCounts(*writer_);
+  upgradeSchema(*writer_);
   for (int i = 0; i < std::max(1, readers); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
   writerThread_ = std::thread([this] { writerLoop(); });
 }
@@ -338,12 +344,12 @@ int SqliteStore::synchronousLevel() {
   return level;
 }
 
-RegisterResult SqliteStore::registerPlayer(const std::string& name, const std::string& nameKey,
+RegisterResult SqliteStore::registerPlayer(const std::string& name, const NameKeys& keys,
                                            const std::string& tokenHash) {
   RegisterResult r;
   write([&](Connection& c) {
     Use s(c, kInsertPlayer);
-    s->bind(1, name).bind(2, nameKey).bind(3, tokenHash);
+    s->bind(1, name).bind(2, keys.key).bind(3, tokenHash).bind(4, keys.shape);
     const int rc = s->run();
     if (rc == SQLITE_CONSTRAINT) r = {RegisterStatus::NameTaken, 0};
     else if (rc != SQLITE_DONE) fail(c.handle(), "register");
@@ -352,11 +358,11 @@ RegisterResult SqliteStore::registerPlayer(const std::string& name, const std::s
   return r;
 }
 
-RenameStatus SqliteStore::rename(std::int64_t id, const std::string& name, const std::string& nameKey) {
+RenameStatus SqliteStore::rename(std::int64_t id, const std::string& name, const NameKeys& keys) {
   RenameStatus r = RenameStatus::Ok;
   write([&](Connection& c) {
     Use s(c, kRename);
-    s->bind(1, id).bind(2, name).bind(3, nameKey);
+    s->bind(1, id).bind(2, name).bind(3, keys.key).bind(4, keys.shape);
     const int rc = s->run();
     if (rc == SQLITE_CONSTRAINT) r = RenameStatus::NameTaken;
     else if (rc != SQLITE_DONE) fail(c.handle(), "rename");

@@ -26,9 +26,8 @@ class SqliteStore : public Store {
   explicit SqliteStore(const std::string& path, int readers = 4);
   ~SqliteStore() override;
 
-  RegisterResult registerPlayer(const std::string& name, const std::string& nameKey,
-                                const std::string& tokenHash) override;
-  RenameStatus rename(std::int64_t id, const std::string& name, const std::string& nameKey) override;
+  RegisterResult registerPlayer(const std::string& name, const NameKeys& keys, const std::string& tokenHash) override;
+  RenameStatus rename(std::int64_t id, const std::string& name, const NameKeys& keys) override;
   std::optional<PlayerRecord> player(std::int64_t id) override;
   PostResult postScore(std::int64_t id, const std::string& postId, int score) override;
   std::vector<Entry> top(int n) override;

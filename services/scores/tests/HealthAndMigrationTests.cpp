@@ -101,6 +101,7 @@ TEST_P(StoreEdges, NamesFromEarlierRulesAreNormalisedAndLookAlikesRenamed) {
         {"\u0421\u0410\u0420\u0415", "\u0441\u0430\u0440\u0435"},              // Cyrillic CAPE
         {"Cape", "cape"},                                                       // now a look-alike of it
         {"Rider 3", "rider 3"},
+        {"AIice", "aiice"},                                                     // a capital I for the l
     };
     for (const auto& [name, key] : old) {
       const RegisterResult r = store->registerPlayer(name, key, "h");
@@ -108,6 +109,11 @@ TEST_P(StoreEdges, NamesFromEarlierRulesAreNormalisedAndLookAlikesRenamed) {
       ids.push_back(r.id);
     }
   }
+  // Nor had the table the shape key then.
+  if (t.postgres) db_->exec("ALTER TABLE players DROP COLUMN name_shape");
+  else db_->exec("DROP INDEX players_name_shape; ALTER TABLE players DROP COLUMN name_shape");
+  if (t.postgres) PostgresStore(t.location, 1);
+  else SqliteStore{t.location};  // opening adds it back, empty
   migrateNames(db_->setting());
   std::unique_ptr<Store> store;
   if (t.postgres) store = std::make_unique<PostgresStore>(t.location, 2);
@@ -120,7 +126,9 @@ TEST_P(StoreEdges, NamesFromEarlierRulesAreNormalisedAndLookAlikesRenamed) {
   EXPECT_EQ(nameOf(4), "\u0421\u0410\u0420\u0415");
   EXPECT_EQ(nameOf(5), "Rider " + std::to_string(ids[5]));
   EXPECT_EQ(nameOf(6), "Rider 3");
-  EXPECT_EQ(db_->count("SELECT COUNT(DISTINCT name_key) FROM players"), 7);
+  EXPECT_EQ(nameOf(7), "Rider " + std::to_string(ids[7]));
+  EXPECT_EQ(db_->count("SELECT COUNT(DISTINCT name_key) FROM players"), 8);
+  EXPECT_EQ(db_->count("SELECT COUNT(DISTINCT name_shape) FROM players"), 8);
   // Today's rules hold from now on, and a second start changes nothing.
   EXPECT_EQ(store->registerPlayer("BOB", rules::nameKey("BOB"), "h").status, RegisterStatus::NameTaken);
   migrateNames(db_->setting());

@@ -187,6 +187,7 @@ TEST_F(HostileClients, LookAlikeNamesAreOneName) {
   const Case cases[] = {
       {"ALICE", 409},
       {"\uFF21\uFF4C\uFF49\uFF43\uFF45", 409},  // full-width
+      {"AIice", 409},                              // a capital I for the l
       {"Alice\uFE0F", 422},
       {"Al\u034Fice", 422},
       {"\u0410lice", 422},  // a Cyrillic A

@@ -100,6 +100,11 @@ TEST(ScoresRules, NamesPlayersCanTellApart) {
   EXPECT_EQ(rules::nameKey("\u0420\u041E\u0420"), rules::nameKey("POP"));
   EXPECT_EQ(rules::nameKey("Rider 0"), rules::nameKey("Rider O"));
   EXPECT_NE(rules::nameKey("Alice"), rules::nameKey("Alicia"));
+  // Look-alikes only as written, in capitals: the second key keeps them apart.
+  EXPECT_NE(rules::nameKey("AIice"), rules::nameKey("Alice"));
+  EXPECT_EQ(rules::nameShape("AIice"), rules::nameShape("Alice"));                 // capital I, small L
+  EXPECT_EQ(rules::nameShape("\u0412\u0415\u0422\u0410"), rules::nameShape("BETA"));  // Cyrillic
+  EXPECT_NE(rules::nameShape("Alice"), rules::nameShape("Alicia"));
 }
 
 TEST(ScoresRules, ScoresAndPostIds) {
