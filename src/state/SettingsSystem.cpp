@@ -21,13 +21,12 @@ Settings SettingsSystem::current(ew::Engine& engine) {
 }
 
 void SettingsSystem::beginFrame() {
-  if (!pending_) return;
+  ew::PrefStore* prefs = engine_.prefs();
+  if (!pending_ || !prefs) return;  // without a store yet: read it once it is there
   pending_ = false;
-  if (ew::PrefStore* prefs = engine_.prefs()) {
-    Settings::writeDefaultsOnce(*prefs);
-    settings_ = Settings::read(*prefs);
-    if (ew::Input* in = ew::Input::of(engine_)) loadBindings(in->bindings(), *prefs);
-  }
+  Settings::writeDefaultsOnce(*prefs);
+  settings_ = Settings::read(*prefs);
+  if (ew::Input* in = ew::Input::of(engine_)) loadBindings(in->bindings(), *prefs);
   apply();
 }
 

@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/SettingsSystem.h"
 
 namespace emberwing {

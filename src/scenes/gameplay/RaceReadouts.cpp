@@ -8,6 +8,7 @@
 #include "hud/HudPalette.h"
 #include "race/PositionAssigner.h"
 #include "state/SettingsSystem.h"
+#include "theme/Theme.h"
 
 namespace emberwing {
 
@@ -16,7 +17,7 @@ using ew::Vec4;
 
 namespace {
 
-constexpr Vec4 kPanelGlass{0.05f, 0.04f, 0.06f, 0.55f};
+constexpr Vec4 kPanelGlass = theme::withAlpha(theme::kGlass, 0.55f);
 
 // Widgets laid out from the strip's top-left corner, in reference units.
 template <class W>

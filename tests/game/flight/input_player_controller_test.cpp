@@ -13,7 +13,6 @@
 #include "platform/kit/WeaponController.h"
 #include "platform/touch/TouchControls.h"
 #include "state/SettingsSystem.h"
-#include "state/GameState.h"
 
 using namespace emberwing;
 
@@ -277,6 +276,7 @@ TEST(InputFeed, TheOptionsScaleAndInvertTheSteering) {
     chosen.invertTurn = c.invertTurn;
     chosen.invertPitch = c.invertPitch;
     chosen.write(s.store);
+    settings.reload();  // as the options screen does after a change
     s.calibrateAt({0.f, 0.f, -1.f});
     s.input.setAcceleration(glm::normalize(ew::Vec3(0.3f, 0.4f, -1.f)));
     s.frame();
