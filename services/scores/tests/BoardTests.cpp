@@ -22,7 +22,7 @@ class Board : public ::testing::TestWithParam<Backend> {
   }
   std::unique_ptr<Service> start(std::vector<std::string> flags = kNoLimits) {
     auto s = std::make_unique<Service>(db_->setting(), std::move(flags));
-    EXPECT_TRUE(s->running()) << "the service did not start";
+    EXPECT_TRUE(s->running()) << s->whyNotRunning();
     return s;
   }
   std::unique_ptr<TestDatabase> db_;
@@ -320,7 +320,7 @@ TEST_P(Board, KillNineLosesNoAcknowledgedScore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Board, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const auto& info) { return std::string(backendName(info.param)); });
+                         [](const auto& caseInfo) { return std::string(backendName(caseInfo.param)); });
 
 }  // namespace
 }  // namespace scores::test
