@@ -300,12 +300,13 @@ TEST_P(Board, KillNineLosesNoAcknowledgedScore) {
       }
     });
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // 60 s: a sanitizer build on a busy two-core machine acknowledges far fewer posts a second.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (total < 400 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   svc->kill9();
   for (auto& t : posters) t.join();
-  ASSERT_GE(total.load(), 400) << "the burst was too slow to interrupt";
+  ASSERT_GE(total.load(), 400) << "waited 60 s for 400 acknowledged posts to interrupt; the burst was too slow";
 
   auto again = start();
   auto c = again->client();
