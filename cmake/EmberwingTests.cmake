@@ -8,7 +8,7 @@
 #                                          prefix or the parameter suffix) matches <regex>
 #
 # The labels are set after discovery by a small CTest script, since GoogleTest only knows the
-# test names once the executable is built.
+# test names once the executable is built. Every test may take 300 s, a `slow` one 900 s.
 include(GoogleTest)
 
 function(emberwing_discover_tests target)
@@ -33,6 +33,9 @@ function(emberwing_discover_tests target)
     endforeach()
   endif()
   string(APPEND script "  if(labels)\n    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"\${labels}\")\n  endif()\n")
+  # A `slow` test does a fixed amount of work, so on a busy machine it takes longer: more time.
+  # (list(FIND), not IN_LIST: CTest reads this file without the project's policies.)
+  string(APPEND script "  list(FIND labels slow slow_at)\n  if(NOT slow_at EQUAL -1)\n    set_tests_properties(\"\${test}\" PROPERTIES TIMEOUT 900)\n  endif()\n")
   string(APPEND script "endforeach()\n")
   set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
   file(WRITE "${file}" "${script}")
