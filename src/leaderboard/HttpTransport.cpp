@@ -2,11 +2,16 @@
 
 #include <httplib.h>
 
+#include <cstdlib>
+
+#include "leaderboard/RequestDeadline.h"
 #include "leaderboard/ScoresUrl.h"
 
 namespace emberwing {
 
-HttpTransport::HttpTransport(const std::string& url) {
+HttpTransport::HttpTransport(const std::string& url) : HttpTransport(url, Limits{}) {}
+
+HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(limits) {
   const ScoresUrlParts s = splitScoresUrl(url);
   prefix_ = s.prefix;
   client_ = std::make_unique<httplib::Client>(s.origin);
@@ -15,24 +20,66 @@ HttpTransport::HttpTransport(const std::string& url) {
   client_->set_write_timeout(3);
   client_->set_keep_alive(true);
   client_->set_tcp_nodelay(true);
+  httplib::Client* client = client_.get();
+  deadline_ = std::make_unique<RequestDeadline>([client] { client->stop(); });
 }
 
-HttpTransport::~HttpTransport() = default;
+HttpTransport::~HttpTransport() {
+  deadline_.reset();  // its watcher may call into the client: gone first
+}
+
+namespace {
+
+// Content-Length of a reply, when it gives one that is a plain number.
+std::optional<unsigned long long> declaredLength(const httplib::Response& res) {
+  if (!res.has_header("Content-Length")) return std::nullopt;
+  const std::string v = res.get_header_value("Content-Length");
+  if (v.empty() || v.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::strtoull(v.c_str(), nullptr, 10);
+}
+
+}  // namespace
 
 HttpReply HttpTransport::send(const std::string& method, const std::string& path, const std::string& body,
                               const std::string& token) {
-  httplib::Headers headers;
-  if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
-  const std::string full = prefix_ + path;
-  httplib::Result r = [&]() -> httplib::Result {
-    if (method == "POST") return client_->Post(full, headers, body, "application/json");
-    if (method == "PATCH") return client_->Patch(full, headers, body, "application/json");
-    return client_->Get(full, headers);
-  }();
-  if (!r) return {};
-  return {r->status, r->body};
+  httplib::Request req;
+  req.method = method;
+  req.path = prefix_ + path;
+  if (!token.empty()) req.headers.emplace("Authorization", "Bearer " + token);
+  if (!body.empty() || method != "GET") {
+    req.body = body;
+    req.headers.emplace("Content-Type", "application/json");
+  }
+  HttpReply reply;
+  const std::size_t cap = limits_.maxReplyBytes;
+  // Both refuse to go on past the bound: a declared length is refused before any of the body is
+  // read, a chunked or unannounced one as soon as it passes the bound.
+  req.response_handler = [&reply, cap](const httplib::Response& res) {
+    const auto length = declaredLength(res);
+    reply.oversized = length && *length > cap;
+    return !reply.oversized;
+  };
+  req.content_receiver = [&reply, cap](const char* data, std::size_t n, std::uint64_t, std::uint64_t) {
+    if (n > cap - reply.body.size()) {
+      reply.oversized = true;
+      return false;
+    }
+    reply.body.append(data, n);
+    return true;
+  };
+
+  if (!deadline_->arm(RequestDeadline::Clock::now() + limits_.deadline)) return {};  // closing
+  httplib::Result r = client_->send(req);
+  deadline_->disarm();
+  if (reply.oversized) {
+    reply.body.clear();
+    return reply;
+  }
+  if (!r || deadline_->expired()) return {};
+  reply.status = r->status;
+  return reply;
 }
 
-void HttpTransport::cancel() { client_->stop(); }
+void HttpTransport::cancel() { deadline_->stop(); }
 
 }  // namespace emberwing
