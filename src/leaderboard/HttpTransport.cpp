@@ -71,11 +71,14 @@ HttpReply HttpTransport::send(const std::string& method, const std::string& path
   if (!deadline_->arm(RequestDeadline::Clock::now() + limits_.deadline)) return {};  // closing
   httplib::Result r = client_->send(req);
   deadline_->disarm();
+  // What is left of an abandoned reply must not be read as the next one: a new connection then.
+  const bool abandoned = reply.oversized || deadline_->expired();
+  if (abandoned) client_->stop();
   if (reply.oversized) {
     reply.body.clear();
     return reply;
   }
-  if (!r || deadline_->expired()) return {};
+  if (!r || abandoned) return {};
   reply.status = r->status;
   return reply;
 }

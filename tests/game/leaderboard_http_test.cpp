@@ -134,14 +134,21 @@ TEST(LeaderboardHttpThreads, TheClientShowsAnUnreadableBoardAsOffline) {
     Main main;
     ew::LogCapture log;
     LeaderboardClient::Settings s;
-    s.firstRetry = 20ms;
+    s.firstRetry = 10ms;
+    s.maxRetry = 40ms;
     LeaderboardClient client(s, std::make_unique<HttpTransport>(server.url(), limits(30s)), main.poster());
     client.refresh();
     EXPECT_TRUE(waitFor([&] {
       main.drain();
       return client.view().status == BoardStatus::Unreadable;
     })) << "the board did not turn to offline";
-    EXPECT_EQ(log.count(kUnreadableReplyText), 1u);
+    // Asked again and again (each time on a fresh connection), it is still one line.
+    EXPECT_TRUE(waitFor([&] {
+      main.drain();
+      return server.requests() >= 4;
+    })) << "the board was not asked for again";
+    EXPECT_EQ(client.view().status, BoardStatus::Unreadable);
+    EXPECT_EQ(log.count("Leaderboard:"), 1u);
   }
 }
 
