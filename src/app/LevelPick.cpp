@@ -14,7 +14,7 @@ void applyLevelPick(ew::Engine& engine, Options& o) {
   }
   state::GuiManager::dragon = o.dragon.value_or(1);
   state::GuiManager::dragonlevel = o.level.value_or(1);
-  state::FlightSystem::boost += 1;  // a level pick grants one boost
+  state::FlightSystem::boost = saturatingAdd(state::FlightSystem::boost, 1);  // a level pick grants one boost
   setPrefInt(engine, prefkey::boost, state::FlightSystem::boost);
   if (o.scene.empty()) o.scene = scene::GamePlay;
 }

@@ -137,7 +137,7 @@ void GuiManager::DragonUnlock(int i) {
 void GuiManager::LevelSelection(int /*num*/) {
   showPanel(kLoading, true);
   showPanel(kLevels, false);
-  state::FlightSystem::boost += 1;
+  state::FlightSystem::boost = saturatingAdd(state::FlightSystem::boost, 1);
   setPrefInt(engine(), prefkey::boost, state::FlightSystem::boost);
   invoke(&GuiManager::loadscene, 4.f);
   invoke(&GuiManager::adsini, 1.f);

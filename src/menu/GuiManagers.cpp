@@ -77,7 +77,7 @@ void GuiManagers::showPanels(bool main, bool grid, bool exit, bool loading) {
 void GuiManagers::lvlSelection(int lvl) {
   menuaudio::click(engine());
   state::GuiManager::dragonlevel = lvl;
-  state::FlightSystem::boost += 1;
+  state::FlightSystem::boost = saturatingAdd(state::FlightSystem::boost, 1);
   setPrefInt(engine(), prefkey::boost, state::FlightSystem::boost);
   setShown(Guipanels[kGrid], false);
   setShown(Guipanels[kLoading], true);
