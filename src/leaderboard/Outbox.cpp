@@ -34,9 +34,8 @@ bool Outbox::queue(int score) {
 
 namespace {
 
-// Far above any real outbox (an identity and a handful of scores): a larger file is not read.
-constexpr std::size_t kMaxOutboxBytes = 1 << 20;
 constexpr std::size_t kMaxTextBytes = 256;
+constexpr std::size_t kMaxPostIdBytes = 64;  // the service keeps no longer one
 
 const json* field(const json& j, const char* key) {
   const auto it = j.find(key);
@@ -71,7 +70,7 @@ std::optional<PendingPost> postOf(const json& e) {
   if (!e.is_object()) return std::nullopt;
   std::optional<std::string> id = textField(e, "post_id");
   const auto score = integerField(e, "score", 0, kMaxScore);
-  if (!id || id->empty() || !visibleAscii(*id) || !score) return std::nullopt;
+  if (!id || id->empty() || id->size() > kMaxPostIdBytes || !visibleAscii(*id) || !score) return std::nullopt;
   return PendingPost{std::move(*id), static_cast<int>(*score)};
 }
 
@@ -102,14 +101,14 @@ std::optional<OutboxContents> readOutboxText(std::string_view text) {
   return o;
 }
 
-std::string outboxText(const OutboxContents& o) {
+std::string outboxText(const OutboxContents& o, bool indented) {
   json list = json::array();
   for (const PendingPost& p : o.pending) list.push_back({{"post_id", p.postId}, {"score", p.score}});
   const json j = {{"version", 1},
                   {"player", {{"id", o.playerId}, {"token", o.token}, {"name", o.name}}},
                   {"pending", list},
                   {"queued_up_to", o.queuedUpTo}};
-  return j.dump(1, ' ', false, json::error_handler_t::replace);
+  return j.dump(indented ? 1 : -1, ' ', false, json::error_handler_t::replace);
 }
 
 void Outbox::load() {
@@ -135,9 +134,23 @@ void Outbox::load() {
   static_cast<OutboxContents&>(*this) = std::move(*parsed);
 }
 
+// Indented for people to read; compact when that would pass the bound the file is read with; and
+// should even that pass it, without the oldest, lowest scores waiting: never a file the next start
+// would refuse.
+std::string Outbox::boundedText() {
+  std::string text = outboxText(*this, true);
+  if (text.size() <= kMaxOutboxBytes) return text;
+  text = outboxText(*this, false);
+  while (text.size() > kMaxOutboxBytes && !pending.empty()) {
+    pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(pending.size() / 10 + 1));
+    text = outboxText(*this, false);
+  }
+  return text;
+}
+
 bool Outbox::save() {
   if (file_.empty() || !kept_) return true;
-  const bool ok = ew::writeFileDurably(file_, outboxText(*this), 0600) == ew::DurableWriteResult::Ok;
+  const bool ok = ew::writeFileDurably(file_, boundedText(), 0600) == ew::DurableWriteResult::Ok;
   if (!ok && !saveFailureLogged_) ew::log("Leaderboard: the outbox file could not be written");
   saveFailureLogged_ = saveFailureLogged_ || !ok;
   return ok;

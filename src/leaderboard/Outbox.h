@@ -33,8 +33,12 @@ struct OutboxContents {
 // The contents of an outbox file's text, when every field is there with its type and in range;
 // nothing otherwise (the whole file is then set aside: a half-read identity could post as no one).
 std::optional<OutboxContents> readOutboxText(std::string_view text);
+// Far above any real outbox (an identity and a handful of scores): a larger file is not read, and
+// none larger is written.
+inline constexpr std::size_t kMaxOutboxBytes = std::size_t(1) << 20;
+
 // The file's text for `o`; readOutboxText reads it back as the same.
-std::string outboxText(const OutboxContents& o);
+std::string outboxText(const OutboxContents& o, bool indented = true);
 
 class Outbox : public OutboxContents {
  public:
@@ -57,6 +61,8 @@ class Outbox : public OutboxContents {
   static std::string newPostId();
 
  private:
+  std::string boundedText();
+
   std::filesystem::path file_;
   bool kept_ = true;  // false: the path is not a regular file, and the outbox lives in memory
   bool saveFailureLogged_ = false;

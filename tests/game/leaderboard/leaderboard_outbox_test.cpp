@@ -163,6 +163,28 @@ TEST_F(OutboxFiles, WhatIsWrittenReadsBackTheSame) {
   EXPECT_EQ(back.queuedUpTo, 15);
 }
 
+// However full, the file it writes is one the next start reads: past the size bound it is written
+// compact, and past that without its oldest scores.
+TEST_F(OutboxFiles, AFullOutboxIsWrittenWithinTheBoundItIsReadWith) {
+  Outbox o(file);
+  o.playerId = 9;
+  o.token = std::string(256, 't');
+  o.name = std::string(256, 'n');
+  for (int s = 1; s <= int(kMaxPendingPosts); ++s) {
+    o.queue(s);
+    o.pending.back().postId = std::string(64, 'p');
+  }
+  ASSERT_TRUE(o.save());
+  EXPECT_LE(fs::file_size(file), kMaxOutboxBytes);
+  ew::LogCapture log;
+  Outbox back(file);
+  back.load();
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(back.playerId, 9);
+  EXPECT_EQ(back.pending.size(), o.pending.size());
+  EXPECT_EQ(back.pending.back().score, int(kMaxPendingPosts)) << "the best score waiting is kept";
+}
+
 TEST(Outbox, TheQueueKeepsTheHighestScoresWithinItsBound) {
   Outbox o{fs::path()};
   for (int s = 1; s <= int(kMaxPendingPosts) + 5; ++s) ASSERT_TRUE(o.queue(s));
