@@ -3,11 +3,38 @@
 #include <httplib.h>
 
 #include <cstdlib>
+#include <mutex>
 
 #include "leaderboard/RequestDeadline.h"
 #include "leaderboard/ScoresUrl.h"
+#include "leaderboard/SocketBytes.h"
 
 namespace emberwing {
+
+// The bytes the client's connection has received since the request began. The client opens its
+// connections on the worker thread; the deadline's watcher reads the count.
+class WireMeter {
+ public:
+  void opened(int fd) {
+    std::lock_guard lock(mutex_);
+    fd_ = fd;
+    before_ = 0;  // a new connection counts from nothing
+  }
+  void requestStarts() {
+    std::lock_guard lock(mutex_);
+    before_ = tcpBytesReceived(fd_);
+  }
+  std::uint64_t received() {
+    std::lock_guard lock(mutex_);
+    const std::uint64_t now = tcpBytesReceived(fd_);
+    return now >= before_ ? now - before_ : now;
+  }
+
+ private:
+  std::mutex mutex_;
+  int fd_ = -1;
+  std::uint64_t before_ = 0;
+};
 
 HttpTransport::HttpTransport(const std::string& url) : HttpTransport(url, Limits{}) {}
 
@@ -20,8 +47,13 @@ HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(li
   client_->set_write_timeout(3);
   client_->set_keep_alive(true);
   client_->set_tcp_nodelay(true);
+  wire_ = std::make_unique<WireMeter>();
+  WireMeter* wire = wire_.get();
+  client_->set_socket_options([wire](int fd) { wire->opened(fd); });
   httplib::Client* client = client_.get();
-  deadline_ = std::make_unique<RequestDeadline>([client] { client->stop(); });
+  const std::uint64_t maxWire = limits_.maxWireBytes;
+  deadline_ = std::make_unique<RequestDeadline>([client] { client->stop(); },
+                                                [wire, maxWire] { return wire->received() > maxWire; });
 }
 
 HttpTransport::~HttpTransport() {
@@ -68,9 +100,11 @@ HttpReply HttpTransport::send(const std::string& method, const std::string& path
     return true;
   };
 
+  wire_->requestStarts();
   if (!deadline_->arm(RequestDeadline::Clock::now() + limits_.deadline)) return {};  // closing
   httplib::Result r = client_->send(req);
   deadline_->disarm();
+  reply.oversized = reply.oversized || deadline_->overran();
   // What is left of an abandoned reply must not be read as the next one: a new connection then.
   const bool abandoned = reply.oversized || deadline_->expired();
   if (abandoned) client_->stop();

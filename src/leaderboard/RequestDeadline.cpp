@@ -1,9 +1,15 @@
 #include "leaderboard/RequestDeadline.h"
 
+#include <algorithm>
+
 namespace emberwing {
 
-RequestDeadline::RequestDeadline(std::function<void()> expire)
-    : expire_(std::move(expire)), watcher_([this] { watch(); }) {}
+namespace {
+constexpr auto kProbeEvery = std::chrono::milliseconds(5);
+}  // namespace
+
+RequestDeadline::RequestDeadline(std::function<void()> expire, std::function<bool()> overrun)
+    : expire_(std::move(expire)), overrun_(std::move(overrun)), watcher_([this] { watch(); }) {}
 
 RequestDeadline::~RequestDeadline() {
   {
@@ -20,6 +26,7 @@ bool RequestDeadline::arm(Clock::time_point due) {
     if (stopped_) return false;
     due_ = due;
     expired_ = false;
+    overran_ = false;
   }
   changed_.notify_one();
   return true;
@@ -35,14 +42,23 @@ bool RequestDeadline::expired() const {
   return expired_;
 }
 
+bool RequestDeadline::overran() const {
+  std::lock_guard lock(mutex_);
+  return overran_;
+}
+
+// Under the lock: the request cannot end and another start in between.
+void RequestDeadline::end(bool byOverrun) {
+  expired_ = true;
+  overran_ = byOverrun;
+  due_.reset();
+  expire_();
+}
+
 void RequestDeadline::stop() {
   std::lock_guard lock(mutex_);
   stopped_ = true;
-  if (!due_) return;
-  // Under the lock: the request cannot end and another start in between.
-  expired_ = true;
-  due_.reset();
-  expire_();
+  if (due_) end(false);
 }
 
 void RequestDeadline::watch() {
@@ -52,13 +68,16 @@ void RequestDeadline::watch() {
       changed_.wait(lock);
       continue;
     }
-    if (Clock::now() < *due_) {
-      changed_.wait_until(lock, *due_);
+    if (overrun_ && overrun_()) {
+      end(true);
       continue;
     }
-    expired_ = true;
-    due_.reset();
-    expire_();
+    const Clock::time_point now = Clock::now();
+    if (now < *due_) {
+      changed_.wait_until(lock, overrun_ ? std::min(*due_, now + kProbeEvery) : *due_);
+      continue;
+    }
+    end(false);
   }
 }
 

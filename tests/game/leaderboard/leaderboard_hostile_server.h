@@ -25,6 +25,7 @@ class HostileServer {
     EndlessChunks,  // a chunked 200 whose chunks never end
     Stall,          // reads the request, then sends nothing
     Trickle,        // a 200 with a body of one byte every 20 ms, for ever
+    EndlessHeaders, // a 200 whose header lines never end
   };
 
   HostileServer(Mode mode, std::string reply = "") : mode_(mode), reply_(std::move(reply)) {
@@ -101,6 +102,16 @@ class HostileServer {
         char c;
         while (ready(fd, POLLIN) && ::recv(fd, &c, 1, MSG_DONTWAIT) > 0) {
         }
+        break;
+      }
+      if (mode_ == Mode::EndlessHeaders) {
+        const std::string lines = [] {
+          std::string l;
+          for (int i = 0; i < 16; ++i) l += "X-Pad: " + std::string(4000, 'a') + "\r\n";
+          return l;
+        }();
+        if (!sendAll(fd, "HTTP/1.1 200 OK\r\n")) break;
+        while (sendAll(fd, lines)) sent_ += lines.size();
         break;
       }
       const bool chunked = mode_ == Mode::EndlessChunks;

@@ -58,6 +58,15 @@ TEST(LeaderboardHttpThreads, AReplyWithNoEndIsCutAtTheSizeBound) {
   EXPECT_TRUE(r.body.empty());
 }
 
+// Header lines are never given to the game to count: the bytes on the wire are.
+TEST(LeaderboardHttpThreads, HeaderLinesWithNoEndAreCutAtTheWireBound) {
+  HostileServer server(Mode::EndlessHeaders);
+  HttpTransport t(server.url(), limits(30s));
+  const HttpReply r = within10s("a request for endless headers", [&] { return t.send("GET", "/v1/top?n=10", "", ""); }, t);
+  EXPECT_TRUE(r.oversized);
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(LeaderboardHttpThreads, ADeclaredLengthPastTheBoundIsRefusedBeforeTheBody) {
   HostileServer server(Mode::Reply, "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n[[[[");
   HttpTransport t(server.url(), limits(30s));
@@ -127,6 +136,7 @@ TEST(LeaderboardHttpThreads, TheClientShowsAnUnreadableBoardAsOffline) {
   const Case cases[] = {
       {"wrong types", Mode::Reply, HostileServer::json(200, R"({"entries":[{"rank":"first","id":"seven","name":5,"score":1}]})")},
       {"an endless body", Mode::EndlessChunks, ""},
+      {"endless headers", Mode::EndlessHeaders, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
