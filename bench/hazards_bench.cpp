@@ -15,6 +15,7 @@
 #include "engine/physics/RigidBody.h"
 #include "scenes/gameplay/RaceHazards.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace {
 
