@@ -111,7 +111,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& bs) {
   bs.rb->setInterpolationWorldTransform(pose);
   bs.syncedVersion = t.version();
   const Role role = bs.applied.isKinematic ? Role::KinematicSolid : Role::DynamicSolid;
-  world.addRigidBody(bs.rb.get(), groupOf(role), maskOf(role));
+  // With no solid part there is nothing for Bullet to pair: no group and no mask keep the body out
+  // of the broadphase's trees (its triggers are the trigger pass's).
+  const bool solid = !bs.solids.empty();
+  world.addRigidBody(bs.rb.get(), solid ? groupOf(role) : 0, solid ? maskOf(role) : 0);
   bs.inWorld = true;
   bs.rebuild = false;
 }
