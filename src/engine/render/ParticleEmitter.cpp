@@ -69,12 +69,16 @@ void ParticleEmitter::burst(int n) {
 void ParticleEmitter::simulate(float dt) {
   if (dt <= 0.f) return;
   const float keep = std::max(0.f, 1.f - drag * dt);
+  // One pass: each particle moves on, and the ones whose life is over drop out, the rest keeping
+  // their order.
+  size_t kept = 0;
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity = (p.velocity + acceleration * dt) * keep;
     p.position += p.velocity * dt;
+    if (!(p.age >= p.lifetime)) particles_[kept++] = p;
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  particles_.resize(kept);
   if (!emitting || rate <= 0.f) {
     pending_ = 0.f;
     return;
