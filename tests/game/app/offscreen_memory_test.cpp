@@ -50,6 +50,9 @@ constexpr double kGrowthCeilingMiB = 64.0;
 }  // namespace
 
 TEST(OffscreenMemory, StaysFlatOverAThousandFramesInEachScene) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "under AddressSanitizer freed memory is held back on purpose: the figures would be the sanitizer's";
+#endif
   const auto dir = std::filesystem::temp_directory_path() / ("emberwing-offscreen-memory-" + std::to_string(::getpid()));
   const std::vector<std::vector<std::string>> scenes = {{"--scene", "MainMenu"}, {"--scene", "Levels"}, {"--level", "1", "--autopilot"}};
   for (const auto& scene : scenes) {
