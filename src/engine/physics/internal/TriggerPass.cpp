@@ -212,7 +212,7 @@ void TriggerPass::againstStatics(const StaticGrid& solids) {
       queries_.push_back({movers_[i].mn, movers_[i].mx});
       queryMover_.push_back(i);
     }
-    grid.visitMany(queries_.data(), queries_.size(), [&](size_t q, uint32_t entry, uint32_t bits, const StaticGrid::Box& box) {
+    grid.visitEach(queries_.data(), queries_.size(), [&](size_t q, uint32_t entry, uint32_t bits, const StaticGrid::Box& box) {
       const Mover& m = movers_[queryMover_[q]];
       const btCollisionShape& shape = *m.cs->shape;
       // A sphere against an unrotated box is answered from the grid's own copy of the box.

@@ -122,6 +122,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& bs) {
 // Callers look only at colliders whose transform changed; the world scale comes from the local
 // scales without a world matrix while they are even.
 bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
+  // A root whose scale is the one its shape was built for (the common case: nothing scales it).
+  if (!cs.object->parent() && glm::abs(cs.object->transform().localScale()) == cs.builtScale) return false;
   const Vec3 scale = worldScaleOf(*cs.object);
   if (glm::all(glm::lessThanEqual(glm::abs(scale - cs.builtScale), Vec3(1e-6f)))) return false;
   BuiltShape built = Access::buildShape(*cs.collider, scale);
