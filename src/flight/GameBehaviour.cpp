@@ -9,6 +9,7 @@
 #include "flight/FlightSystem.h"
 #include "flight/PlayerController.h"
 #include "platform/kit/PlayerManager.h"
+#include "race/RaceOutcome.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -26,7 +27,8 @@ void GameBehaviour::update() {
   viewToggle();
   if (ew::Slider* bar = Health.get()) bar->setValue(float(playerhealth));
   if (playerhealth <= 0) {
-    Lfail = true;
+    FailNote::raise(FailCause::HealthOut);
+    Lfail = FlagsRaised::Lfail = true;
     playFailSound();
   }
   if (drag) {
@@ -63,7 +65,7 @@ void GameBehaviour::onCollisionBegin(ew::SceneObject& other) {
     b->useGravity = false;
     b->isKinematic = true;
   }
-  hit = true;
+  hit = FlagsRaised::hit = true;
   drag = true;
 }
 
@@ -88,14 +90,15 @@ void GameBehaviour::enablecontrol() {
 
 void GameBehaviour::onTriggerEnter(ew::SceneObject& other) {
   if (other.compareTag(tag::Hurdles) && !onetime) {
-    Lfail = true;
+    FailNote::raise(FailCause::Curtain);
+    Lfail = FlagsRaised::Lfail = true;
     onetime = true;
     playFailSound();
   }
   if (other.compareTag(tag::Lcom) && !onetime) {
     onetime = true;
     ew::log("LevelComplete");
-    Lcom = true;
+    Lcom = FlagsRaised::Lcom = true;
   }
   if (other.compareTag(tag::Cam)) {
     if (ew::SceneObject* c = Camera.get()) c->setActive(true);

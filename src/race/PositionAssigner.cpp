@@ -1,19 +1,25 @@
 #include "race/PositionAssigner.h"
 
+#include <string>
+
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 namespace emberwing {
 
+int PositionAssigner::rankOf(float p, float a, float b, float c) {
+  int ahead = 0;
+  for (float rival : {a, b, c}) {
+    if (rival == p) return 0;
+    if (rival < p) ++ahead;
+  }
+  return ahead + 1;
+}
+
 void PositionAssigner::update() {
   if (!Player || !Player1 || !Player2 || !Player3 || !PositionText) return;
-  const float p = Player->value(), a = Player1->value(), b = Player2->value(), c = Player3->value();
-  const char* shown = nullptr;
-  if (p < a && p < b && p < c) shown = "1";
-  else if (p > a && p < b && p < c) shown = "2";
-  else if (p > a && p > b && p < c) shown = "3";
-  else if (p > a && p > b && p > c) shown = "4";
-  if (shown) PositionText->text = shown;
+  const int rank = rankOf(Player->value(), Player1->value(), Player2->value(), Player3->value());
+  if (rank > 0) PositionText->text = std::to_string(rank);
 }
 
 }  // namespace emberwing

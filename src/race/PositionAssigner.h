@@ -1,10 +1,10 @@
 #pragma once
-// The race position, "1" to "4", from the four distance sliders (smaller is nearer the finish).
-// Only the four clear patterns are read: ahead of all, behind the first opponent only, behind
-// the first two only, behind all. Any other order, or a tie, leaves the shown position as it was.
+// The race position, "1" to "4", from the four distance sliders (smaller is nearer the finish):
+// one more than the number of opponents nearer the finish than the player, whatever their order.
+// A tie with any opponent leaves the shown position as it was.
 //
-// Scene configures: Player (the player's slider), Player1..Player3 (the opponents' sliders),
-// PositionText.
+// Scene configures: Player (the player's slider), Player1..Player3 (the opponents' sliders, the
+// fastest first, so the usual passing order reads Player1, Player2, Player3), PositionText.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -21,6 +21,9 @@ class PositionAssigner : public ew::Component {
   ew::Ref<ew::Text> PositionText;
 
   void update() override;
+
+  // The player's place from the four distances; 0 on a tie with any opponent.
+  static int rankOf(float player, float a, float b, float c);
 };
 
 }  // namespace emberwing

@@ -235,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Progress,
                          ::testing::Values(ProgressRow{5, 6, 6, 25}, ProgressRow{5, 3, 5, 20}, ProgressRow{5, 5, 5, 20},
                                            ProgressRow{0, 1, 1, 25}, ProgressRow{-4, 2, 2, 25}));
 
-TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpStillPaysAndRecordsProgress) {
+// A lost race stays lost: the dragon flying on through the gate under the failed panel is paid
+// nothing, records nothing and opens no completed panel.
+TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpNeitherPaysNorRecordsProgress) {
   open(3);
   calibrate();
   GameBehaviour::Lfail = true;
@@ -243,10 +245,13 @@ TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpStillPaysAndRecordsProgress) {
   ASSERT_TRUE(shown(kFailedPanel));
   GameBehaviour::Lcom = true;
   engine->runFrame();
-  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 600);
+  EXPECT_FALSE(GameBehaviour::Lcom);
+  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 0);
   engine->runFrames(125);
-  EXPECT_TRUE(shown(kCompletedPanel));
-  EXPECT_EQ(prefs.getInt(prefkey::levels0), 3);
+  EXPECT_FALSE(shown(kCompletedPanel));
+  EXPECT_TRUE(shown(kFailedPanel));
+  EXPECT_EQ(prefs.getInt(prefkey::levels0), 0);
+  EXPECT_EQ(level()->dump()["outcome"], "failed");
 }
 
 TEST_F(LevelTest, APauseBeforeTheCompletedPanelHoldsItUntilTwoSecondsOfPlayHavePassed) {
@@ -264,7 +269,7 @@ TEST_F(LevelTest, APauseBeforeTheCompletedPanelHoldsItUntilTwoSecondsOfPlayHaveP
   EXPECT_TRUE(shown(kCompletedPanel));
 }
 
-TEST_F(LevelTest, FailureAndFinishInOneFrameAreBothHandledThere) {
+TEST_F(LevelTest, FailureAndFinishInOneFrameTheFailureDecides) {
   open(2);
   calibrate();
   GameBehaviour::Lfail = true;
@@ -273,7 +278,7 @@ TEST_F(LevelTest, FailureAndFinishInOneFrameAreBothHandledThere) {
   EXPECT_FALSE(GameBehaviour::Lfail);
   EXPECT_FALSE(GameBehaviour::Lcom);
   EXPECT_TRUE(shown(kFailedPanel));
-  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 400);
+  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 0);
 }
 
 // --- commands -------------------------------------------------------------------------------

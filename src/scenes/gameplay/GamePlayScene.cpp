@@ -102,6 +102,10 @@ void handPanels(const GameplayUi& ui, LevelManager& level) {
   level.Continue = ew::ref(ui.continueButton);
   level.coinsWon = ew::ref(ui.coinsWon);
   level.newBalance = ew::ref(ui.newBalance);
+  level.finishPlace = ew::ref(ui.finishPlace);
+  level.finishTime = ew::ref(ui.finishTime);
+  level.failReason = ew::ref(ui.failReason);
+  level.distanceLeft = ew::ref(ui.distanceLeft);
   level.calibrate = ew::ref(ui.calibrate);
   level.boost = ew::ref(ui.boostButton->get<ew::Button>());
 }
