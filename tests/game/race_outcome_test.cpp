@@ -9,6 +9,8 @@
 #include "level/LevelManager.h"
 #include "platform/path/PathMover.h"
 #include "race/RaceOutcome.h"
+#include "race/HeldFire.h"
+#include "race/fireforward.h"
 #include "scenes/common/DragonBody.h"
 #include "scenes/gameplay/Opponents.h"
 #include "state/Prefs.h"
@@ -164,6 +166,57 @@ TEST_F(RaceOutcomeE2E, ARivalThatFinishedWhileTheHealthPanelWasUpDecidesTheRaceA
   dragonToTheLine();
   engine->runFrames(60 * 3);
   EXPECT_FALSE(finishPaid());
+}
+
+// --- the race's controls ----------------------------------------------------------------------
+
+class RaceControls : public RaceOutcomeE2E {
+ protected:
+  void escape() {
+    input->injectKey(ew::Key::Escape, true);
+    engine->runFrame();
+    input->injectKey(ew::Key::Escape, false);
+    engine->runFrame();
+  }
+};
+
+TEST_F(RaceControls, EscapeClosesThePanelThatIsUpAndOpensNoOtherOverIt) {
+  escape();
+  EXPECT_TRUE(shown(kPausePanel));
+  escape();
+  EXPECT_FALSE(shown(kPausePanel));
+  EXPECT_FLOAT_EQ(engine->time().timeScale, 1.f);
+
+  named(kHelpButton)->get<ew::Button>()->click();
+  ASSERT_TRUE(shown(kHelpPanel));
+  escape();
+  EXPECT_FALSE(shown(kHelpPanel));
+  EXPECT_FALSE(shown(kPausePanel));
+  EXPECT_FLOAT_EQ(engine->time().timeScale, 1.f);
+}
+
+TEST_F(RaceControls, EscapeDoesNothingOverTheFailedOrTheCompletedPanel) {
+  rivalToTheLine(1);
+  ASSERT_TRUE(runUntil([&] { return failedPanelUp(); }, 120));
+  escape();
+  EXPECT_FALSE(shown(kPausePanel));
+  EXPECT_TRUE(failedPanelUp());
+}
+
+TEST_F(RaceControls, HoldingFireKeepsFiringAndTheRaceShowsNoSwap) {
+  EXPECT_FALSE(shown("Fire2"));
+  auto fireballs = [&] { return engine->findAll<fireforward>().size(); };
+  const size_t before = fireballs();
+  input->injectKey(ew::Key::Space, true);  // holds "Fire1" and presses the fire control
+  engine->runFrames(60);                   // one second held
+  const size_t held = fireballs() - before;
+  const HeldFire* repeat = named(kFireButton)->get<HeldFire>();
+  ASSERT_NE(repeat, nullptr);
+  EXPECT_EQ(repeat->repeats(), 2);
+  input->injectKey(ew::Key::Space, false);
+  engine->runFrames(60);
+  EXPECT_EQ(held, 1u + 2u) << "the press, then one every 0.4 s while held";
+  EXPECT_EQ(repeat->repeats(), 2) << "nothing after the release";
 }
 
 }  // namespace
