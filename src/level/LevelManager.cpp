@@ -164,6 +164,8 @@ void LevelManager::handleFinish() {
   if (ew::Text* t = coinsWon.get()) t->text = "+" + std::to_string(paid);
   if (ew::Text* t = newBalance.get()) t->text = std::to_string(TotalScore);
   showFinish();
+  // The place the dragon finished in stays on the read-out; it glides on past the line.
+  if (PositionAssigner* readout = engine().findFirst<PositionAssigner>()) readout->setEnabled(false);
   // Out of harm's way: the race is over, no wall or shot may reach the dragon now.
   if (ew::SceneObject* d = dragon_.get())
     if (FinishGlide* glide = d->get<FinishGlide>()) glide->begin();

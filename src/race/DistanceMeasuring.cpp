@@ -23,10 +23,15 @@ void DistanceMeasuring::start() {
   rigid = ew::ref(object().get<ew::RigidBody>());
 }
 
-void DistanceMeasuring::fixedUpdate() {
+void DistanceMeasuring::refresh() {
   if (!Dest) return;
   distance = measure();
   if (ew::Slider* s = Dmeter.get()) s->setValue(distance);
+}
+
+void DistanceMeasuring::fixedUpdate() {
+  if (!Dest) return;
+  refresh();
   if (const ew::RigidBody* body = rigid.get())
     if (ew::Text* t = Speed.get()) t->text = std::to_string(long(std::floor(glm::length(body->velocity()))));
 }

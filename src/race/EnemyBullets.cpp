@@ -1,5 +1,8 @@
 #include "race/EnemyBullets.h"
 
+#include <algorithm>
+
+#include "audio/RaceSounds.h"
 #include "engine/core/Engine.h"
 #include "state/GameState.h"
 
@@ -21,6 +24,16 @@ void EnemyBullets::update() {
   if (glm::length(dir) > 1e-4f) targetrotation = ew::lookRotation(dir);
   self.setRotation(ew::slerp(self.rotation(), targetrotation, dt * kTurnRate));
   self.setPosition(ew::moveTowards(self.position(), aim, speed * dt));
+  listenForPass(glm::length(aim - self.position()));
+}
+
+// Heard once, when a shot that came close falls behind the dragon instead of striking it.
+void EnemyBullets::listenForPass(float distance) {
+  if (!passed_ && !onetimed && distance < racesound::kPassRange && distance > closest_ + 1.f) {
+    passed_ = true;
+    racesound::shotPasses(engine());
+  }
+  closest_ = std::min(closest_, distance);
 }
 
 void EnemyBullets::onTriggerEnter(ew::SceneObject& other) {
@@ -29,6 +42,7 @@ void EnemyBullets::onTriggerEnter(ew::SceneObject& other) {
   if (const ew::SceneObject* at = spawnlocation.get(); at && whattospawn)
     engine().spawn(whattospawn, at->transform().position(), ew::Quat(1.f, 0.f, 0.f, 0.f));
   state::GameBehaviour::playerhealth -= kDamage;
+  racesound::shotHits(engine());
   engine().destroy(object());
 }
 

@@ -28,7 +28,10 @@ class EnemyBullets : public ew::Component {
   void onTriggerEnter(ew::SceneObject& other) override;
 
  private:
+  void listenForPass(float distance);
   bool doomed_ = false;
+  bool passed_ = false;         // its going-by has been heard
+  float closest_ = 1e30f;       // the nearest it came to the dragon
 };
 
 }  // namespace emberwing

@@ -9,8 +9,12 @@
 #include "level/LevelManager.h"
 #include "platform/path/PathMover.h"
 #include "race/RaceOutcome.h"
+#include "engine/audio/Audio.h"
+#include "race/EnemyBullets.h"
 #include "race/HeldFire.h"
+#include "race/oppoenemy.h"
 #include "race/fireforward.h"
+#include "race/firebtn.h"
 #include "scenes/common/DragonBody.h"
 #include "scenes/gameplay/Opponents.h"
 #include "state/Prefs.h"
@@ -217,6 +221,56 @@ TEST_F(RaceControls, HoldingFireKeepsFiringAndTheRaceShowsNoSwap) {
   engine->runFrames(60);
   EXPECT_EQ(held, 1u + 2u) << "the press, then one every 0.4 s while held";
   EXPECT_EQ(repeat->repeats(), 2) << "nothing after the release";
+}
+
+// --- the race's sounds -------------------------------------------------------------------------
+
+class RaceSounds : public RaceOutcomeE2E {
+ protected:
+  // How many voices of the clip named `name` have started.
+  int heard(const std::string& name) const {
+    int n = 0;
+    for (const ew::Audio::Played& p : ew::Audio::of(*engine)->history()) n += p.clip == name;
+    return n;
+  }
+};
+
+TEST_F(RaceSounds, TheCompletedFanfareAtTheFinish) {
+  dragonToTheLine();
+  ASSERT_TRUE(runUntil([&] { return finishPaid(); }, 120));
+  EXPECT_EQ(heard("completed"), 1);
+  EXPECT_EQ(heard("failed"), 0);
+}
+
+TEST_F(RaceSounds, TheFailedFanfareOnceForTheRaceLost) {
+  rivalToTheLine(1);
+  rivalToTheLine(2);
+  ASSERT_TRUE(runUntil([&] { return failedPanelUp(); }, 120));
+  engine->runFrames(120);  // the second rival comes in too
+  EXPECT_EQ(heard("failed"), 1);
+}
+
+TEST_F(RaceSounds, ARockStruckAFireballLaunchedOneLandingAndATurretShotStriking) {
+  const ObstacleDef* wall = nullptr;
+  for (const ObstacleDef& o : course()->obstacles)
+    if (!wall && o.shape == ObstacleShape::Wall) wall = &o;
+  ASSERT_NE(wall, nullptr);
+  const float side = wall->gaps.front().x > 0.f ? course()->bounds.xMin + 60.f : course()->bounds.xMax - 60.f;
+  dragon()->transform().setPosition({side, 80.f, wall->position.z - 150.f});  // far from its gap
+  ASSERT_TRUE(runUntil([&] { return heard("explosion") > 0; }, 120)) << "the impact";
+
+  named(kFireButton)->get<firebtn>()->fire();
+  EXPECT_EQ(heard("fireball"), 1);
+
+  ew::SceneObject& ball = engine->create("ball");
+  ball.setTag(tag::firebullet);
+  named(kOpponentName + std::string("1"))->get<oppoenemy>()->onTriggerEnter(ball);
+  EXPECT_EQ(heard("fruits"), 1);
+
+  ew::SceneObject& shot = engine->create("shot");
+  auto& bullet = shot.add<EnemyBullets>();
+  bullet.onTriggerEnter(*dragon()->findChild(kDragonHitBox));
+  EXPECT_EQ(heard("knife"), 1);
 }
 
 }  // namespace

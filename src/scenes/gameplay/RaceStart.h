@@ -37,7 +37,7 @@ class RaceStart : public ew::Component {
   void begin(size_t k, int playing, ew::SceneObject& dragon);
 
  private:
-  void wirePosition(const Layout* layout);
+  void wirePosition(const Layout* layout, ew::SceneObject& dragon);
 };
 
 }  // namespace emberwing
