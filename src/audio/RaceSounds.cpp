@@ -2,26 +2,46 @@
 
 #include "audio/Bgsoundscript.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 
-namespace emberwing::racesound {
+namespace emberwing {
 
 namespace {
-Bgsoundscript* player() { return Bgsoundscript::Instance(); }
 void cue(ew::Engine& engine, const ew::ClipPtr& clip, float volume) {
   if (ew::Audio* audio = ew::Audio::of(engine)) audio->playOneShot(clip, volume);
 }
 }  // namespace
 
-void obstacleImpact(ew::Engine&) {
-  if (Bgsoundscript* p = player()) p->explusionsoundplay();
+void RaceSounds::play(ew::Engine& engine, RaceCue c) {
+  Bgsoundscript* player = Bgsoundscript::Instance();
+  switch (c) {
+    case RaceCue::ObstacleImpact:
+      if (player) player->explusionsoundplay();
+      break;
+    case RaceCue::FireballLaunch: cue(engine, ew::clips::fireball(), kLaunchVolume); break;
+    case RaceCue::FireballHitsRival:
+      if (player) player->collisionsoundfruitsplay();
+      break;
+    case RaceCue::ShotHits:
+      if (player) player->collisionsoundknifeplay();
+      break;
+    case RaceCue::ShotPasses: cue(engine, ew::clips::whoosh(), kPassVolume); break;
+  }
 }
-void fireballLaunch(ew::Engine& engine) { cue(engine, ew::clips::fireball(), kLaunchVolume); }
-void fireballHitsRival(ew::Engine&) {
-  if (Bgsoundscript* p = player()) p->collisionsoundfruitsplay();
-}
-void shotHits(ew::Engine&) {
-  if (Bgsoundscript* p = player()) p->collisionsoundknifeplay();
-}
-void shotPasses(ew::Engine& engine) { cue(engine, ew::clips::whoosh(), kPassVolume); }
 
-}  // namespace emberwing::racesound
+void RaceSounds::onCreate() {
+  owner_ = this;
+  RaceCues::listener = &RaceSounds::play;
+}
+
+// A later scene's sounds may already listen; only the listening one hangs up.
+void RaceSounds::onDestroy() {
+  if (owner_ != this) return;
+  owner_ = nullptr;
+  RaceCues::listener = nullptr;
+}
+
+void addRaceSounds(ew::Scene& scene) { scene.create("RaceSounds").add<RaceSounds>(); }
+
+}  // namespace emberwing

@@ -1,23 +1,32 @@
 #pragma once
-// The race's event sounds, each in one place with its level. The impacts and the fanfares go
-// through the sound-effect player at its one volume; the lighter cues (a fireball leaving, a
-// turret shot hissing past) are quieter voices of their own. With no player or no audio system
-// each is skipped.
+// The race's event sounds, each in one place with its level. The impacts go through the
+// sound-effect player at its one volume; the lighter cues (a fireball leaving, a turret shot
+// hissing past) are quieter voices of their own. The component listens to the race's cues while
+// it exists; with no sound-effect player or no audio system a cue is silent.
+#include "engine/core/Component.h"
+#include "race/RaceCues.h"
+
 namespace ew {
-class Engine;
+class Scene;
 }
 
-namespace emberwing::racesound {
+namespace emberwing {
 
-inline constexpr float kLaunchVolume = 0.5f;  // a fireball leaving the fire point
-inline constexpr float kPassVolume = 0.35f;   // a turret shot hissing past
-// Within this distance of the dragon a turret shot that turns away is heard going by.
-inline constexpr float kPassRange = 150.f;
+class RaceSounds : public ew::Component {
+ public:
+  static constexpr float kLaunchVolume = 0.5f;  // a fireball leaving the fire point
+  static constexpr float kPassVolume = 0.35f;   // a turret shot hissing past
 
-void obstacleImpact(ew::Engine& engine);     // rock struck: the explosion
-void fireballLaunch(ew::Engine& engine);     // the fire control fired
-void fireballHitsRival(ew::Engine& engine);  // a fireball found a rival: the round thump
-void shotHits(ew::Engine& engine);           // a turret shot struck the dragon: the clang
-void shotPasses(ew::Engine& engine);         // a turret shot went by
+  static void play(ew::Engine& engine, RaceCue cue);
 
-}  // namespace emberwing::racesound
+  void onCreate() override;
+  void onDestroy() override;
+
+ private:
+  static inline RaceSounds* owner_ = nullptr;
+};
+
+// Adds the race's sounds to `scene`.
+void addRaceSounds(ew::Scene& scene);
+
+}  // namespace emberwing

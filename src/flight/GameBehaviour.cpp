@@ -10,7 +10,7 @@
 #include "flight/PlayerController.h"
 #include "platform/kit/PlayerManager.h"
 #include "race/RaceOutcome.h"
-#include "audio/RaceSounds.h"
+#include "race/RaceCues.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -57,7 +57,7 @@ void GameBehaviour::onCollisionBegin(ew::SceneObject& other) {
   if (!other.compareTag(tag::Hurdles)) return;
   engine().setTimeScale(1.f);
   playerhealth -= kObstacleDamage;
-  racesound::obstacleImpact(engine());
+  RaceCues::raise(engine(), RaceCue::ObstacleImpact);
   if (whattospawn)
     if (ew::SceneObject* at = spawnlocation.get()) engine().spawn(whattospawn, at->transform().position(), ew::Quat(1.f, 0.f, 0.f, 0.f));
   setModelAnimator(true);

@@ -15,9 +15,9 @@
 #include "race/DistanceMeasuring.h"
 #include "race/PositionAssigner.h"
 #include "flight/FinishGlide.h"
-#include "scenes/gameplay/GamePlayScene.h"
-#include "scenes/gameplay/RaceStart.h"
-#include "scenes/gameplay/ZoneCamera.h"
+#include "course/CourseInfo.h"
+#include "race/RaceStart.h"
+#include "flight/ZoneCamera.h"
 #include "state/Prefs.h"
 
 namespace emberwing {

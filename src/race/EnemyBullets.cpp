@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "audio/RaceSounds.h"
 #include "engine/core/Engine.h"
+#include "race/RaceCues.h"
 #include "state/GameState.h"
 
 namespace emberwing {
@@ -29,9 +29,9 @@ void EnemyBullets::update() {
 
 // Heard once, when a shot that came close falls behind the dragon instead of striking it.
 void EnemyBullets::listenForPass(float distance) {
-  if (!passed_ && !onetimed && distance < racesound::kPassRange && distance > closest_ + 1.f) {
+  if (!passed_ && !onetimed && distance < kPassRange && distance > closest_ + 1.f) {
     passed_ = true;
-    racesound::shotPasses(engine());
+    RaceCues::raise(engine(), RaceCue::ShotPasses);
   }
   closest_ = std::min(closest_, distance);
 }
@@ -42,7 +42,7 @@ void EnemyBullets::onTriggerEnter(ew::SceneObject& other) {
   if (const ew::SceneObject* at = spawnlocation.get(); at && whattospawn)
     engine().spawn(whattospawn, at->transform().position(), ew::Quat(1.f, 0.f, 0.f, 0.f));
   state::GameBehaviour::playerhealth -= kDamage;
-  racesound::shotHits(engine());
+  RaceCues::raise(engine(), RaceCue::ShotHits);
   engine().destroy(object());
 }
 

@@ -17,6 +17,8 @@ class EnemyBullets : public ew::Component {
   static constexpr int kDamage = 2;
   static constexpr float kLifetime = 2.f;
   static constexpr float kTurnRate = 3.f;
+  // Within this distance of the dragon a shot that turns away is heard going by.
+  static constexpr float kPassRange = 150.f;
 
   ew::Quat targetrotation{1.f, 0.f, 0.f, 0.f};
   float speed = 0.f;

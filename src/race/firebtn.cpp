@@ -1,6 +1,6 @@
 #include "race/firebtn.h"
 
-#include "audio/RaceSounds.h"
+#include "race/RaceCues.h"
 #include "engine/core/Engine.h"
 #include "state/GameState.h"
 
@@ -12,7 +12,7 @@ void firebtn::fire() {
   ew::SceneObject* at = point[size_t(n - 1)].get();
   if (!at) return;
   engine().spawn(projectile, at->transform().position(), at->transform().rotation());
-  racesound::fireballLaunch(engine());
+  RaceCues::raise(engine(), RaceCue::FireballLaunch);
 }
 
 }  // namespace emberwing

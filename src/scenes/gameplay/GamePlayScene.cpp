@@ -9,17 +9,19 @@
 #include "flight/FlightView.h"
 #include "audio/BackgroundMusic.h"
 #include "audio/Bgsoundscript.h"
+#include "audio/RaceSounds.h"
 #include "course/CourseBuilder.h"
+#include "course/CourseInfo.h"
 #include "course/CourseKeeper.h"
 #include "level/LevelManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "scenes/gameplay/GameplayUi.h"
-#include "scenes/gameplay/PlayerDragon.h"
-#include "scenes/gameplay/RaceFeel.h"
+#include "scenes/common/GameplayUi.h"
+#include "scenes/common/PlayerDragon.h"
+#include "scenes/common/RaceFeel.h"
 #include "scenes/gameplay/RaceScene.h"
-#include "scenes/gameplay/RaceStart.h"
-#include "scenes/gameplay/ZoneCamera.h"
+#include "race/RaceStart.h"
+#include "flight/ZoneCamera.h"
 #include "state/GameState.h"
 
 namespace emberwing {
@@ -115,6 +117,7 @@ void handPanels(const GameplayUi& ui, LevelManager& level) {
 void buildGamePlayScene(ew::Scene& scene) {
   addSoundPlayer(scene);
   addBackgroundMusic(scene);
+  addRaceSounds(scene);
   auto& level = scene.create("LevelManager").add<LevelManager>();
   buildLayouts(scene, level);
   level.environment = ew::ref(buildEnvironment(scene, level));

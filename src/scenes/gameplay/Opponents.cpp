@@ -11,7 +11,7 @@
 #include "race/enemyfiring.h"
 #include "race/RivalNumber.h"
 #include "race/oppoenemy.h"
-#include "scenes/common/DragonModel.h"
+#include "presentation/DragonModel.h"
 #include "scenes/gameplay/RaceTemplates.h"
 #include "state/GameState.h"
 
