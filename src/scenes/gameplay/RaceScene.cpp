@@ -40,7 +40,10 @@ RaceStart& buildRace(ew::Scene& scene, const GameplayUi& ui, const std::array<ew
 
   std::array<ew::SceneObject*, 4> firePoints{};
   for (size_t i = 0; i < dragons.size(); ++i)
-    if (ew::SceneObject* d = dragons[i].get()) firePoints[i] = &addRaceParts(*d, readouts);
+    if (ew::SceneObject* d = dragons[i].get()) {
+      firePoints[i] = &addRaceParts(*d, readouts);
+      addGapMarker(scene, *d);
+    }
   if (ui.fire) bindFireControl(*ui.fire, firePoints);
   // No SWAP disc in the race: the racing dragon breathes one kind of fire, so there is nothing to
   // swap to.
