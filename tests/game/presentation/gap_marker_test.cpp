@@ -62,6 +62,30 @@ TEST_P(GapMarkerE2E, AGapSeekingPilotGetsThroughTheFirstWallWithinTwoTries) {
   EXPECT_FALSE(marker->marking()) << "the mark goes once the dragon is through";
 }
 
+// The first course teaches: a new player who only calibrates and flies straight on, no SPEED held,
+// makes its first wall on the first try; the second wall is wide too, the third as the others.
+TEST_F(GapMarkerE2E, TheFirstCoursesFirstWallIsMadeFlyingStraightOn) {
+  Autopilot::Options o;
+  o.followLine = false;
+  o.speedUp = o.boost = o.fire = false;
+  extra = std::make_unique<Autopilot>(*engine, o);
+  openGamePlay(1);
+  std::vector<const ObstacleDef*> walls;
+  for (const ObstacleDef& w : course()->obstacles)
+    if (w.shape == ObstacleShape::Wall) walls.push_back(&w);
+  ASSERT_GE(walls.size(), 3u);
+  EXPECT_GE(walls[0]->gaps.front().width, 500.f);
+  EXPECT_GE(walls[1]->gaps.front().width, 350.f);
+  EXPECT_LT(walls[2]->gaps.front().width, walls[1]->gaps.front().width) << "then the course is the one it was";
+  const float past = walls[0]->position.z + walls[0]->thickness;
+  bool struck = false;
+  ASSERT_TRUE(runUntil([&] {
+    struck |= !flight()->enabled();
+    return dragon()->transform().position().z > past || struck;
+  }, 60 * 60));
+  EXPECT_FALSE(struck) << "the first wall struck flying straight on";
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, GapMarkerE2E, ::testing::Range(0, int(std::size(kCourseFiles))));
 
 }  // namespace
