@@ -11,6 +11,8 @@
 #include "platform/kit/PlayerManager.h"
 #include "race/RaceOutcome.h"
 #include "race/RaceCues.h"
+#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -26,10 +28,10 @@ void GameBehaviour::start() { onetime = false; }
 
 void GameBehaviour::update() {
   viewToggle();
-  if (ew::Slider* bar = Health.get()) bar->setValue(float(playerhealth));
-  if (playerhealth <= 0) {
+  if (ew::Slider* bar = Health.get()) bar->setValue(float(gameState.GameBehaviour.playerhealth));
+  if (gameState.GameBehaviour.playerhealth <= 0) {
     FailNote::raise(FailCause::HealthOut);
-    Lfail = FlagsRaised::Lfail = true;
+    gameState.GameBehaviour.Lfail = FlagsRaised::Lfail = true;
     playFailSound();
   }
   if (drag) {
@@ -56,7 +58,7 @@ void GameBehaviour::viewToggle() {
 void GameBehaviour::onCollisionBegin(ew::SceneObject& other) {
   if (!other.compareTag(tag::Hurdles)) return;
   engine().setTimeScale(1.f);
-  playerhealth -= kObstacleDamage;
+  gameState.GameBehaviour.playerhealth -= kObstacleDamage;
   RaceCues::raise(engine(), RaceCue::ObstacleImpact);
   if (whattospawn)
     if (ew::SceneObject* at = spawnlocation.get()) engine().spawn(whattospawn, at->transform().position(), ew::Quat(1.f, 0.f, 0.f, 0.f));
@@ -67,7 +69,7 @@ void GameBehaviour::onCollisionBegin(ew::SceneObject& other) {
     b->useGravity = false;
     b->isKinematic = true;
   }
-  hit = FlagsRaised::hit = true;
+  gameState.GameBehaviour.hit = FlagsRaised::hit = true;
   drag = true;
 }
 
@@ -93,14 +95,14 @@ void GameBehaviour::enablecontrol() {
 void GameBehaviour::onTriggerEnter(ew::SceneObject& other) {
   if (other.compareTag(tag::Hurdles) && !onetime) {
     FailNote::raise(FailCause::Curtain);
-    Lfail = FlagsRaised::Lfail = true;
+    gameState.GameBehaviour.Lfail = FlagsRaised::Lfail = true;
     onetime = true;
     playFailSound();
   }
   if (other.compareTag(tag::Lcom) && !onetime) {
     onetime = true;
     ew::log("LevelComplete");
-    Lcom = FlagsRaised::Lcom = true;
+    gameState.GameBehaviour.Lcom = FlagsRaised::Lcom = true;
   }
   if (other.compareTag(tag::Cam)) {
     if (ew::SceneObject* c = Camera.get()) c->setActive(true);

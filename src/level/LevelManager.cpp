@@ -1,5 +1,7 @@
 #include "level/LevelManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "audio/Bgsoundscript.h"
 #include "audio/SoundSetting.h"
 #include "course/CourseKeeper.h"
@@ -18,6 +20,8 @@
 #include "course/CourseInfo.h"
 #include "race/RaceStart.h"
 #include "flight/ZoneCamera.h"
+#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -49,7 +53,7 @@ void LevelManager::start() {
   if (auto* services = ew::PlatformServices::of(engine())) services->setNeverSleep(true);
   applyDragonScreenSound(engine());
   ew::SceneObject* dragon = chosenDragon();
-  const int k = layoutOf(state::GuiManager::dragonlevel);
+  const int k = layoutOf(gameState.GuiManager.dragonlevel);
   if (k >= 0) buildLevel(k, dragon);
   FailNote::clear();
   if (dragon) {
@@ -68,7 +72,7 @@ void LevelManager::start() {
 
 // Only the menus choose a dragon; a start without one (a test, a demo) flies dragon 1.
 ew::SceneObject* LevelManager::chosenDragon() const {
-  int n = state::GuiManager::dragon;
+  int n = gameState.GuiManager.dragon;
   if (n < 1 || n > kDragons) {
     ew::log("GamePlay: no dragon chosen, flying dragon 1");
     n = 1;
@@ -127,37 +131,37 @@ void LevelManager::bindDragon(ew::SceneObject& dragon, int k) {
 void LevelManager::update() {
   // The race clock starts with the flight: the scene waits frozen behind the calibration.
   if (raceStart_ < 0.0 && time().timeScale > 0.f) raceStart_ = time().time;
-  if (GameBehaviour::Lfail) handleFailure();
-  if (GameBehaviour::Lcom) handleFinish();
+  if (gameState.GameBehaviour.Lfail) handleFailure();
+  if (gameState.GameBehaviour.Lcom) handleFinish();
 }
 
 // The failed panel for the failure that decided the race; a failure after the race was decided
 // (a rival behind a won race, a second rival, a last hit) only lowers its flag.
 void LevelManager::handleFailure() {
-  GameBehaviour::Lfail = false;
+  gameState.GameBehaviour.Lfail = false;
   FailCause cause = FailNote::cause;
   const int rival = FailNote::rival;
   FailNote::clear();
-  if (cause == FailCause::None && GameBehaviour::playerhealth <= 0) cause = FailCause::HealthOut;
-  const bool outOfHealth = GameBehaviour::playerhealth <= 0;
+  if (cause == FailCause::None && gameState.GameBehaviour.playerhealth <= 0) cause = FailCause::HealthOut;
+  const bool outOfHealth = gameState.GameBehaviour.playerhealth <= 0;
   if (!outcome_.fail(cause, rival)) {
-    if (outOfHealth) GameBehaviour::playerhealth = 200;  // the hull would raise the flag again every frame
+    if (outOfHealth) gameState.GameBehaviour.playerhealth = 200;  // the hull would raise the flag again every frame
     return;
   }
   invoke(&LevelManager::levelFAIL, 0.5f);
   setShown(Panels[kFailed], true);
   setShown(Continue, outOfHealth);
-  GameBehaviour::playerhealth = 200;
+  gameState.GameBehaviour.playerhealth = 200;
   showFailure();
   if (Bgsoundscript* player = Bgsoundscript::Instance()) player->failedsoundplayed();
 }
 
 // A finish pays only when it decides the race: not under the failed panel.
 void LevelManager::handleFinish() {
-  GameBehaviour::Lcom = false;
+  gameState.GameBehaviour.Lcom = false;
   if (!outcome_.win()) return;
   invoke(&LevelManager::levelCOMPLETE, 2.f);
-  const int paid = Score * state::GuiManager::dragonlevel;
+  const int paid = Score * gameState.GuiManager.dragonlevel;
   TotalScore = prefInt(engine(), prefkey::totalscore) + paid;
   setPrefInt(engine(), prefkey::totalscore, TotalScore);
   ew::log(std::to_string(prefInt(engine(), prefkey::totalscore)));
@@ -210,7 +214,7 @@ void LevelManager::levelFAIL() {
 }
 
 void LevelManager::levelCOMPLETE() {
-  const int n = state::GuiManager::dragonlevel;
+  const int n = gameState.GuiManager.dragonlevel;
   if (n > prefInt(engine(), prefkey::levels0)) {
     setPrefInt(engine(), prefkey::levels0, n);
     setPrefInt(engine(), prefkey::Completedscore, prefInt(engine(), prefkey::Completedscore) + 5);
@@ -227,16 +231,12 @@ void LevelManager::startAdRoutines() {
 }
 
 ew::Routine LevelManager::adspaused() {
-  int counter = 0;
-  co_await ew::waitSeconds(0.f);
-  while (++counter <= 15) co_await ew::waitSeconds(0.f);
+  co_await ew::waitFrames(16);
   if (ads) ads->ShowAdmobVexa(engine());
 }
 
 ew::Routine LevelManager::adsbannerz() {
-  int counter = 0;
-  co_await ew::waitSeconds(0.f);
-  while (++counter <= 25) co_await ew::waitSeconds(0.f);
+  co_await ew::waitFrames(26);
   applyLayout(BannerLayout::Paused);
 }
 
@@ -266,22 +266,22 @@ void LevelManager::GamePlayManage(const std::string& btn) {
     setShown(helppanel, false);
     applyLayout(BannerLayout::InPlay);
   } else if (btn == "restart") {
-    GameBehaviour::Lcom = false;
-    GameBehaviour::Lfail = false;
-    GameBehaviour::playerhealth = 100;
+    gameState.GameBehaviour.Lcom = false;
+    gameState.GameBehaviour.Lfail = false;
+    gameState.GameBehaviour.playerhealth = 100;
     engine().setTimeScale(1.f);
     if (const ew::Scene* s = engine().activeScene()) loadScene(s->buildIndex());
   } else if (btn == "home") {
     engine().setTimeScale(1.f);
     loadScene(scene::StartupIndex);
-    GameBehaviour::playerhealth = 100;
-    state::GuiManager::dragon = 0;
+    gameState.GameBehaviour.playerhealth = 100;
+    gameState.GuiManager.dragon = 0;
   } else if (btn == "next") {
     engine().setTimeScale(1.f);
     engine().loadScene(scene::MainMenu);
-    GameBehaviour::playerhealth = 100;
-    state::GuiManager::dragon = 0;
-    next = true;
+    gameState.GameBehaviour.playerhealth = 100;
+    gameState.GuiManager.dragon = 0;
+    gameState.LevelManager.next = true;
   }
 }
 
@@ -309,7 +309,7 @@ nlohmann::json LevelManager::dump() const {
   nlohmann::json banners = nlohmann::json::array();
   for (size_t s = 0; s < shownSlots_.size(); ++s)
     if (shownSlots_[s]) banners.push_back(bannerSlotName(BannerSlotId(s)));
-  return {{"level", state::GuiManager::dragonlevel},
+  return {{"level", gameState.GuiManager.dragonlevel},
           {"layout", layout_},
           {"sky", sky_},
           {"panels", panels},

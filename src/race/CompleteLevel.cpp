@@ -6,6 +6,7 @@
 #include "race/RaceOutcome.h"
 #include "race/RivalNumber.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
@@ -14,7 +15,7 @@ void CompleteLevel::onTriggerEnter(ew::SceneObject& other) {
   if (playerFinished_ || !other.get<platform::PathMover>() || !other.compareTag(tag::oppo)) return;
   const RivalNumber* rival = other.get<RivalNumber>();
   FailNote::raise(FailCause::RivalFirst, rival ? rival->number : 0);
-  state::GameBehaviour::Lfail = FlagsRaised::Lfail = true;
+  gameState.GameBehaviour.Lfail = FlagsRaised::Lfail = true;
   ew::log(other.tag());
 }
 

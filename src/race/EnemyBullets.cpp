@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "race/RaceCues.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
@@ -41,7 +42,7 @@ void EnemyBullets::onTriggerEnter(ew::SceneObject& other) {
   onetimed = true;
   if (const ew::SceneObject* at = spawnlocation.get(); at && whattospawn)
     engine().spawn(whattospawn, at->transform().position(), ew::Quat(1.f, 0.f, 0.f, 0.f));
-  state::GameBehaviour::playerhealth -= kDamage;
+  gameState.GameBehaviour.playerhealth -= kDamage;
   RaceCues::raise(engine(), RaceCue::ShotHits);
   engine().destroy(object());
 }

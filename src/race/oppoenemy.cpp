@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "race/RaceCues.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

@@ -13,7 +13,7 @@
 #include "race/oppoenemy.h"
 #include "presentation/DragonModel.h"
 #include "scenes/gameplay/RaceTemplates.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

@@ -3,6 +3,8 @@
 // panels say why and how it went; after the finish the dragon glides out of harm's way.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "game/e2e_harness.h"
 #include "engine/ui/Text.h"
 #include "flight/FinishGlide.h"
@@ -105,7 +107,7 @@ TEST_F(RaceOutcomeE2E, AWonRaceStaysWonAndTheDragonGlidesToAStopOutOfHarmsWay) {
   EXPECT_FALSE(flight()->enabled());
   EXPECT_FALSE(dragon()->findChild(kDragonHitBox)->activeSelf());  // nothing can hit it now
   for (int n = 1; n <= 3; ++n) rivalToTheLine(n);
-  GameBehaviour::playerhealth = -4;  // a last shot on the way out changes nothing either
+  gameState.GameBehaviour.playerhealth = -4;  // a last shot on the way out changes nothing either
   engine->runFrames(60 * 20);
   EXPECT_FALSE(failedPanelUp());
   EXPECT_TRUE(shown(kCompletedPanel));
@@ -144,7 +146,7 @@ TEST_F(RaceOutcomeE2E, ACurtainSaysSo) {
 }
 
 TEST_F(RaceOutcomeE2E, ContinueAfterTheHealthRanOutResumesTheRaceAndTheFinishThenPays) {
-  GameBehaviour::playerhealth = 0;
+  gameState.GameBehaviour.playerhealth = 0;
   ASSERT_TRUE(runUntil([&] { return failedPanelUp(); }, 5));
   EXPECT_EQ(text("FailReason"), "Out of health");
   ASSERT_TRUE(shown(kFailedContinue));
@@ -158,7 +160,7 @@ TEST_F(RaceOutcomeE2E, ContinueAfterTheHealthRanOutResumesTheRaceAndTheFinishThe
 }
 
 TEST_F(RaceOutcomeE2E, ARivalThatFinishedWhileTheHealthPanelWasUpDecidesTheRaceAtContinue) {
-  GameBehaviour::playerhealth = 0;
+  gameState.GameBehaviour.playerhealth = 0;
   ASSERT_TRUE(runUntil([&] { return failedPanelUp(); }, 5));
   rivalToTheLine(1);
   engine->runFrames(90);
