@@ -15,6 +15,8 @@ class EscapeKey : public ew::Component {
   std::vector<ew::Ref<ew::SceneObject>> heldBy;  // panels over which this button ignores the key
 
   void update() override;
+  // A fresh scene starts with no press taken (an engine may reuse an old one's address).
+  void onCreate() override { pressedFrame_ = -1; }
 
  private:
   // The frame whose press a button already took, and in which run of the engine.
