@@ -9,7 +9,7 @@ namespace emberwing {
 
 void EscapeKey::update() {
   const ew::Input* input = ew::Input::of(engine());
-  if (!input || !input->keyDown(ew::Key::Escape) ||
+  if (!input || !input->actionDown("Back") ||
       (pressedFrame_ == time().frameCount && pressedIn_ == &engine()))
     return;
   for (const ew::Ref<ew::SceneObject>& panel : heldBy)
