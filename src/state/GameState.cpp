@@ -17,6 +17,7 @@ nlohmann::json dumpGameState() {
       {"DistanceMeasuring.distance", state::DistanceMeasuring::distance},
       {"racebtnSpeedup.is_Touched", state::racebtnSpeedup::is_Touched},
       {"adInitialize.initializeOnce", state::adInitialize::initializeOnce},
+      {"CarSelectionManager.backToGrid", state::CarSelectionManager::backToGrid},
   };
 }
 

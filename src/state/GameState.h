@@ -98,6 +98,9 @@ struct GameStateRecord {
   struct adInitialize {
     bool initializeOnce = true;  // the ad bootstrap has not run yet
   } adInit;
+  struct CarSelectionManager {
+    bool backToGrid = false;  // the vehicle picker left for the menu: it opens on its level panel once
+  } carSelection;
 };
 
 // The run's record. Main thread only, no accessor between reader and writer.
@@ -136,6 +139,10 @@ struct racebtnSpeedup {
 
 struct adInitialize {
   static inline bool& initializeOnce = gameState.adInit.initializeOnce;
+};
+
+struct CarSelectionManager {
+  static inline bool& backToGrid = gameState.carSelection.backToGrid;
 };
 
 }  // namespace state

@@ -4,7 +4,10 @@
 #include "app/autopilot/Autopilot.h"
 #include "engine/services/Platform.h"
 #include "engine/anim/Animator.h"
+#include "engine/render/MeshRenderer.h"
 #include "menu/GuiManager.h"
+#include "menu/changetexture.h"
+#include "scenes/common/Paints.h"
 #include "scenes/common/MenuDragons.h"
 #include "menu_harness.h"
 #include "scenes/gameplay/GameplayUi.h"
@@ -118,19 +121,68 @@ TEST_F(MainMenuE2E, SoundToggleMutesAndAStoredMuteWinsEveryFrame) {
   EXPECT_FALSE(audioPaused());
 }
 
-// The level panel carries the grid's own toggle ("Sound"); its rule holds only while the panel shows,
-// and the dragon screens' setting ("sound") rules the other panels.
-TEST_F(MainMenuE2E, TheLevelPanelsToggleKeepsItsOwnSettingWhileThePanelShows) {
+// One sound setting: on the level panel the menu's own "sound" rule decides and its toggle shows
+// it; a mute set there is stored under both keys, holds on every panel, on the vehicle picker, in
+// the race and back in the menu.
+TEST_F(MainMenuE2E, AMuteOnTheLevelPanelHoldsOnEveryPanelIntoTheRaceAndBack) {
   open(scene::MainMenu);
   play({{2, "click PlayButton"}, {4, "click NextButton"}, {6, "click GridSoundOn"}});
+  EXPECT_EQ(pref(prefkey::soundMenu), 2);
   EXPECT_EQ(pref(prefkey::soundGrid), 2);
-  EXPECT_EQ(pref(prefkey::soundMenu), 0);
   engine->runFrames(5);
   EXPECT_TRUE(audioPaused());
   EXPECT_TRUE(shown("GridSoundOff"));
-  play({{2, "click LevelsBack"}, {4, "click DragonsBack"}});
-  EXPECT_FALSE(audioPaused()) << "the main panel follows \"sound\", never chosen: sound on";
-  EXPECT_TRUE(shown("SoundOnButton"));
+  play({{2, "click GridSoundOff"}, {4, "click GridSoundOn"}});
+  EXPECT_TRUE(audioPaused()) << "twice pressed, the toggle is back on muted, and so is the sound";
+  EXPECT_TRUE(shown("GridSoundOff"));
+  play({{2, "click LevelsBack"}});
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::CarSelection; }, 5));
+  engine->runFrames(3);
+  EXPECT_TRUE(audioPaused()) << "the vehicle picker";
+  play({{2, "click SelectionBack"}});
+  engine->runFrame();
+  EXPECT_TRUE(audioPaused());
+  EXPECT_TRUE(shown("GridSoundOff"));
+  play({{2, "click Level1"}});
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 120));
+  engine->runFrame();
+  EXPECT_TRUE(audioPaused()) << "the race";
+  open(scene::MainMenu);
+  EXPECT_TRUE(audioPaused());
+  EXPECT_TRUE(shown("SoundOffButton")) << "the main panel's toggle shows the same mute";
+  play({{2, "click SoundOffButton"}});
+  EXPECT_EQ(pref(prefkey::soundGrid), 3);
+  EXPECT_FALSE(audioPaused());
+}
+
+// The road through the vehicle picker: launch, the level grid, its back control to the picker, a
+// paint, the picker's back to the grid, a level and the race with the painted choice kept.
+TEST_F(MainMenuE2E, FromTheGridBackThroughTheVehiclePickerIntoTheRace) {
+  engine->openScene(0);
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::MainMenu; }, 60 * 8));
+  engine->runFrame();
+  play({{2, "click PlayButton"}, {4, "click NextButton"}});
+  ASSERT_TRUE(shown(mainmenu::kLevelPanel));
+  play({{2, "click LevelsBack"}});
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::CarSelection; }, 5)) << "the grid's back leads to the picker";
+  engine->runFrame();
+  play({{2, "click NextVehicle"}, {4, "click Paint3"}});
+  EXPECT_EQ(pref(prefkey::carselected), 2);
+  play({{2, "click SelectionBack"}});
+  ASSERT_EQ(sceneName(), scene::MainMenu);
+  engine->runFrame();
+  EXPECT_TRUE(shown(mainmenu::kLevelPanel)) << "the picker's back returns to the grid";
+  EXPECT_FALSE(shown(mainmenu::kMainPanel));
+  play({{2, "click Level1"}});
+  EXPECT_EQ(GuiManager::dragonlevel, 1);
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 120));
+  engine->runFrame();
+  EXPECT_NE(flight(), nullptr) << "the race has a dragon to fly";
+  open(scene::CarSelection);
+  play({{2, "click NextVehicle"}});
+  auto* paint = named("Stand2")->getInChildren<changetexture>();
+  ASSERT_NE(paint, nullptr);
+  EXPECT_EQ(paint->object().get<ew::MeshRenderer>()->material.mainTexture, vehiclePaints()[2]) << "the paint stayed chosen";
 }
 
 TEST_F(MainMenuE2E, FreeCoinsArmsTheRewardAndMoreByUsOpensAnHttpsStorePage) {
@@ -150,10 +202,8 @@ TEST_F(MainMenuE2E, ExitAsksFirstEscapeGoesBackAndYesQuits) {
   EXPECT_FALSE(shown(mainmenu::kMainPanel));
   play({{2, "click NoButton"}});
   EXPECT_TRUE(shown(mainmenu::kMainPanel));
-  play({{2, "click PlayButton"}, {4, "click NextButton"}, {6, "key Escape"}});
-  EXPECT_TRUE(shown(mainmenu::kDragonPanel)) << "Escape on the levels goes back to the dragons";
-  play({{2, "key Escape"}});
-  EXPECT_TRUE(shown(mainmenu::kMainPanel));
+  play({{2, "click PlayButton"}, {4, "key Escape"}});
+  EXPECT_TRUE(shown(mainmenu::kMainPanel)) << "Escape on the dragons goes back to the main panel";
   play({{2, "click ExitButton"}, {4, "click YesButton"}});
   EXPECT_TRUE(engine->quitRequested());
 }

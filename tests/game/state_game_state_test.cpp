@@ -23,6 +23,7 @@ const nlohmann::json kInitial = {
     {"DistanceMeasuring.distance", 0.0},
     {"racebtnSpeedup.is_Touched", false},
     {"adInitialize.initializeOnce", true},
+    {"CarSelectionManager.backToGrid", false},
 };
 
 }  // namespace
@@ -44,6 +45,7 @@ TEST(GameState, ResetUndoesEveryWrite) {
   state::DistanceMeasuring::distance = 55.5f;
   state::racebtnSpeedup::is_Touched = true;
   state::adInitialize::initializeOnce = false;
+  state::CarSelectionManager::backToGrid = true;
   const nlohmann::json changed = dumpGameState();
   for (auto& [key, value] : kInitial.items()) EXPECT_NE(changed.at(key), value) << key;
   resetGameState();

@@ -25,6 +25,16 @@ void paleBody(ew::MeshRenderer& r) {
 
 }  // namespace
 
+changetexture& buildStandVehicle(ew::Scene& scene, int number) {
+  MenuDragon vehicle = buildMenuDragon(scene, number, {0.f, 0.f, 0.f}, 0.f);
+  vehicle.stand->add<carpositions>();
+  ew::SceneObject* body = vehicle.model->findChild(kDragonBodyPart);
+  paleBody(*body->get<ew::MeshRenderer>());
+  auto& paint = body->add<changetexture>();
+  paint.m_MainTexture = vehiclePaints();
+  return paint;
+}
+
 changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
   buildMenuBackdrop(scene, sky).setActive(true);
   ew::SceneObject& marker = scene.create("CarPos");
@@ -39,13 +49,7 @@ changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
   // Aimed below the plinth, so the vehicle stands high on screen, above the paint swatches.
   cam.transform().setRotation(ew::lookRotation(ew::Vec3(0.f, kStageTop - 0.4f, 0.f) - eye));
 
-  MenuDragon vehicle = buildMenuDragon(scene, 1, {0.f, 0.f, 0.f}, 0.f);
-  vehicle.stand->add<carpositions>();
-  ew::SceneObject* body = vehicle.model->findChild(kDragonBodyPart);
-  paleBody(*body->get<ew::MeshRenderer>());
-  auto& paint = body->add<changetexture>();
-  paint.m_MainTexture = vehiclePaints();
-  return paint;
+  return buildStandVehicle(scene, 1);
 }
 
 }  // namespace emberwing

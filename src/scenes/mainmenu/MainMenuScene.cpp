@@ -161,14 +161,17 @@ void buildLevelPanel(ew::SceneObject& canvas, GuiManager& menu) {
   area.add<ew::Image>().stretch();
   area.get<ew::Image>()->color = ew::Vec4(0.f);
   buildLevelGrid(area, grid);
+  // The menu is a dragon screen: its "sound" rule runs every frame on every panel and is the one
+  // the race applies, so the level panel's toggle is the menu's, not the grid's.
+  grid.followsSound = false;
   auto& on = button(p, "GridSoundOn", "SOUND ON", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, kTeal, 22.f);
-  on.bind(&grid, &GuiManagers::SoundOn);
+  on.bind(&menu, &GuiManager::sound, std::string("Soundon"));
   auto& off = button(p, "GridSoundOff", "SOUND OFF", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, kStone, 22.f);
-  off.bind(&grid, &GuiManagers::SoundOff);
+  off.bind(&menu, &GuiManager::sound, std::string("Soundoff"));
   off.object().setActive(false);
-  grid.Sound_On = ew::ref(on.object());
-  grid.Sound_Off = ew::ref(off.object());
-  button(p, "LevelsBack", "BACK", {0.f, 0.f}, {130.f, kTitleY}, {200.f, 60.f}, kStone).bind(&menu, &GuiManager::MainGui, std::string("back1"));
+  menu.LevelSoundBtn = {ew::ref(on.object()), ew::ref(off.object())};
+  // Back from the grid is the vehicle picker, which returns here.
+  button(p, "LevelsBack", "BACK", {0.f, 0.f}, {130.f, kTitleY}, {200.f, 60.f}, kStone).bind(&grid, &GuiManagers::backfromLevel);
   p.setActive(false);
   menu.NavPanels[GuiManager::kLevels] = ew::ref(p);
 }
