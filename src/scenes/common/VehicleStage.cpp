@@ -44,10 +44,11 @@ changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
 
   ew::SceneObject& cam = scene.create("Camera");
   cam.add<ew::Camera>().fieldOfView = 45.f;
-  const ew::Vec3 eye{0.f, kStageTop + 5.f, -21.f};
+  const ew::Vec3 eye{0.f, kStageTop + 6.f, -25.f};
   cam.transform().setPosition(eye);
-  // Aimed below the plinth, so the vehicle stands high on screen, above the paint swatches.
-  cam.transform().setRotation(ew::lookRotation(ew::Vec3(0.f, kStageTop - 0.4f, 0.f) - eye));
+  // Far enough back that the beating wings stay clear of the title, aimed at the plinth top so
+  // the vehicle stands above the paint swatches.
+  cam.transform().setRotation(ew::lookRotation(ew::Vec3(0.f, kStageTop + 0.05f, 0.f) - eye));
 
   return buildStandVehicle(scene, 1);
 }
