@@ -3,6 +3,7 @@
 #include "ads/AdsDump.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
+#include "scenes/arena/ArenaDump.h"
 #include "scenes/gameplay/GameplayDump.h"
 #include "scenes/gameplay/RaceDump.h"
 #include "state/GameState.h"
@@ -23,6 +24,7 @@ nlohmann::json dumpState(ew::Engine& engine) {
   if (auto race = dumpRace(engine); !race.is_null()) out["race"] = race;
   out["ads"] = dumpAds(engine);
   if (auto level = dumpLevel(engine); !level.is_null()) out["level"] = level;
+  if (auto arena = dumpArena(engine); !arena.is_null()) out["arena"] = arena;
   return out;
 }
 

@@ -16,6 +16,7 @@
 #include "flight/FlightSystem.h"
 #include "flight/FlightView.h"
 #include "flight/PlayerController.h"
+#include "hud/BestScore.h"
 #include "hud/GameManager.h"
 #include "hud/GameUI.h"
 #include "hud/Markers.h"
@@ -24,6 +25,7 @@
 #include "scenes/arena/ArenaDragons.h"
 #include "scenes/arena/ArenaWaves.h"
 #include "scenes/arena/EnemyMarkers.h"
+#include "scenes/gameplay/EscapeKey.h"
 #include "scenes/gameplay/GameplayUi.h"
 #include "state/GameState.h"
 
@@ -112,13 +114,13 @@ ew::Camera& buildCamera(ew::Scene& scene, ew::SceneObject& player) {
   return c;
 }
 
-// The gameplay controls serve here too, minus the health bar and the view toggle (the HUD shows
-// the armour; there is one view). The right-hand buttons move up clear of the weapon read-out,
+// The gameplay controls serve here too, minus the health bar, the view toggle and help (the HUD
+// shows the armour; there is one view; there is no help panel here). The right-hand buttons move up clear of the weapon read-out,
 // the stick clear of the controls hint. The buttons act on this player's dragon.
 void fitControls(const GameplayUi& ui, PlayerController& input, FlightSystem& flight) {
-  for (const char* name : {"Health", "HealthLabel", "ViewToggle"})
+  for (const char* name : {"Health", "HealthLabel", "ViewToggle", kHelpButton})
     if (ew::SceneObject* o = ui.gamePlayPanel->findChild(name)) o->setActive(false);
-  for (const char* name : {"Fire1", "Fire2", kSpeedUpButton, kBoostButton, "BOOST"})
+  for (const char* name : {"Fire1", "Fire2", kSpeedUpButton, kBoostButton, "BOOST", "BoostLabel"})
     if (ew::SceneObject* o = ui.gamePlayPanel->findChild(name))
       if (auto* w = o->get<ew::Widget>()) w->anchoredPosition.y -= 150.f;
   if (ew::SceneObject* o = ui.gamePlayPanel->findChild("Stick"))
@@ -141,8 +143,27 @@ std::shared_ptr<ew::Gui::Skin> hudSkin() {
   return skin;
 }
 
-GameUI& buildHud(ew::Scene& scene, GameManager& game, ew::SceneObject& player) {
+// The pause button opens the HUD's pause screen; it sits left of the armour read-out, which it
+// would otherwise touch. Escape is the HUD's own, so the button does not also answer it.
+void bindPauseButton(const GameplayUi& ui, GameUI& hud) {
+  ew::SceneObject* pause = ui.gamePlayPanel->findChild(kPauseButton);
+  if (!pause) return;
+  if (auto* escape = pause->get<EscapeKey>()) escape->setEnabled(false);
+  auto* b = pause->get<ew::Button>();
+  b->anchoredPosition.x = -240.f;
+  b->onClick = [h = ew::ref(hud)] {
+    if (GameUI* g = h.get(); g && g->Mode == GameUI::kPlay) g->Mode = GameUI::kPause;
+  };
+}
+
+GameUI& buildHud(ew::Scene& scene, GameManager& game, ew::SceneObject& player, const GameplayUi& ui) {
   auto& hud = scene.create(kArenaHud).add<GameUI>();
+  auto& best = hud.object().add<BestScore>();
+  best.game = ew::ref(game);
+  best.Key = prefkey::arenabest;
+  hud.Best = ew::ref(best);
+  hud.PlayControls = ew::ref(ui.gamePlayPanel);
+  bindPauseButton(ui, hud);
   hud.skin = hudSkin();
   hud.Logo = arenaLogo();
   hud.game = ew::ref(game);
@@ -187,7 +208,7 @@ void buildArenaScene(ew::Scene& scene) {
   auto& markers = scene.create("EnemyMarkers").add<EnemyMarkers>();  // before the HUD: drawn under it
   markers.View = ew::ref(view);
   markers.Waves = ew::ref(waves);
-  markers.Hud = ew::ref(buildHud(scene, game, player));
+  markers.Hud = ew::ref(buildHud(scene, game, player, ui));
 }
 
 }  // namespace emberwing
