@@ -25,8 +25,8 @@
 #include "scenes/arena/ArenaDragons.h"
 #include "scenes/arena/ArenaWaves.h"
 #include "scenes/arena/EnemyMarkers.h"
-#include "scenes/gameplay/EscapeKey.h"
-#include "scenes/gameplay/GameplayUi.h"
+#include "hud/EscapeKey.h"
+#include "scenes/common/GameplayUi.h"
 #include "state/GameState.h"
 
 namespace emberwing {

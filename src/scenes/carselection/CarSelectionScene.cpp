@@ -7,7 +7,7 @@
 #include "engine/ui/FocusNavigator.h"
 #include "menu/CarSelectionManager.h"
 #include "menu/changetexture.h"
-#include "scenes/common/DragonModel.h"
+#include "presentation/DragonModel.h"
 #include "scenes/common/MenuBackdrop.h"
 #include "scenes/common/MenuDragons.h"
 #include "scenes/common/MenuUi.h"
