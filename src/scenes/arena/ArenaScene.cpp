@@ -22,6 +22,7 @@
 #include "hud/Markers.h"
 #include "platform/kit/WeaponController.h"
 #include "scenes/arena/ArenaArt.h"
+#include "scenes/arena/ArenaBoundary.h"
 #include "scenes/arena/ArenaDragons.h"
 #include "scenes/arena/ArenaWaves.h"
 #include "scenes/arena/EnemyMarkers.h"
@@ -36,6 +37,18 @@ namespace {
 constexpr float kArenaRadius = 2600.f;
 constexpr float kSpawnHeight = 450.f;
 constexpr int kSpawnerCount = 4;
+
+// The edge of the battle area: two glowing rings, low and high, that the haze lets through.
+void buildEdgeRings(ew::Scene& scene) {
+  ew::Material glow;
+  glow.color = {1.f, 0.45f, 0.12f, 1.f};
+  glow.unlit = true;
+  for (float h : {kSpawnHeight - 200.f, kSpawnHeight + 350.f}) {
+    ew::SceneObject& ring = scene.create("EdgeRing");
+    ring.transform().setPositionAndRotation({0.f, h, 0.f}, ew::euler(90.f, 0.f, 0.f));  // the torus lies in xy
+    ring.add<ew::MeshRenderer>(ew::meshes::torus(kArenaRadius, 10.f, 96, 6), glow);
+  }
+}
 
 void buildWorld(ew::Scene& scene) {
   auto& env = scene.create("Environment").add<ew::Environment>();
@@ -184,6 +197,7 @@ int chosenDragon() {
 void buildArenaScene(ew::Scene& scene) {
   buildWorld(scene);
   buildLandmarks(scene);
+  buildEdgeRings(scene);
   ew::SceneObject& center = buildCenter(scene);
   const std::vector<ew::Ref<ew::SceneObject>> spawners = buildSpawners(scene);
   auto& game = scene.create("GameManager").add<GameManager>();
@@ -203,12 +217,20 @@ void buildArenaScene(ew::Scene& scene) {
 
   auto& waves = scene.create(kArenaWaves).add<ArenaWaves>();
   waves.Spawners = spawners;
-  waves.Dragon = [number, context](int serial) { return aiDragon(serial, number, context); };
+  waves.Dragon = [number, context, w = ew::ref(waves)](int serial) {
+    return aiDragon(serial, number, w ? w->wave() : 1, context);
+  };
 
   auto& markers = scene.create("EnemyMarkers").add<EnemyMarkers>();  // before the HUD: drawn under it
   markers.View = ew::ref(view);
   markers.Waves = ew::ref(waves);
-  markers.Hud = ew::ref(buildHud(scene, game, player, ui));
+  GameUI& hud = buildHud(scene, game, player, ui);
+  markers.Hud = ew::ref(hud);
+  auto& edge = scene.create("ArenaBoundary").add<ArenaBoundary>();
+  edge.Player = ew::ref(player);
+  edge.Center = ew::ref(center);
+  edge.Hud = ew::ref(hud);
+  edge.Radius = kArenaRadius;
 }
 
 }  // namespace emberwing
