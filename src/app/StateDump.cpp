@@ -3,6 +3,7 @@
 #include "ads/AdsDump.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
+#include "menu/MenuDump.h"
 #include "scenes/arena/ArenaDump.h"
 #include "scenes/gameplay/GameplayDump.h"
 #include "scenes/gameplay/RaceDump.h"
@@ -25,6 +26,7 @@ nlohmann::json dumpState(ew::Engine& engine) {
   out["ads"] = dumpAds(engine);
   if (auto level = dumpLevel(engine); !level.is_null()) out["level"] = level;
   if (auto arena = dumpArena(engine); !arena.is_null()) out["arena"] = arena;
+  if (auto menu = dumpMenu(engine); !menu.is_null()) out["menu"] = menu;
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The main menu end to end, headless, driven through its named controls: the launch into the
 // menu, the carousel and dragon sales, the sound toggle, and the road from the menu into a level.
 #include "ads/AdsManager.h"
+#include "app/StateDump.h"
 #include "app/autopilot/Autopilot.h"
 #include "engine/services/Platform.h"
 #include "engine/anim/Animator.h"
@@ -153,6 +154,23 @@ TEST_F(MainMenuE2E, AMuteOnTheLevelPanelHoldsOnEveryPanelIntoTheRaceAndBack) {
   play({{2, "click SoundOffButton"}});
   EXPECT_EQ(pref(prefkey::soundGrid), 3);
   EXPECT_FALSE(audioPaused());
+}
+
+// The state dump tells a test what a player sees: the panel, the focused control, each control.
+TEST_F(MainMenuE2E, TheStateDumpNamesThePanelTheFocusAndEachControl) {
+  open(scene::MainMenu);
+  nlohmann::json m = dumpState(*engine).at("menu");
+  EXPECT_EQ(m.at("panels"), nlohmann::json::array({mainmenu::kMainPanel}));
+  EXPECT_TRUE(m.at("focused").is_null());
+  EXPECT_EQ(m.at("controls").at("PlayButton"), (nlohmann::json{{"shown", true}, {"enabled", true}, {"locked", false}}));
+  EXPECT_EQ(m.at("controls").at("SoundOffButton").at("shown"), false);
+  play({{2, "click PlayButton"}, {4, "click NextButton"}, {6, "key Down"}});
+  m = dumpState(*engine).at("menu");
+  EXPECT_EQ(m.at("panels"), nlohmann::json::array({mainmenu::kLevelPanel}));
+  EXPECT_FALSE(m.at("focused").is_null());
+  EXPECT_EQ(m.at("controls").at("Level1"), (nlohmann::json{{"shown", true}, {"enabled", true}, {"locked", false}}));
+  EXPECT_EQ(m.at("controls").at("Level2"), (nlohmann::json{{"shown", true}, {"enabled", false}, {"locked", true}}));
+  EXPECT_FALSE(m.at("controls").contains("Level21")) << "another page of the grid";
 }
 
 // The road through the vehicle picker: launch, the level grid, its back control to the picker, a
