@@ -101,8 +101,10 @@ void GameUI::onGui() {
       drawMenu(*gui, at, "Game Over");
       if (const BestScore* best = Best.get()) {
         gui->skin.label.fontSize = at.font(20);
-        const ew::Rect r = at.centred(145, 0, 24);
-        gui->label(ew::Rect{0.f, r.y, float(at.sw), r.h}, "Best " + std::to_string(best->best()));
+        const ew::Rect r = at.centred(152, 0, 24);
+        const GameManager* g = game.get();
+        gui->label(ew::Rect{0.f, r.y, float(at.sw), r.h},
+                   "Score " + std::to_string(g ? g->Score : 0) + "     Best " + std::to_string(best->best()));
       }
       if (gui->button(at.centred(50, 300, 40), "Restart")) engine().loadScene(object().scene().name());
       if (gui->button(at.centred(100, 300, 40), "Main menu")) engine().loadScene(scene::Mainmenu);
@@ -165,7 +167,7 @@ void GameUI::drawWeapon(ew::Gui& gui, const Layout& at) {
 // the title and the two buttons, all sized with the screen.
 void GameUI::drawMenu(ew::Gui& gui, const Layout& at, const char* title) {
   gui.box(ew::Rect{0.f, 0.f, float(at.sw), float(at.sh)}, kMenuShade);
-  const ew::Rect card = at.centred(-190, 420, 360);
+  const ew::Rect card = at.centred(-190, 420, 385);
   gui.box(card, kCard);
   gui.box(ew::Rect{card.x, card.y, card.w, std::max(2.f, 8.f * at.u)}, kBand);
   gui.skin.label.alignment = ew::TextAlign::MiddleCenter;

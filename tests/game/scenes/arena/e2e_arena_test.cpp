@@ -203,8 +203,24 @@ TEST_F(ArenaE2E, TheBestScoreIsStoredAndShown) {
   EXPECT_TRUE(drewText("Best " + std::to_string(kAiScore)));
   player().get<platform::DamageManager>()->ApplyDamage(1000, anyAi());
   engine->runFrame();
-  EXPECT_TRUE(drewText("Best " + std::to_string(kAiScore))) << "on game over";
+  EXPECT_TRUE(drewText("Score 0     Best " + std::to_string(kAiScore))) << "on game over";
   EXPECT_EQ(prefs.getInt(prefkey::arenabest, 0), kAiScore) << "a lower score keeps the best";
+}
+
+// Past the edge the air burns and the HUD points back; inside, nothing of it.
+TEST_F(ArenaE2E, PastTheEdgeTheArmourBurnsAndTheHudPointsBack) {
+  auto* armour = player().get<platform::DamageManager>();
+  const int full = armour->HP;
+  engine->runFrames(60);
+  EXPECT_EQ(armour->HP, full) << "inside the rings nothing burns";
+  EXPECT_FALSE(drewText("OUT OF THE ARENA: THE AIR BURNS"));
+  const ew::Vec3 out{0.f, 450.f, -3000.f};
+  for (int i = 0; i < 60; ++i) {  // held out there for a second, facing away from the fight
+    player().transform().setPositionAndRotation(out, ew::Quat(0.f, 0.f, 1.f, 0.f));
+    engine->runFrame();
+  }
+  EXPECT_LE(armour->HP, full - 2 * 2) << "two burns a second at least";
+  EXPECT_TRUE(drewText("OUT OF THE ARENA: THE AIR BURNS"));
 }
 
 TEST_F(ArenaE2E, TheStateDumpTellsTheFight) {
