@@ -60,10 +60,13 @@ void title(ew::SceneObject& parent, const std::string& text, Vec2 anchor, Vec2 p
   caption(parent, "Title", text, anchor, pos, {1100.f, fontSize * 1.3f}, fontSize, kTitle, true);
 }
 
-void LockBadge::draw(ew::DrawList& out, const ew::Rect& px, float /*scale*/) const {
+void LockBadge::draw(ew::DrawList& out, const ew::Rect& px, float scale) const {
   out.rect(px, {0.05f, 0.04f, 0.06f, 0.78f});
-  const float s = std::min(px.w, px.h) * 0.42f;
-  const float cx = px.x + px.w * 0.5f, cy = px.y + px.h * 0.5f;
+  // With a label the padlock is small on the left and the number sits where the button's own is,
+  // dimmed: a player sees which level waits.
+  const float s = std::min(px.w, px.h) * (label.empty() ? 0.42f : 0.3f);
+  const float cx = px.x + px.w * (label.empty() ? 0.5f : 0.18f), cy = px.y + px.h * 0.5f;
+  if (!label.empty()) out.text(px, label, labelFontSize * scale, {0.85f, 0.72f, 0.45f, 0.85f}, ew::TextAlign::MiddleCenter, true);
   const Vec4 metal{0.85f, 0.72f, 0.45f, 1.f};
   // Shackle (three bars) above the body.
   out.rect({cx - s * 0.35f, cy - s * 0.75f, s * 0.12f, s * 0.55f}, metal);
@@ -82,11 +85,12 @@ void LoadingBar::draw(ew::DrawList& out, const ew::Rect& px, float /*scale*/) co
 
 ew::SceneObject& loadingPanel(ew::SceneObject& canvas, const std::string& name, const std::string& hint) {
   ew::SceneObject& p = panel(canvas, name, true);
-  p.get<ew::Image>()->color = {0.05f, 0.02f, 0.02f, 0.92f};
-  // High and to the right: the medium rectangle sits in the lower left while a level loads.
-  title(p, "LOADING", {0.5f, 0.f}, {90.f, kTitleY + 40.f}, 72.f);
-  widget<LoadingBar>(p, "Bar", {0.5f, 0.f}, {90.f, kTitleY + 130.f}, {520.f, 26.f});
-  caption(p, "Hint", hint, {0.5f, 0.f}, {90.f, kTitleY + 185.f}, {600.f, 40.f}, 24.f, kStone);
+  // All but opaque: the screen it covers (a grid and its title) must not show through.
+  p.get<ew::Image>()->color = {0.05f, 0.02f, 0.02f, 0.985f};
+  // Centred and high: the medium rectangle sits in the lower left while a level loads.
+  title(p, "LOADING", {0.5f, 0.f}, {0.f, kTitleY + 40.f}, 72.f);
+  widget<LoadingBar>(p, "Bar", {0.5f, 0.f}, {0.f, kTitleY + 130.f}, {520.f, 26.f});
+  caption(p, "Hint", hint, {0.5f, 0.f}, {0.f, kTitleY + 185.f}, {900.f, 40.f}, 24.f, kStone);
   return p;
 }
 

@@ -52,6 +52,8 @@ void title(ew::SceneObject& parent, const std::string& text, ew::Vec2 anchor, ew
 // A padlock over a locked control; it swallows taps so the control below cannot be pressed.
 class LockBadge : public ew::Widget {
  public:
+  std::string label;  // what it locks, drawn over the control's own caption ("7"); empty: the padlock alone
+  float labelFontSize = 40.f;
   LockBadge() { blocksPointer = true; }
   void draw(ew::DrawList& out, const ew::Rect& px, float scale) const override;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/FocusNavigator.h"
+#include "menu/BuyHint.h"
 #include "menu/DragonCaption.h"
 #include "menu/FallbackCamera.h"
 #include "menu/GuiManager.h"
@@ -114,9 +115,9 @@ void buildMainPanel(ew::SceneObject& canvas, GuiManager& menu) {
   // A first tip that the player closes for this visit.
   ew::SceneObject& tip = p.addChild("TipPanel");
   auto& tipBg = tip.add<ew::Image>();
-  tipBg.anchorAt({0.5f, 0.f});
+  tipBg.anchorAt({0.5f, 1.f});
   tipBg.pivot = Vec2(0.5f);
-  tipBg.anchoredPosition = {50.f, kTitleY + 215.f};  // clear of the medium rectangle on its left
+  tipBg.anchoredPosition = {0.f, kBottomRowY};  // under the stand, clear of the dragon and of the medium rectangle
   tipBg.size = {440.f, 56.f};
   tipBg.color = kGlass;
   caption(tip, "TipText", "Win races, earn coins, unlock dragons", {0.5f, 0.5f}, {-25.f, 0.f}, {380.f, 50.f}, 20.f, kStone);
@@ -131,10 +132,13 @@ void buildDragonPanel(ew::SceneObject& canvas, GuiManager& menu) {
   button(p, "DragonLeft", "<", {0.f, 0.5f}, {110.f, 0.f}, {110.f, 130.f}, kGold, 60.f).bind(&menu, &GuiManager::DragonNav, std::string("left"));
   button(p, "DragonRight", ">", {1.f, 0.5f}, {-110.f, 0.f}, {110.f, 130.f}, kGold, 60.f).bind(&menu, &GuiManager::DragonNav, std::string("right"));
 
-  plate(p, "CaptionPlate", {0.5f, 1.f}, {0.f, kBottomRowY - 95.f}, {420.f, 100.f});
+  plate(p, "CaptionPlate", {0.5f, 1.f}, {0.f, kBottomRowY - 102.f}, {640.f, 122.f});
   auto& caption1 = p.add<DragonCaption>();
-  caption1.name = ew::ref(caption(p, "DragonName", "", {0.5f, 1.f}, {0.f, kBottomRowY - 115.f}, {400.f, 50.f}, 40.f, kTitle, true));
-  caption1.price = ew::ref(caption(p, "DragonPrice", "", {0.5f, 1.f}, {0.f, kBottomRowY - 70.f}, {400.f, 40.f}, 26.f, kGold, true));
+  caption1.name = ew::ref(caption(p, "DragonName", "", {0.5f, 1.f}, {0.f, kBottomRowY - 133.f}, {400.f, 50.f}, 40.f, kTitle, true));
+  caption1.price = ew::ref(caption(p, "DragonPrice", "", {0.5f, 1.f}, {0.f, kBottomRowY - 95.f}, {400.f, 36.f}, 26.f, kGold, true));
+  auto& hint = p.add<BuyHint>();
+  hint.Note = ew::ref(caption(p, "BuyNote", "", {0.5f, 1.f}, {0.f, kBottomRowY - 62.f}, {620.f, 28.f}, 17.f, kStone));
+  hint.Cheer = ew::ref(caption(p, "BuyCheer", "", {0.5f, 0.5f}, {0.f, -85.f}, {900.f, 64.f}, 48.f, kTitle, true));
 
   for (int i = 1; i <= 3; ++i) {
     const std::string price = std::to_string(GuiManager::kPrices[i]);
@@ -142,6 +146,7 @@ void buildDragonPanel(ew::SceneObject& canvas, GuiManager& menu) {
     buy.bind(&menu, &GuiManager::DragonUnlock, i);
     buy.object().setActive(false);
     menu.BuyBtn[size_t(i - 1)] = ew::ref(buy.object());
+    hint.BuyBtn[size_t(i - 1)] = ew::ref(buy.object());
   }
   auto& next = button(p, kNextButton, "GO ON", {1.f, 1.f}, {-150.f, kBottomRowY}, {240.f, 64.f}, kEmber, 32.f);
   next.bind(&menu, &GuiManager::MainGui, std::string("next"));
@@ -195,7 +200,8 @@ void buildPromoPanel(ew::SceneObject& canvas, GuiManager& menu) {
 ew::SceneObject& buildBoardPanel(ew::SceneObject& canvas, const ew::Ref<ew::SceneObject>& mainPanel) {
   ew::SceneObject& p = panel(canvas, "BoardPanel", true);
   LeaderboardPanel& board = buildLeaderboardPanel(p);
-  button(board.object(), "BoardBack", "BACK", {0.f, 1.f}, {130.f, -30.f}, {200.f, 60.f}, kStone).onClick = [main = mainPanel, self = ew::ref(p)] {
+  // In the row of NAME and REFRESH, under the short column of the player's place.
+  button(board.object(), "BoardBack", "BACK", {1.f, 1.f}, {-395.f, -60.f}, {130.f, 60.f}, kStone, 24.f).onClick = [main = mainPanel, self = ew::ref(p)] {
     setShown(self, false);
     setShown(main, true);
   };

@@ -8,6 +8,7 @@
 #include "presentation/DragonModel.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/common/LevelGridUi.h"
+#include "scenes/common/MenuUi.h"
 #include "scenes/common/Paints.h"
 #include "state/Prefs.h"
 
@@ -41,6 +42,16 @@ TEST_P(GridProgress, OpensTheButtonsUpToTheStoredProgressAndLiftsTheirLocks) {
     EXPECT_EQ(open(level), level <= p.lastOpen) << "level " << level;
     EXPECT_EQ(locked(level), level > p.lastOpen) << "level " << level;
   }
+}
+
+// Cleared levels take the cleared colour, the open one after them its own; a lock names its level.
+TEST_F(LevelGridE2E, ClearedLevelsAreMarkedAndLocksShowTheirNumber) {
+  prefs.setInt(prefkey::levels0, 2);
+  openGrid();
+  EXPECT_EQ(buttonNamed("Level1")->color, menuui::kTeal);
+  EXPECT_EQ(buttonNamed("Level2")->color, menuui::kTeal);
+  EXPECT_EQ(buttonNamed("Level3")->color, menuui::kGold);
+  EXPECT_EQ(named("Lock4")->get<menuui::LockBadge>()->label, "4");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, GridProgress,

@@ -6,6 +6,7 @@
 #include "engine/services/Platform.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"
+#include "menu/BuyHint.h"
 #include "menu/GuiManager.h"
 #include "menu/changetexture.h"
 #include "scenes/common/Paints.h"
@@ -58,12 +59,19 @@ TEST_P(DragonSale, TheUnlockControlOfDragonTwoSellsOnlyForTheFullPrice) {
   EXPECT_TRUE(shown("Player2"));
   EXPECT_TRUE(shown("BuyDragon2"));
   EXPECT_FALSE(buttonNamed(mainmenu::kNextButton)->interactable);
+  EXPECT_EQ(buttonNamed("BuyDragon2")->interactable, s.coins >= 10000) << "short of coins the control is dimmed";
   play({{2, "click BuyDragon2"}});
   EXPECT_EQ(pref(prefkey::totalscore), s.balanceAfter);
   EXPECT_EQ(pref(prefkey::unlock2), s.unlock2After);
   EXPECT_EQ(shown("BuyDragon2"), !s.sold);
   EXPECT_EQ(buttonNamed(mainmenu::kNextButton)->interactable, s.sold);
   EXPECT_EQ(named(mainmenu::kCoins1)->get<ew::Text>()->text, std::to_string(s.balanceAfter));
+  // Short of coins the control is dimmed and a note says how many are missing; a sale is cheered.
+  const std::string note = named("BuyNote")->get<ew::Text>()->text, cheer = named("BuyCheer")->get<ew::Text>()->text;
+  EXPECT_EQ(note, s.sold ? "" : "NEED " + std::to_string(10000 - s.coins) + " MORE COINS: WIN RACES OR TAKE FREE COINS");
+  EXPECT_EQ(cheer, s.sold ? "FROST IS YOURS!" : "");
+  engine->runFrames(BuyHint::kCheerFrames);
+  EXPECT_EQ(named("BuyCheer")->get<ew::Text>()->text, "") << "the cheer is a moment";
 }
 
 INSTANTIATE_TEST_SUITE_P(Prices, DragonSale,
