@@ -158,25 +158,26 @@ void buildDragonPanel(ew::SceneObject& canvas, GuiManager& menu) {
 
 void buildLevelPanel(ew::SceneObject& canvas, GuiManager& menu) {
   ew::SceneObject& p = panel(canvas, kLevelPanel);
-  title(p, "CHOOSE A LEVEL", {0.5f, 0.f}, {0.f, kTitleY}, 56.f);
   // The grid sits on the level panel, so its sound rule runs only while the level panel shows; a
-  // level pick hides the grid area, not the panel, so the grid's frame counts run on to the load.
+  // level pick hides the grid area (everything drawn: title, grid and buttons), not the panel, so
+  // the grid's frame counts run on to the load.
   auto& grid = p.add<GuiManagers>();
   ew::SceneObject& area = p.addChild("GridArea");
   area.add<ew::Image>().stretch();
   area.get<ew::Image>()->color = ew::Vec4(0.f);
+  title(area, "CHOOSE A LEVEL", {0.5f, 0.f}, {0.f, kTitleY}, 56.f);
   buildLevelGrid(area, grid);
   // The menu is a dragon screen: its "sound" rule runs every frame on every panel and is the one
   // the race applies, so the level panel's toggle is the menu's, not the grid's.
   grid.followsSound = false;
-  auto& on = button(p, "GridSoundOn", "SOUND ON", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, kTeal, 22.f);
+  auto& on = button(area, "GridSoundOn", "SOUND ON", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, kTeal, 22.f);
   on.bind(&menu, &GuiManager::sound, std::string("Soundon"));
-  auto& off = button(p, "GridSoundOff", "SOUND OFF", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, kStone, 22.f);
+  auto& off = button(area, "GridSoundOff", "SOUND OFF", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, kStone, 22.f);
   off.bind(&menu, &GuiManager::sound, std::string("Soundoff"));
   off.object().setActive(false);
   menu.LevelSoundBtn = {ew::ref(on.object()), ew::ref(off.object())};
   // Back from the grid is the vehicle picker, which returns here.
-  button(p, "LevelsBack", "BACK", {0.f, 0.f}, {130.f, kTitleY}, {200.f, 60.f}, kStone).bind(&grid, &GuiManagers::backfromLevel);
+  button(area, "LevelsBack", "BACK", {0.f, 0.f}, {130.f, kTitleY}, {200.f, 60.f}, kStone).bind(&grid, &GuiManagers::backfromLevel);
   p.setActive(false);
   menu.NavPanels[GuiManager::kLevels] = ew::ref(p);
 }
