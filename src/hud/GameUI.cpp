@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL2/SDL_gamecontroller.h>
+
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/render/Texture.h"
 #include "flight/MouseLock.h"
 #include "flight/PlayerController.h"
@@ -94,9 +97,11 @@ void GameUI::onGui() {
   const ew::Vec2 size = gui->screenSize();
   const Layout at{int(size.x), int(size.y), hudScale(size)};
   showControls(Mode == kPlay);
+  if (Mode != shownMode_) menuFocus_ = 0;  // each menu opens on its first button
+  shownMode_ = Mode;
   switch (Mode) {
     case kPlay: drawPlay(*gui, at); break;
-    case kGameOver:
+    case kGameOver: {
       inputOff();
       drawMenu(*gui, at, "Game Over");
       if (const BestScore* best = Best.get()) {
@@ -106,23 +111,26 @@ void GameUI::onGui() {
         gui->label(ew::Rect{0.f, r.y, float(at.sw), r.h},
                    "Score " + std::to_string(g ? g->Score : 0) + "     Best " + std::to_string(best->best()));
       }
-      if (gui->button(at.centred(50, 300, 40), "Restart")) engine().loadScene(object().scene().name());
-      if (gui->button(at.centred(100, 300, 40), "Main menu")) engine().loadScene(scene::Mainmenu);
+      const int key = menuKeys(*gui, at, false);
+      if (gui->button(at.centred(50, 300, 40), "Restart") || key == 0) engine().loadScene(object().scene().name());
+      else if (gui->button(at.centred(100, 300, 40), "Main menu") || key == 1) engine().loadScene(scene::Mainmenu);
       break;
-    case kPause:
+    }
+    case kPause: {
       inputOff();
       engine().setTimeScale(0.f);
       drawMenu(*gui, at, "Pause");
-      if (gui->button(at.centred(50, 300, 40), "Resume")) {
+      const int key = menuKeys(*gui, at, true);
+      if (gui->button(at.centred(50, 300, 40), "Resume") || key == 0) {
         Mode = kPlay;
         engine().setTimeScale(1.f);
-      }
-      if (gui->button(at.centred(100, 300, 40), "Main menu")) {
+      } else if (gui->button(at.centred(100, 300, 40), "Main menu") || key == 1) {
         engine().setTimeScale(1.f);
         Mode = kPlay;
         engine().loadScene(scene::Mainmenu);
       }
       break;
+    }
     default: break;
   }
 }
@@ -130,6 +138,8 @@ void GameUI::onGui() {
 void GameUI::drawPlay(ew::Gui& gui, const Layout& at) {
   const auto* touch = platform::TouchControls::of(engine());
   if (touch && touch->keyDown(ew::Key::Escape)) Mode = kPause;  // this pass still draws the play HUD
+  if (const ew::Input* in = ew::Input::of(engine()); in && in->controllerButtonDown(SDL_CONTROLLER_BUTTON_START)) Mode = kPause;
+  if (Mode == kPause) keysFrame_ = time().frameCount;  // the key that paused does not also resume
   PlayerController* p = play.get();
   if (!p) {
     findPlayer();
@@ -179,6 +189,30 @@ void GameUI::drawMenu(ew::Gui& gui, const Layout& at, const char* title) {
     const ew::Rect l = at.centred(-150, Logo->width, Logo->height);
     gui.drawTexture(l, Logo);
   }
+}
+
+// The menus by keys and controller: up and down (or the d-pad) move a highlight between the two
+// buttons, Return (or A) presses it; on the pause screen Escape (or Start) resumes. Read once a
+// frame, however many GUI passes it has. Returns the button pressed, or -1.
+int GameUI::menuKeys(ew::Gui& gui, const Layout& at, bool paused) {
+  const ew::Input* in = ew::Input::of(engine());
+  int pressed = -1;
+  if (in && keysFrame_ != time().frameCount) {
+    keysFrame_ = time().frameCount;
+    if (in->keyDown(ew::Key::Up) || in->keyDown(ew::Key::Down) || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_DPAD_UP) ||
+        in->controllerButtonDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN))
+      menuFocus_ = 1 - menuFocus_;
+    if (in->keyDown(ew::Key::Return) || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_A)) pressed = menuFocus_;
+    if (paused && (in->keyDown(ew::Key::Escape) || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_START))) pressed = 0;
+  }
+  const ew::Rect r = at.centred(50 + 50 * menuFocus_, 300, 40);
+  const float w = std::max(2.f, 3.f * at.u);
+  const ew::Vec4 gold{1.f, 0.84f, 0.3f, 1.f};
+  gui.box({r.x - w, r.y - w, r.w + 2 * w, w}, gold);
+  gui.box({r.x - w, r.y + r.h, r.w + 2 * w, w}, gold);
+  gui.box({r.x - w, r.y, w, r.h}, gold);
+  gui.box({r.x + r.w, r.y, w, r.h}, gold);
+  return pressed;
 }
 
 // A menu hides the flight controls it finds shown and play brings back what a menu hid (before

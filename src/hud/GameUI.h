@@ -75,8 +75,12 @@ class GameUI : public ew::Component {
   void drawMenu(ew::Gui& gui, const Layout& at, const char* title);
   void inputOff();
   void showControls(bool play);
+  int menuKeys(ew::Gui& gui, const Layout& at, bool paused);
 
   bool hidControls_ = false;
+  int shownMode_ = kPlay;
+  int menuFocus_ = 0;       // the menu button the keys press: 0 the first, 1 the second
+  int64_t keysFrame_ = -1;  // the frame whose keys the menus have read
 };
 
 inline constexpr float kReferenceWidth = 1280.f, kReferenceHeight = 720.f;

@@ -191,6 +191,30 @@ TEST_F(ArenaE2E, ThePauseButtonPausesAndTheMenusHideTheFlightControls) {
   EXPECT_TRUE(engine->activeScene()->find(kGamePlayPanel)->activeSelf());
 }
 
+// The menus by keys (a controller's d-pad, A and Start do the same): Escape resumes from pause,
+// Return presses the highlighted button, up and down move the highlight.
+TEST_F(ArenaE2E, TheMenusAnswerTheKeys) {
+  const auto key = [&](ew::Key k) {
+    input->injectKey(k, true);
+    engine->runFrame();
+    input->injectKey(k, false);
+    engine->runFrame();
+  };
+  key(ew::Key::Escape);
+  ASSERT_EQ(hud().Mode, GameUI::kPause);
+  key(ew::Key::Escape);
+  EXPECT_EQ(hud().Mode, GameUI::kPlay) << "Escape again resumes";
+  EXPECT_FLOAT_EQ(engine->time().timeScale, 1.f);
+  key(ew::Key::Escape);
+  key(ew::Key::Return);
+  EXPECT_EQ(hud().Mode, GameUI::kPlay) << "Return presses Resume, highlighted first";
+  player().get<platform::DamageManager>()->ApplyDamage(1000, anyAi());
+  engine->runFrame();
+  key(ew::Key::Down);
+  key(ew::Key::Return);
+  EXPECT_EQ(engine->activeScene()->name(), scene::MainMenu) << "down to Main menu, then Return";
+}
+
 // The best score is stored as soon as it is passed and shown in play and on game over, also on the
 // next visit.
 TEST_F(ArenaE2E, TheBestScoreIsStoredAndShown) {
