@@ -15,7 +15,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/window/Window.h"
 #include "platform/ads/sim/SimAdNetworks.h"
-#include "ads/HouseAds.h"
+#include "app/HouseAds.h"
 #include "platform/touch/TouchControls.h"
 
 namespace emberwing {

@@ -3,7 +3,7 @@
 #include "ads_fixture.h"
 
 #include "ads/AdsDump.h"
-#include "ads/HouseAds.h"
+#include "app/HouseAds.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "ads/HouseAds.h"
+#include "app/HouseAds.h"
 
 #include <cctype>
 
