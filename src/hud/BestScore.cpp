@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "hud/GameManager.h"
 #include "state/Prefs.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

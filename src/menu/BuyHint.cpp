@@ -8,6 +8,7 @@
 #include "menu/GuiManager.h"
 #include "presentation/DragonModel.h"
 #include "state/Prefs.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

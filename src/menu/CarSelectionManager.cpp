@@ -4,6 +4,7 @@
 #include "audio/SoundSetting.h"
 #include "menu/MenuAudio.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
@@ -19,7 +20,7 @@ void CarSelectionManager::SelectionBack() { backToGrid(); }
 // The picker is reached from the level grid's back control, so both ways out lead back to it.
 void CarSelectionManager::backToGrid() {
   menuaudio::click(engine());
-  state::CarSelectionManager::backToGrid = true;
+  gameState.CarSelectionManager.backToGrid = true;
   engine().loadScene(scene::MainMenu);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/FocusNavigator.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

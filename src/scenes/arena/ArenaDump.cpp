@@ -8,8 +8,9 @@
 #include "hud/Markers.h"
 #include "platform/kit/DamageManager.h"
 #include "platform/kit/WeaponController.h"
-#include "scenes/arena/ArenaWaves.h"
+#include "arena/ArenaWaves.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

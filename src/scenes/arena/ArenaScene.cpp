@@ -24,11 +24,12 @@
 #include "scenes/arena/ArenaArt.h"
 #include "scenes/arena/ArenaBoundary.h"
 #include "scenes/arena/ArenaDragons.h"
-#include "scenes/arena/ArenaWaves.h"
-#include "scenes/arena/EnemyMarkers.h"
+#include "arena/ArenaWaves.h"
+#include "hud/EnemyMarkers.h"
 #include "hud/EscapeKey.h"
 #include "scenes/common/GameplayUi.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
@@ -186,7 +187,7 @@ GameUI& buildHud(ew::Scene& scene, GameManager& game, ew::SceneObject& player, c
 }
 
 int chosenDragon() {
-  const int n = state::GuiManager::dragon;
+  const int n = gameState.GuiManager.dragon;
   if (n >= 1 && n <= 4) return n;
   ew::log("Arena: no dragon chosen, flying dragon 1");
   return 1;

@@ -39,9 +39,9 @@ void buildCarSelectionScene(ew::Scene& s) {
 
   ew::SceneObject& ui = canvas(s);
   title(ui, "YOUR RIDE", {0.5f, 0.f}, {0.f, kTitleY}, 60.f);
-  picker.VehicleName = ew::ref(caption(ui, "VehicleName", "", {0.5f, 0.f}, {0.f, kTitleY + 58.f}, {500.f, 46.f}, 34.f, kGold, true));
-  button(ui, "PrevVehicle", "<", {0.f, 0.5f}, {110.f, -40.f}, {100.f, 120.f}, kGold, 56.f).bind(&picker, &CarSelectionManager::previousv);
-  button(ui, "NextVehicle", ">", {1.f, 0.5f}, {-110.f, -40.f}, {100.f, 120.f}, kGold, 56.f).bind(&picker, &CarSelectionManager::nextv);
+  picker.VehicleName = ew::ref(caption(ui, "VehicleName", "", {0.5f, 0.f}, {0.f, kTitleY + 58.f}, {500.f, 46.f}, 34.f, theme::kGold, true));
+  button(ui, "PrevVehicle", "<", {0.f, 0.5f}, {110.f, -40.f}, {100.f, 120.f}, theme::kGold, 56.f).bind(&picker, &CarSelectionManager::previousv);
+  button(ui, "NextVehicle", ">", {1.f, 0.5f}, {-110.f, -40.f}, {100.f, 120.f}, theme::kGold, 56.f).bind(&picker, &CarSelectionManager::nextv);
 
   plate(ui, "PaintPlate", {0.5f, 1.f}, {0.f, kBottomRowY - 100.f}, {10 * 62.f + 30.f, 2 * 62.f + 20.f});
   for (int i = 0; i < changetexture::kPaints; ++i) {
@@ -51,8 +51,8 @@ void buildCarSelectionScene(ew::Scene& s) {
     // One press paints every vehicle, so the choice stays whichever one is on the stand.
     for (changetexture* p : paints) swatch.bind(p, changetexture::operations()[size_t(i)]);
   }
-  button(ui, "SelectButton", "SELECT", {1.f, 1.f}, {-150.f, kBottomRowY}, {240.f, 64.f}, kEmber, 32.f).bind(&picker, &CarSelectionManager::CarslectionBtn);
-  auto& back = button(ui, "SelectionBack", "BACK", {0.f, 1.f}, {150.f, kBottomRowY}, {200.f, 64.f}, kStone);
+  button(ui, "SelectButton", "SELECT", {1.f, 1.f}, {-150.f, kBottomRowY}, {240.f, 64.f}, theme::kEmber, 32.f).bind(&picker, &CarSelectionManager::CarslectionBtn);
+  auto& back = button(ui, "SelectionBack", "BACK", {0.f, 1.f}, {150.f, kBottomRowY}, {200.f, 64.f}, theme::kStone);
   back.bind(&picker, &CarSelectionManager::SelectionBack);
   picker.object().add<ew::BackKey>().back = ew::ref(back);
   ui.addChild("Focus").add<ew::FocusNavigator>().stretch();

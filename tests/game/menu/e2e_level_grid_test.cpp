@@ -8,6 +8,7 @@
 #include "presentation/DragonModel.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/common/LevelGridUi.h"
+#include "menu/MenuWidgets.h"
 #include "scenes/common/MenuUi.h"
 #include "scenes/common/Paints.h"
 #include "state/Prefs.h"
@@ -48,9 +49,9 @@ TEST_P(GridProgress, OpensTheButtonsUpToTheStoredProgressAndLiftsTheirLocks) {
 TEST_F(LevelGridE2E, ClearedLevelsAreMarkedAndLocksShowTheirNumber) {
   prefs.setInt(prefkey::levels0, 2);
   openGrid();
-  EXPECT_EQ(buttonNamed("Level1")->color, menuui::kTeal);
-  EXPECT_EQ(buttonNamed("Level2")->color, menuui::kTeal);
-  EXPECT_EQ(buttonNamed("Level3")->color, menuui::kGold);
+  EXPECT_EQ(buttonNamed("Level1")->color, theme::kTeal);
+  EXPECT_EQ(buttonNamed("Level2")->color, theme::kTeal);
+  EXPECT_EQ(buttonNamed("Level3")->color, theme::kGold);
   EXPECT_EQ(named("Lock4")->get<menuui::LockBadge>()->label, "4");
 }
 
@@ -80,7 +81,7 @@ TEST_F(LevelGridE2E, OpensOnThePageOfTheFurthestOpenLevelAndPagesReachTheLast) {
 TEST_F(LevelGridE2E, ALevelStartSetsTheLevelAsksForTheInterstitialOnFrame26AndLoadsOn101) {
   openGrid();
   play({{2, "click Level1"}});  // the click's frame is the frame before this one
-  EXPECT_EQ(GuiManager::dragonlevel, 1);
+  EXPECT_EQ(gameState.GuiManager.dragonlevel, 1);
   EXPECT_EQ(pref(prefkey::boost), 1);
   EXPECT_TRUE(shown("LoadingPanel"));
   EXPECT_FALSE(shown("GridPanel"));
@@ -112,7 +113,7 @@ TEST_F(LevelGridE2E, TwoLevelStartsGrantTwoBoosts) {
   openGrid();
   play({{2, "click Level1"}});
   EXPECT_EQ(pref(prefkey::boost), 2);
-  EXPECT_EQ(state::FlightSystem::boost, 2);
+  EXPECT_EQ(gameState.FlightSystem.boost, 2);
 }
 
 TEST_F(LevelGridE2E, StoredSoundOnThenPressedKeepsTheAudioPausedFromThenOn) {

@@ -1,5 +1,7 @@
 // The arena end to end, headless: kills and score, the player's death, the pause screen and the
 // weapon read-out of the combat HUD.
+#include <nlohmann/json.hpp>
+
 #include "app/StateDump.h"
 #include "arena_fixture.h"
 #include "flight/MouseLock.h"
@@ -7,7 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "scenes/arena/ArenaDragons.h"
-#include "scenes/arena/EnemyMarkers.h"
+#include "hud/EnemyMarkers.h"
 
 namespace emberwing {
 namespace {
