@@ -17,6 +17,7 @@
 #include "platform/ads/sim/SimAdNetworks.h"
 #include "app/HouseAds.h"
 #include "platform/touch/TouchControls.h"
+#include "state/SettingsSystem.h"
 
 namespace emberwing {
 
@@ -71,6 +72,8 @@ bool installSystems(ew::Engine& engine, const Options& o, ew::Window* window, st
     ui.setOutput(&renderer.overlay());
     routeWindowEvents(*window, renderer, input, services);
   }
+  // Last: it puts the player's options into the systems above at the first frame.
+  engine.install<SettingsSystem>(engine, window);
   return true;
 }
 
