@@ -31,8 +31,8 @@ bool parsePref(const std::string& s, std::pair<std::string, int>& out) {
   const auto eq = s.find('=');
   if (eq == std::string::npos || eq == 0) return false;
   const std::string key = s.substr(0, eq);
-  for (unsigned char c : key)
-    if (c < 0x21 || c > 0x7e) return false;
+  for (const char ch : key)
+    if (const auto c = static_cast<unsigned char>(ch); c < 0x21 || c > 0x7e) return false;
   long long v = 0;
   if (!parseInt(s.substr(eq + 1), INT32_MIN, INT32_MAX, v)) return false;
   out = {key, int(v)};

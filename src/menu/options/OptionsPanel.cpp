@@ -10,6 +10,7 @@
 #include "engine/prefs/PrefStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -57,15 +58,25 @@ float rowY(int row) { return kFirstRow + kRowStep * float(row); }
 struct Column {
   float label, control;
 };
-constexpr Column kLeft{60.f, 330.f}, kRight{620.f, 900.f};
+constexpr Column kLeft{50.f, 300.f}, kRight{640.f, 900.f};
 
-ew::Slider& slider(ew::SceneObject& page, const char* name, const char* caption, Column col, int row, float lo, float hi, ew::Text*& value) {
+// A slider with a step button on either side, so keys and controllers (which move between
+// buttons) can set it too.
+ew::Slider& slider(ew::SceneObject& page, const char* name, const char* caption, Column col, int row, float lo, float hi, float step,
+                   ew::Text*& value) {
   label(page, std::string(name) + "Label", {0.f, 0.f}, {col.label, rowY(row)}, {260.f, 40.f}, 22.f).text = caption;
-  auto& s = ew::addWidget<ew::Slider>(page, name, {0.f, 0.f}, {col.control, rowY(row)}, {180.f, 28.f});
+  auto& s = ew::addWidget<ew::Slider>(page, name, {0.f, 0.f}, {col.control + 44.f, rowY(row)}, {136.f, 28.f});
   s.pivot = {0.f, 0.5f};
   s.minValue = lo;
   s.maxValue = hi;
-  value = &label(page, std::string(name) + "Value", {0.f, 0.f}, {col.control + 195.f, rowY(row)}, {80.f, 40.f}, 22.f);
+  ew::Slider* target = &s;
+  button(page, std::string(name) + "Down", "\u2212", {0.f, 0.f}, {col.control, rowY(row)}, {38.f, 38.f}, kStone, 26.f).onClick = [target, step] {
+    target->setValue(target->value() - step);
+  };
+  button(page, std::string(name) + "Up", "+", {0.f, 0.f}, {col.control + 186.f, rowY(row)}, {38.f, 38.f}, kStone, 26.f).onClick = [target, step] {
+    target->setValue(target->value() + step);
+  };
+  value = &label(page, std::string(name) + "Value", {0.f, 0.f}, {col.control + 236.f, rowY(row)}, {70.f, 40.f}, 22.f);
   return s;
 }
 
@@ -94,17 +105,17 @@ void buildMainPage(ew::SceneObject& root, OptionsPanel& p) {
   ew::SceneObject& page = root.addChild("OptionsMain");
   p.mainPage = &page;
   OptionsPanel* self = &p;
-  p.music = &slider(page, "MusicSlider", "Music volume", kLeft, 0, 0.f, 100.f, p.musicValue);
+  p.music = &slider(page, "MusicSlider", "Music volume", kLeft, 0, 0.f, 100.f, 10.f, p.musicValue);
   p.music->onValueChanged = [self](float v) { self->change([v](Settings& s) { s.musicVolume = int(v + 0.5f); }); };
-  p.effects = &slider(page, "EffectsSlider", "Effects volume", kLeft, 1, 0.f, 100.f, p.effectsValue);
+  p.effects = &slider(page, "EffectsSlider", "Effects volume", kLeft, 1, 0.f, 100.f, 10.f, p.effectsValue);
   p.effects->onValueChanged = [self](float v) { self->change([v](Settings& s) { s.effectsVolume = int(v + 0.5f); }); };
-  p.tilt = &slider(page, "TiltSlider", "Steering sensitivity", kLeft, 2, 50.f, 200.f, p.tiltValue);
+  p.tilt = &slider(page, "TiltSlider", "Steering sensitivity", kLeft, 2, 50.f, 200.f, 10.f, p.tiltValue);
   p.tilt->onValueChanged = [self](float v) { self->change([v](Settings& s) { s.tiltSensitivity = int(v + 0.5f); }); };
   p.invertTurn = &toggle(page, "InvertTurnButton", "Invert turning", kLeft, 3);
   p.invertTurn->onClick = [self] { self->change([](Settings& s) { s.invertTurn = !s.invertTurn; }); };
   p.invertPitch = &toggle(page, "InvertPitchButton", "Invert climb and dive", kLeft, 4);
   p.invertPitch->onClick = [self] { self->change([](Settings& s) { s.invertPitch = !s.invertPitch; }); };
-  p.controls = &slider(page, "ControlSizeSlider", "Touch control size", kLeft, 5, 60.f, 150.f, p.controlsValue);
+  p.controls = &slider(page, "ControlSizeSlider", "Touch control size", kLeft, 5, 60.f, 150.f, 10.f, p.controlsValue);
   p.controls->onValueChanged = [self](float v) { self->change([v](Settings& s) { s.controlSize = int(v + 0.5f); }); };
   p.leftHanded = &toggle(page, "LeftHandedButton", "Left-handed controls", kLeft, 6);
   p.leftHanded->onClick = [self] { self->change([](Settings& s) { s.leftHanded = !s.leftHanded; }); };
@@ -236,7 +247,13 @@ void OptionsPanel::refreshBindings() {
   }
 }
 
+// While a binding listens, the arrow keys and Return are answers, not focus moves or clicks.
+void OptionsPanel::holdFocus(bool hold) {
+  for (ew::FocusNavigator* f : engine().findAll<ew::FocusNavigator>()) f->setEnabled(!hold);
+}
+
 void OptionsPanel::showKeys(bool shown) {
+  if (listenRow_ >= 0) holdFocus(false);
   listenRow_ = -1;
   if (mainPage) mainPage->setActive(!shown);
   if (keysPage) keysPage->setActive(shown);
@@ -251,6 +268,7 @@ void OptionsPanel::listen(size_t row, int slot) {
   if (keysPrompt)
     keysPrompt->text = (slot < 2 ? "Press a key for " : "Press a controller button for ") + rows[row].action + " (Escape: none)";
   listenFrame_ = engine().time().frameCount;
+  holdFocus(true);
   refreshBindings();
 }
 
@@ -258,6 +276,7 @@ void OptionsPanel::resetKeys() {
   ew::Input* in = ew::Input::of(engine());
   ew::PrefStore* prefs = engine().prefs();
   if (!in) return;
+  if (listenRow_ >= 0) holdFocus(false);
   listenRow_ = -1;
   in->bindings().resetToDefaults();
   if (prefs) storeBindings(in->bindings(), *prefs);
@@ -290,6 +309,7 @@ void OptionsPanel::bindPressed() {
   }
   if (!done) return;
   listenRow_ = -1;
+  holdFocus(false);
   if (ew::PrefStore* prefs = engine().prefs()) storeBindings(b, *prefs);
   std::string shared;
   const ew::Binding now = b.binding(action);
@@ -337,6 +357,7 @@ void buildOptionsScene(ew::Scene& scene) {
   ew::SceneObject& canvas = scene.create("Canvas");
   canvas.add<ew::Canvas>();
   OptionsPanel& panel = buildOptionsPanel(canvas);
+  canvas.addChild("Focus").add<ew::FocusNavigator>().stretch();
   ew::Engine* engine = &scene.engine();
   panel.onBack = [engine] { engine->loadScene(scene::MainMenu); };
 }

@@ -56,6 +56,7 @@ class OptionsPanel : public ew::Component {
   void refresh();
   void refreshBindings();
   void bindPressed();
+  void holdFocus(bool hold);
   int listenRow_ = -1, listenSlot_ = 0;
   int64_t listenFrame_ = -1;  // the frame the listening began: its own press is not the answer
 };

@@ -42,8 +42,9 @@ TEST(OptionsScreen, AnInputScriptSetsEveryKindOfOptionThroughTheScreen) {
   TempDir dir;
   ASSERT_FALSE(dir.path.empty());
   const fs::path script = dir.path / "options.txt";
-  std::ofstream(script) << "3 touch 470 170\n"         // the music slider, half way along
-                           "5 touch 500 480\n"         // the controls' size: 120 %
+  std::ofstream(script) << "3 touch 462 170\n"         // the music slider, half way along
+                           "5 touch 485 480\n"         // the controls' size: 120 %
+                           "6 click EffectsSliderDown\n"  // the keys' way: 100 -> 90
                            "7 click InvertTurnButton\n"
                            "9 click LeftHandedButton\n"
                            "11 click WindowSizeButton\n"  // 1280 x 720 -> 1600 x 900
@@ -60,7 +61,8 @@ TEST(OptionsScreen, AnInputScriptSetsEveryKindOfOptionThroughTheScreen) {
   ASSERT_EQ(r.code, 0) << r.out;
   const nlohmann::json v = storedValues(store);
   EXPECT_EQ(v.value("musicvolume", 0), 50);
-  EXPECT_EQ(v.value("effectsvolume", 0), 100) << "its default, written once";
+  EXPECT_EQ(v.value("effectsvolume", 0), 90);
+  EXPECT_EQ(v.value("tiltsensitivity", 0), 100) << "its default, written once";
   EXPECT_EQ(v.value("invertturn", 0), 2);
   EXPECT_EQ(v.value("invertpitch", 0), 1);
   EXPECT_EQ(v.value("fpscap", 0), 120);
