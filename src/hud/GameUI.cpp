@@ -217,13 +217,13 @@ int GameUI::menuKeys(ew::Gui& gui, const Layout& at, bool paused) {
 
 // A menu hides the flight controls it finds shown and play brings back what a menu hid (before
 // calibration they are not up yet, and play leaves them so).
-void GameUI::showControls(bool play) {
+void GameUI::showControls(bool inPlay) {
   ew::SceneObject* c = PlayControls.get();
   if (!c) return;
-  if (!play && c->activeSelf()) {
+  if (!inPlay && c->activeSelf()) {
     c->setActive(false);
     hidControls_ = true;
-  } else if (play && hidControls_) {
+  } else if (inPlay && hidControls_) {
     c->setActive(true);
     hidControls_ = false;
   }

@@ -74,7 +74,7 @@ class GameUI : public ew::Component {
   void drawWeapon(ew::Gui& gui, const Layout& at);
   void drawMenu(ew::Gui& gui, const Layout& at, const char* title);
   void inputOff();
-  void showControls(bool play);
+  void showControls(bool inPlay);
   int menuKeys(ew::Gui& gui, const Layout& at, bool paused);
 
   bool hidControls_ = false;
