@@ -31,8 +31,6 @@ INSERT OR IGNORE INTO counters VALUES ('reach', 0);
 CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHERE best IS NOT NULL;
 )sql";
 
-constexpr size_t kMaxBatch = 256;  // requests committed together at most
-
 [[noreturn]] void fail(sqlite3* db, const char* what) {
   throw StoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
@@ -208,58 +206,21 @@ SqliteStore::SqliteStore(const std::string& path, int readers) {
   }
   writer_->exec(kSchema);
   for (int i = 0; i < std::max(1, readers); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
-  writerThread_ = std::thread([this] { writerLoop(); });
+  writes_ = std::make_unique<Writes>(1, [this](Writes::Batch& batch, int) { commitBatch(batch); });
 }
 
-SqliteStore::~SqliteStore() {
-  {
-    std::lock_guard lock(jobsMutex_);
-    stopping_ = true;
-  }
-  jobsChanged_.notify_all();
-  writerThread_.join();
-}
-
-void SqliteStore::write(const std::function<void(Connection&)>& fn) {
-  Job job{fn, nullptr, false};
-  std::unique_lock lock(jobsMutex_);
-  jobs_.push_back(&job);
-  jobsChanged_.notify_all();
-  jobsChanged_.wait(lock, [&] { return job.done; });
-  if (job.error) std::rethrow_exception(job.error);
-}
-
-void SqliteStore::writerLoop() {
-  for (;;) {
-    std::vector<Job*> batch;
-    {
-      std::unique_lock lock(jobsMutex_);
-      jobsChanged_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;  // stopping, and nothing left to write
-      while (!jobs_.empty() && batch.size() < kMaxBatch) {
-        batch.push_back(jobs_.front());
-        jobs_.pop_front();
-      }
-    }
-    commitBatch(batch);
-    {
-      std::lock_guard lock(jobsMutex_);
-      for (Job* j : batch) j->done = true;
-    }
-    jobsChanged_.notify_all();
-  }
-}
+SqliteStore::~SqliteStore() { writes_.reset(); }  // commits what is queued before the connections close
 
 // One transaction for the batch, a savepoint per request: a request that fails is undone alone
 // and its caller gets the error; if the commit fails, every caller does and nothing is stored.
-void SqliteStore::commitBatch(std::vector<Job*>& batch) {
+void SqliteStore::commitBatch(Writes::Batch& batch) {
   Connection& c = *writer_;
   try {
     c.exec("BEGIN IMMEDIATE");
-    for (Job* j : batch) {
+    for (Writes::Job* j : batch) {
       c.exec("SAVEPOINT request");
       try {
-        j->run(c);
+        (*j->run)(c);
         c.exec("RELEASE request");
       } catch (...) {
         j->error = std::current_exception();
@@ -274,7 +235,7 @@ void SqliteStore::commitBatch(std::vector<Job*>& batch) {
       c.exec("ROLLBACK");
     } catch (const StoreError&) {
     }
-    for (Job* j : batch) j->error = e;
+    for (Writes::Job* j : batch) j->error = e;
   }
 }
 

@@ -1,0 +1,118 @@
+#pragma once
+// Group commit: request threads hand their writes to one or more writer threads, each of which
+// takes every write waiting (up to kMaxBatch) and commits them in one transaction, so one disk
+// flush acknowledges many requests.
+//
+// Each request sleeps on its own semaphore and is woken alone once its batch is committed (or has
+// failed); an enqueue wakes one idle writer and only when one is idle. Nothing here broadcasts: with
+// hundreds of request threads waiting, a shared condition variable would wake them all on every
+// enqueue and every batch, and that herd, not the disk, would set the pace.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace scores {
+
+template <class Conn>
+class GroupCommit {
+ public:
+  static constexpr size_t kMaxBatch = 256;  // writes committed together at most
+
+  struct Job {
+    const std::function<void(Conn&)>* run;
+    std::int64_t key = 0;  // the player written, for a stable lock order within a batch
+    std::exception_ptr error;
+    std::binary_semaphore done{0};
+  };
+  using Batch = std::vector<Job*>;
+  // Commits `batch` on the writer numbered `writer`; sets a job's `error` when its write failed.
+  using CommitFn = std::function<void(Batch& batch, int writer)>;
+
+  GroupCommit(int writers, CommitFn commit) : commit_(std::move(commit)) {
+    for (int i = 0; i < std::max(1, writers); ++i) threads_.emplace_back([this, i] { writerLoop(i); });
+  }
+  ~GroupCommit() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    for (size_t i = 0; i < threads_.size(); ++i) wake_.release();
+    for (auto& t : threads_) t.join();
+  }
+  GroupCommit(const GroupCommit&) = delete;
+  GroupCommit& operator=(const GroupCommit&) = delete;
+
+  // Runs `fn` on a writer connection inside the next batch; returns once that batch is committed,
+  // and throws what the write (or the commit) threw.
+  void run(const std::function<void(Conn&)>& fn, std::int64_t key = 0) {
+    Job job{&fn, key, nullptr};
+    bool wakeWriter = false;
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(&job);
+      if (idleWriters_ > 0 && !wakePending_) {
+        wakePending_ = true;
+        wakeWriter = true;
+      }
+    }
+    if (wakeWriter) wake_.release();
+    job.done.acquire();
+    if (job.error) std::rethrow_exception(job.error);
+  }
+
+ private:
+  void writerLoop(int writer) {
+    Batch batch;
+    batch.reserve(kMaxBatch);
+    for (;;) {
+      if (!take(batch)) return;
+      commit_(batch, writer);
+      for (Job* j : batch) j->done.release();  // `j` may be gone once released
+      batch.clear();
+    }
+  }
+
+  // Waits for writes and moves up to kMaxBatch of them into `batch`; false when stopping with none left.
+  bool take(Batch& batch) {
+    std::unique_lock lock(mutex_);
+    while (jobs_.empty()) {
+      if (stopping_) return false;
+      ++idleWriters_;
+      lock.unlock();
+      wake_.acquire();
+      lock.lock();
+      --idleWriters_;
+      wakePending_ = false;
+    }
+    while (!jobs_.empty() && batch.size() < kMaxBatch) {
+      batch.push_back(jobs_.front());
+      jobs_.pop_front();
+    }
+    // More waiting than this batch holds, and another writer idle: let it start on the rest.
+    if (!jobs_.empty() && idleWriters_ > 0 && !wakePending_) {
+      wakePending_ = true;
+      lock.unlock();
+      wake_.release();
+    }
+    return true;
+  }
+
+  CommitFn commit_;
+  std::mutex mutex_;
+  std::deque<Job*> jobs_;
+  int idleWriters_ = 0;
+  bool wakePending_ = false;  // a wake is posted that no writer has taken yet
+  bool stopping_ = false;
+  std::counting_semaphore<> wake_{0};
+  std::vector<std::thread> threads_;  // last: they start once everything above exists
+};
+
+}  // namespace scores
