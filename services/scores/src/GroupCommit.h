@@ -27,7 +27,7 @@ class GroupCommit {
   static constexpr size_t kMaxBatch = 256;  // writes committed together at most
 
   struct Job {
-    const std::function<void(Conn&)>* run;
+    const std::function<void(Conn&)>* run = nullptr;
     std::int64_t key = 0;  // the player written, for a stable lock order within a batch
     std::exception_ptr error;
     std::binary_semaphore done{0};

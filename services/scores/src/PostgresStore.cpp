@@ -64,6 +64,31 @@ std::vector<Entry> entries(const pqxx::result& r) {
   return out;
 }
 
+// The statements of one post, inside the caller's transaction. The row lock orders posts of one
+// player across writers and instances.
+PostResult postIn(pqxx::transaction_base& tx, std::int64_t id, const std::string& postId, int score) {
+  const pqxx::result player = tx.exec_prepared("player_lock", id);
+  if (player.empty()) return PostResult{PostStatus::NoSuchPlayer, 0, false};
+  std::optional<int> best;
+  if (!player[0][0].is_null()) best = player[0][0].as<int>();
+  const pqxx::result earlier = tx.exec_prepared("post_by_id", id, postId);
+  if (!earlier.empty()) {
+    const bool same = earlier[0][0].as<int>() == score;
+    return PostResult{same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
+  }
+  tx.exec_prepared("insert_post", id, postId, score);
+  PostResult r{PostStatus::Stored, best.value_or(score), false};
+  if (!best || score > *best) {
+    tx.exec_prepared("raise_best", id, score);
+    r.best = score;
+    r.improved = true;
+  }
+  return r;
+}
+
+// How many of an instance's connections write the posts: a quarter, one to four.
+int writerCount(int connections) { return std::clamp(connections / 4, 1, 4); }
+
 }  // namespace
 
 class PostgresStore::Connection : public pqxx::connection {
@@ -135,16 +160,86 @@ auto PostgresStore::withConnection(Fn&& fn) {
   }
 }
 
-PostgresStore::PostgresStore(const std::string& url, int connections) : url_(url), free_(std::max(1, connections)) {
+PostgresStore::PostgresStore(const std::string& url, int connections)
+    : url_(url), free_(std::max(1, connections - writerCount(connections))) {
   withConnection([&](pqxx::connection& c) {
     pqxx::work tx(c);
     tx.exec(kSchema);
     tx.commit();
     return 0;
   });
+  writers_.resize(size_t(writerCount(connections)));
+  writes_ = std::make_unique<Writes>(writerCount(connections),
+                                     [this](Writes::Batch& batch, int writer) { commitBatch(batch, writer); });
 }
 
-PostgresStore::~PostgresStore() = default;
+PostgresStore::~PostgresStore() { writes_.reset(); }  // commits what is queued before the connections close
+
+// One transaction for the batch. A statement that fails aborts the whole transaction in
+// PostgreSQL, so then every post of the batch is tried again in a transaction of its own and only
+// the one at fault gets the error. A lost connection (the commit may or may not have happened)
+// fails them all: the clients post again under the same post ids, which stores each once.
+void PostgresStore::commitBatch(Writes::Batch& batch, int writer) {
+  std::stable_sort(batch.begin(), batch.end(), [](const Writes::Job* a, const Writes::Job* b) { return a->key < b->key; });
+  std::exception_ptr failure;
+  try {
+    auto& conn = writers_[size_t(writer)];
+    if (!conn) conn = connect();
+    pqxx::work tx(*conn);
+    for (Writes::Job* j : batch) (*j->run)(tx);
+    tx.commit();
+    return;
+  } catch (const pqxx::sql_error& e) {
+    if (batch.size() > 1) return commitEachAlone(batch, writer);
+    failure = std::make_exception_ptr(StoreError(e.what()));
+  } catch (const std::exception& e) {
+    writers_[size_t(writer)].reset();  // it may be broken; the next batch connects again
+    failure = std::make_exception_ptr(StoreError(e.what()));
+  }
+  for (Writes::Job* j : batch) j->error = failure;
+}
+
+void PostgresStore::commitEachAlone(Writes::Batch& batch, int writer) {
+  for (Writes::Job* j : batch) {
+    try {
+      auto& conn = writers_[size_t(writer)];
+      if (!conn) conn = connect();
+      pqxx::work tx(*conn);
+      (*j->run)(tx);
+      tx.commit();
+    } catch (const pqxx::sql_error& e) {
+      j->error = std::make_exception_ptr(StoreError(e.what()));
+    } catch (const std::exception& e) {
+      writers_[size_t(writer)].reset();
+      j->error = std::make_exception_ptr(StoreError(e.what()));
+    }
+  }
+}
+
+std::vector<PostResult> PostgresStore::postInBatches(const std::vector<PostRequest>& posts, size_t batchSize) {
+  std::vector<PostResult> results(posts.size());
+  std::vector<std::function<void(pqxx::transaction_base&)>> tasks;
+  tasks.reserve(posts.size());
+  for (size_t i = 0; i < posts.size(); ++i)
+    tasks.emplace_back([&, i](pqxx::transaction_base& tx) {
+      results[i] = postIn(tx, posts[i].playerId, posts[i].postId, posts[i].score);
+    });
+  batchSize = std::clamp<size_t>(batchSize, 1, Writes::kMaxBatch);
+  for (size_t at = 0; at < posts.size(); at += batchSize) {
+    const size_t n = std::min(batchSize, posts.size() - at);
+    std::unique_ptr<Writes::Job[]> jobs(new Writes::Job[n]);
+    Writes::Batch batch;
+    for (size_t k = 0; k < n; ++k) {
+      jobs[k].run = &tasks[at + k];
+      jobs[k].key = posts[at + k].playerId;
+      batch.push_back(&jobs[k]);
+    }
+    commitBatch(batch, 0);
+    for (size_t k = 0; k < n; ++k)
+      if (jobs[k].error) std::rethrow_exception(jobs[k].error);
+  }
+  return results;
+}
 
 RegisterResult PostgresStore::registerPlayer(const std::string& name, const std::string& nameKey,
                                              const std::string& tokenHash) {
@@ -175,7 +270,7 @@ RenameStatus PostgresStore::rename(std::int64_t id, const std::string& name, con
 
 std::optional<PlayerRecord> PostgresStore::player(std::int64_t id) {
   return withConnection([&](pqxx::connection& c) -> std::optional<PlayerRecord> {
-    pqxx::read_transaction tx(c);
+    pqxx::nontransaction tx(c);  // one statement: a transaction around it would only add round trips
     const pqxx::result r = tx.exec_prepared("player", id);
     if (r.empty()) return std::nullopt;
     PlayerRecord p{r[0][0].as<std::int64_t>(), r[0][1].as<std::string>(), r[0][2].as<std::string>(), std::nullopt};
@@ -185,28 +280,9 @@ std::optional<PlayerRecord> PostgresStore::player(std::int64_t id) {
 }
 
 PostResult PostgresStore::postScore(std::int64_t id, const std::string& postId, int score) {
-  return withConnection([&](pqxx::connection& c) {
-    pqxx::work tx(c);
-    // The row lock orders posts of one player across instances.
-    const pqxx::result player = tx.exec_prepared("player_lock", id);
-    if (player.empty()) return PostResult{PostStatus::NoSuchPlayer, 0, false};
-    std::optional<int> best;
-    if (!player[0][0].is_null()) best = player[0][0].as<int>();
-    const pqxx::result earlier = tx.exec_prepared("post_by_id", id, postId);
-    if (!earlier.empty()) {
-      const bool same = earlier[0][0].as<int>() == score;
-      return PostResult{same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
-    }
-    tx.exec_prepared("insert_post", id, postId, score);
-    PostResult r{PostStatus::Stored, best.value_or(score), false};
-    if (!best || score > *best) {
-      tx.exec_prepared("raise_best", id, score);
-      r.best = score;
-      r.improved = true;
-    }
-    tx.commit();
-    return r;
-  });
+  PostResult r;
+  writes_->run([&](pqxx::transaction_base& tx) { r = postIn(tx, id, postId, score); }, id);
+  return r;
 }
 
 std::vector<Entry> PostgresStore::top(int n) {

@@ -275,48 +275,74 @@ RenameStatus SqliteStore::rename(std::int64_t id, const std::string& name, const
   return r;
 }
 
+namespace {
+
+// The statements of one post, inside the writer's transaction.
+PostResult postIn(SqliteStore::Connection& c, std::int64_t id, const std::string& postId, int score) {
+  std::optional<int> best;
+  {
+    Use s(c, kBest);
+    s->bind(1, id);
+    if (!s->step()) return {PostStatus::NoSuchPlayer, 0, false};
+    if (!s->isNull(0)) best = int(s->integer(0));
+  }
+  {
+    Use s(c, kPostById);
+    s->bind(1, id).bind(2, postId);
+    if (s->step()) {
+      const bool same = s->integer(0) == score;
+      return {same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
+    }
+  }
+  {
+    Use s(c, kInsertPost);
+    s->bind(1, id).bind(2, postId).bind(3, score);
+    if (s->run() != SQLITE_DONE) fail(c.handle(), "post");
+  }
+  PostResult r{PostStatus::Stored, best.value_or(score), false};
+  if (best && score <= *best) return r;
+  std::int64_t reach = 0;
+  {
+    Use s(c, kNextReach);
+    if (!s->step()) fail(c.handle(), "reach counter");
+    reach = s->integer(0);
+  }
+  Use s(c, kRaiseBest);
+  s->bind(1, id).bind(2, score).bind(3, reach);
+  if (s->run() != SQLITE_DONE) fail(c.handle(), "raise best");
+  r.best = score;
+  r.improved = true;
+  return r;
+}
+
+}  // namespace
+
 PostResult SqliteStore::postScore(std::int64_t id, const std::string& postId, int score) {
   PostResult r;
-  write([&](Connection& c) {
-    std::optional<int> best;
-    {
-      Use s(c, kBest);
-      s->bind(1, id);
-      if (!s->step()) {
-        r = {PostStatus::NoSuchPlayer, 0, false};
-        return;
-      }
-      if (!s->isNull(0)) best = int(s->integer(0));
-    }
-    {
-      Use s(c, kPostById);
-      s->bind(1, id).bind(2, postId);
-      if (s->step()) {
-        const bool same = s->integer(0) == score;
-        r = {same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
-        return;
-      }
-    }
-    {
-      Use s(c, kInsertPost);
-      s->bind(1, id).bind(2, postId).bind(3, score);
-      if (s->run() != SQLITE_DONE) fail(c.handle(), "post");
-    }
-    r = {PostStatus::Stored, best.value_or(score), false};
-    if (best && score <= *best) return;
-    std::int64_t reach = 0;
-    {
-      Use s(c, kNextReach);
-      if (!s->step()) fail(c.handle(), "reach counter");
-      reach = s->integer(0);
-    }
-    Use s(c, kRaiseBest);
-    s->bind(1, id).bind(2, score).bind(3, reach);
-    if (s->run() != SQLITE_DONE) fail(c.handle(), "raise best");
-    r.best = score;
-    r.improved = true;
-  });
+  write([&](Connection& c) { r = postIn(c, id, postId, score); });
   return r;
+}
+
+std::vector<PostResult> SqliteStore::postInBatches(const std::vector<PostRequest>& posts, size_t batchSize) {
+  std::vector<PostResult> results(posts.size());
+  std::vector<std::function<void(Connection&)>> tasks;
+  tasks.reserve(posts.size());
+  for (size_t i = 0; i < posts.size(); ++i)
+    tasks.emplace_back([&, i](Connection& c) { results[i] = postIn(c, posts[i].playerId, posts[i].postId, posts[i].score); });
+  batchSize = std::clamp<size_t>(batchSize, 1, Writes::kMaxBatch);
+  for (size_t at = 0; at < posts.size(); at += batchSize) {
+    const size_t n = std::min(batchSize, posts.size() - at);
+    std::unique_ptr<Writes::Job[]> jobs(new Writes::Job[n]);
+    Writes::Batch batch;
+    for (size_t k = 0; k < n; ++k) {
+      jobs[k].run = &tasks[at + k];
+      batch.push_back(&jobs[k]);
+    }
+    commitBatch(batch);
+    for (size_t k = 0; k < n; ++k)
+      if (jobs[k].error) std::rethrow_exception(jobs[k].error);
+  }
+  return results;
 }
 
 std::optional<PlayerRecord> SqliteStore::player(std::int64_t id) {

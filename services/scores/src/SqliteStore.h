@@ -34,6 +34,11 @@ class SqliteStore : public Store {
   bool healthy() override;
   const char* kind() const override { return "sqlite"; }
 
+  // Stores `posts` from the calling thread alone, `batchSize` to a transaction, through the same
+  // statements and commits as the writer but with no queue and no threads: what the disk itself
+  // allows. Not for use while the store serves requests.
+  std::vector<PostResult> postInBatches(const std::vector<PostRequest>& posts, size_t batchSize);
+
   // The writer connection's PRAGMA synchronous value (2 = FULL), for tests of the durability settings.
   int synchronousLevel();
 
