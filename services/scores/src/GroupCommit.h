@@ -3,10 +3,15 @@
 // takes every write waiting (up to kMaxBatch) and commits them in one transaction, so one disk
 // flush acknowledges many requests.
 //
-// Each request sleeps on its own semaphore and is woken alone once its batch is committed (or has
-// failed); an enqueue wakes one idle writer and only when one is idle. Nothing here broadcasts: with
-// hundreds of request threads waiting, a shared condition variable would wake them all on every
-// enqueue and every batch, and that herd, not the disk, would set the pace.
+// Each request sleeps on its own condition variable and is woken alone once its batch is committed
+// (or has failed); an enqueue wakes one idle writer and only when one is idle and not already being
+// woken. Nothing here broadcasts: with hundreds of request threads waiting, a shared condition
+// variable would wake them all on every enqueue and every batch, and that herd, not the disk, would
+// set the pace. (Condition variables rather than semaphores: the library's semaphores spin and
+// yield before they sleep, which for waits of milliseconds only burns the CPU the requests need.)
+//
+// With several writers, a writer takes its share of what is waiting and wakes another idle writer
+// for the rest, so their statements run side by side while each waits for its commit.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +19,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <semaphore>
+#include <condition_variable>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -30,7 +35,20 @@ class GroupCommit {
     const std::function<void(Conn&)>* run = nullptr;
     std::int64_t key = 0;  // the player written, for a stable lock order within a batch
     std::exception_ptr error;
-    std::binary_semaphore done{0};
+
+    // Wakes the request; the job may be gone as soon as this returns.
+    void finish() {
+      std::lock_guard lock(mutex);
+      done = true;
+      changed.notify_one();  // under the lock, or the waiter could return and free `changed` first
+    }
+    void wait() {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return done; });
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
   };
   using Batch = std::vector<Job*>;
   // Commits `batch` on the writer numbered `writer`; sets a job's `error` when its write failed.
@@ -44,7 +62,7 @@ class GroupCommit {
       std::lock_guard lock(mutex_);
       stopping_ = true;
     }
-    for (size_t i = 0; i < threads_.size(); ++i) wake_.release();
+    writerWake_.notify_all();
     for (auto& t : threads_) t.join();
   }
   GroupCommit(const GroupCommit&) = delete;
@@ -63,8 +81,8 @@ class GroupCommit {
         wakeWriter = true;
       }
     }
-    if (wakeWriter) wake_.release();
-    job.done.acquire();
+    if (wakeWriter) writerWake_.notify_one();
+    job.wait();
     if (job.error) std::rethrow_exception(job.error);
   }
 
@@ -75,33 +93,33 @@ class GroupCommit {
     for (;;) {
       if (!take(batch)) return;
       commit_(batch, writer);
-      for (Job* j : batch) j->done.release();  // `j` may be gone once released
+      for (Job* j : batch) j->finish();
       batch.clear();
     }
   }
 
-  // Waits for writes and moves up to kMaxBatch of them into `batch`; false when stopping with none left.
+  // Waits for writes and moves this writer's share of them into `batch`; false when stopping with
+  // none left.
   bool take(Batch& batch) {
     std::unique_lock lock(mutex_);
-    while (jobs_.empty()) {
-      if (stopping_) return false;
+    while (jobs_.empty() && !stopping_) {
       ++idleWriters_;
-      lock.unlock();
-      wake_.acquire();
-      lock.lock();
+      writerWake_.wait(lock);
       --idleWriters_;
       wakePending_ = false;
     }
-    while (!jobs_.empty() && batch.size() < kMaxBatch) {
+    if (jobs_.empty()) return false;
+    const size_t writers = size_t(idleWriters_) + 1;
+    const size_t share = std::min(kMaxBatch, (jobs_.size() + writers - 1) / writers);
+    while (batch.size() < share) {
       batch.push_back(jobs_.front());
       jobs_.pop_front();
     }
     // More waiting than this batch holds, and another writer idle: let it start on the rest.
-    if (!jobs_.empty() && idleWriters_ > 0 && !wakePending_) {
-      wakePending_ = true;
-      lock.unlock();
-      wake_.release();
-    }
+    const bool wakeAnother = !jobs_.empty() && idleWriters_ > 0 && !wakePending_;
+    if (wakeAnother) wakePending_ = true;
+    lock.unlock();
+    if (wakeAnother) writerWake_.notify_one();
     return true;
   }
 
@@ -111,7 +129,7 @@ class GroupCommit {
   int idleWriters_ = 0;
   bool wakePending_ = false;  // a wake is posted that no writer has taken yet
   bool stopping_ = false;
-  std::counting_semaphore<> wake_{0};
+  std::condition_variable writerWake_;  // only writers wait on it
   std::vector<std::thread> threads_;  // last: they start once everything above exists
 };
 

@@ -168,6 +168,12 @@ struct Use {
   Statement* operator->() { return &s; }
 };
 
+// For the statements run once a request in the writer (savepoints): prepared once, not parsed each time.
+void runPrepared(SqliteStore::Connection& c, const char* sql) {
+  Use s(c, sql);
+  if (s->run() != SQLITE_DONE) fail(c.handle(), sql);
+}
+
 std::vector<Entry> readEntries(Use& s) {
   std::vector<Entry> out;
   while (s->step()) out.push_back(Entry{0, s->integer(0), s->text(1), int(s->integer(2))});
@@ -218,14 +224,14 @@ void SqliteStore::commitBatch(Writes::Batch& batch) {
   try {
     c.exec("BEGIN IMMEDIATE");
     for (Writes::Job* j : batch) {
-      c.exec("SAVEPOINT request");
+      runPrepared(c, "SAVEPOINT request");
       try {
         (*j->run)(c);
-        c.exec("RELEASE request");
+        runPrepared(c, "RELEASE request");
       } catch (...) {
         j->error = std::current_exception();
-        c.exec("ROLLBACK TO request");
-        c.exec("RELEASE request");
+        runPrepared(c, "ROLLBACK TO request");
+        runPrepared(c, "RELEASE request");
       }
     }
     c.exec("COMMIT");
