@@ -24,7 +24,7 @@
 #include "race/fireforward.h"
 #include "race/fireforwardplayer.h"
 #include "scenes/SceneList.h"
-#include "scenes/gameplay/GamePlayScene.h"
+#include "course/CourseInfo.h"
 #include "state/GameState.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "flight/FlightSystem.h"
 #include "level/LevelManager.h"
 #include "scenes/SceneList.h"
-#include "scenes/gameplay/GamePlayScene.h"
+#include "course/CourseInfo.h"
 #include "state/GameState.h"
 
 int main(int argc, char** argv) {

@@ -11,9 +11,9 @@
 #include "flight/FlightView.h"
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
-#include "scenes/gameplay/GamePlayScene.h"
-#include "scenes/gameplay/RaceStart.h"
-#include "scenes/gameplay/ZoneCamera.h"
+#include "course/CourseInfo.h"
+#include "race/RaceStart.h"
+#include "flight/ZoneCamera.h"
 #include "state/Prefs.h"
 
 namespace emberwing {

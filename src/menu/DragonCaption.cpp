@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "menu/GuiManager.h"
-#include "scenes/common/DragonModel.h"
+#include "presentation/DragonModel.h"
 #include "state/Prefs.h"
 
 namespace emberwing {

@@ -17,8 +17,9 @@
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
 #include "platform/touch/TouchControls.h"
+#include "course/CourseInfo.h"
 #include "scenes/gameplay/GamePlayScene.h"
-#include "scenes/gameplay/GameplayUi.h"
+#include "scenes/common/GameplayUi.h"
 #include "scenes/SceneList.h"
 #include "state/GameState.h"
 

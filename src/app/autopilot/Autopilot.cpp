@@ -17,8 +17,8 @@
 #include "platform/touch/TouchControls.h"
 #include "race/oppoenemy.h"
 #include "scenes/arena/DragonHands.h"
-#include "scenes/gameplay/GamePlayScene.h"
-#include "scenes/gameplay/GameplayUi.h"
+#include "course/CourseInfo.h"
+#include "scenes/common/GameplayUi.h"
 #include "state/GameState.h"
 #include "state/Prefs.h"
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/HoldButton.h"
 #include "platform/touch/TouchControls.h"
-#include "scenes/gameplay/GameplayUi.h"
+#include "scenes/common/GameplayUi.h"
 #include "state/GameState.h"
 
 namespace emberwing {

@@ -10,7 +10,7 @@
 #include "flight/PlayerController.h"
 #include "hud/Markers.h"
 #include "platform/kit/DamageManager.h"
-#include "platform/kit/DeathHandlers.h"
+#include "hud/DeathHandlers.h"
 #include "platform/kit/PlayerManager.h"
 #include "platform/kit/Projectile.h"
 #include "platform/kit/WeaponController.h"
@@ -18,9 +18,9 @@
 #include "scenes/arena/ArenaArt.h"
 #include "scenes/arena/DragonHands.h"
 #include "scenes/common/DragonBody.h"
-#include "scenes/common/DragonModel.h"
-#include "scenes/gameplay/PlayerDragon.h"
-#include "scenes/gameplay/ZoneCamera.h"
+#include "presentation/DragonModel.h"
+#include "scenes/common/PlayerDragon.h"
+#include "presentation/HitSpark.h"
 #include "state/GameState.h"
 
 namespace emberwing {

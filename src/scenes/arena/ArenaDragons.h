@@ -7,7 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "hud/GameManager.h"
 #include "platform/kit/AutopilotDriver.h"
-#include "scenes/gameplay/GameplayUi.h"
+#include "scenes/common/GameplayUi.h"
 
 namespace emberwing {
 

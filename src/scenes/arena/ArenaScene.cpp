@@ -24,7 +24,7 @@
 #include "scenes/arena/ArenaDragons.h"
 #include "scenes/arena/ArenaWaves.h"
 #include "scenes/arena/EnemyMarkers.h"
-#include "scenes/gameplay/GameplayUi.h"
+#include "scenes/common/GameplayUi.h"
 #include "state/GameState.h"
 
 namespace emberwing {

@@ -6,7 +6,7 @@
 #include "engine/render/BlobShadow.h"
 #include "platform/kit/DamageManager.h"
 #include "platform/kit/WeaponController.h"
-#include "scenes/common/DragonModel.h"
+#include "presentation/DragonModel.h"
 
 namespace emberwing {
 

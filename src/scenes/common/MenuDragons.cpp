@@ -6,7 +6,7 @@
 #include "presentation/Cameramove.h"
 #include "presentation/animationrun.h"
 #include "presentation/cobow.h"
-#include "scenes/common/DragonModel.h"
+#include "presentation/DragonModel.h"
 #include "scenes/common/MenuBackdrop.h"
 
 namespace emberwing {

@@ -4,7 +4,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "menu/carpositions.h"
 #include "menu/changetexture.h"
-#include "scenes/common/DragonModel.h"
+#include "presentation/DragonModel.h"
 #include "scenes/common/MenuBackdrop.h"
 #include "scenes/common/MenuDragons.h"
 #include "scenes/common/Paints.h"

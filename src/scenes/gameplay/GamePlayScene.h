@@ -4,9 +4,7 @@
 // camera of the "Cam" zones, the interface panels and the sky, light and fog.
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Scene.h"
-#include "course/CourseLayout.h"
 
 namespace emberwing {
 
@@ -21,13 +19,6 @@ inline constexpr char kZoneCamera[] = "ZoneCamera";
 inline constexpr const char* kCourseFiles[] = {"course1",  "course2",  "course3",  "course4",  "course5",
                                                 "course6",  "course7",  "course8",  "course9",  "course10",
                                                 "course11", "course12", "course13", "course14", "course15"};
-
-// Carries the layout a course object was built from, for whoever plans a flight through it.
-class CourseInfo : public ew::Component {
- public:
-  explicit CourseInfo(CourseLayout c) : layout(std::move(c)) {}
-  CourseLayout layout;
-};
 
 void buildGamePlayScene(ew::Scene& scene);
 

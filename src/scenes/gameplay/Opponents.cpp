@@ -10,7 +10,7 @@
 #include "race/DistanceMeasuring.h"
 #include "race/enemyfiring.h"
 #include "race/oppoenemy.h"
-#include "scenes/common/DragonModel.h"
+#include "presentation/DragonModel.h"
 #include "scenes/gameplay/RaceTemplates.h"
 #include "state/GameState.h"
 

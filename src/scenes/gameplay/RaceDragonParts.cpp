@@ -1,7 +1,7 @@
 #include "scenes/gameplay/RaceDragonParts.h"
 
 #include "flight/FlightSystem.h"
-#include "scenes/gameplay/SpeedGauge.h"
+#include "hud/SpeedGauge.h"
 
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"

@@ -2,13 +2,13 @@
 
 #include "engine/ui/Button.h"
 #include "race/firebtn.h"
-#include "scenes/gameplay/FireKeys.h"
-#include "scenes/gameplay/GamePlayScene.h"
+#include "hud/FireKeys.h"
+#include "course/CourseInfo.h"
 #include "scenes/gameplay/Opponents.h"
 #include "scenes/gameplay/RaceDragonParts.h"
 #include "scenes/gameplay/RaceHazards.h"
 #include "scenes/gameplay/RaceReadouts.h"
-#include "scenes/gameplay/RaceStart.h"
+#include "race/RaceStart.h"
 #include "scenes/gameplay/RaceTemplates.h"
 
 namespace emberwing {

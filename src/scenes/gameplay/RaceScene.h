@@ -7,7 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "scenes/gameplay/GameplayUi.h"
+#include "scenes/common/GameplayUi.h"
 
 namespace emberwing {
 

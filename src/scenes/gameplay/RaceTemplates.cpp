@@ -10,7 +10,7 @@
 #include "race/EnemyBullets.h"
 #include "race/fireforward.h"
 #include "race/fireforwardplayer.h"
-#include "scenes/gameplay/ZoneCamera.h"
+#include "presentation/HitSpark.h"
 #include "state/GameState.h"
 
 namespace emberwing {

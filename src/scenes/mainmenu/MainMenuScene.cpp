@@ -18,7 +18,7 @@
 #include "presentation/animationrun.h"
 #include "leaderboard/LeaderboardPanel.h"
 #include "presentation/promoads.h"
-#include "scenes/common/DragonModel.h"
+#include "presentation/DragonModel.h"
 #include "scenes/common/LevelGridUi.h"
 #include "scenes/common/MenuBackdrop.h"
 #include "scenes/common/MenuDragons.h"

@@ -1,0 +1,200 @@
+// The level grid screen end to end, headless, through its named controls: which levels open,
+// the level start with its boost, interstitial frame and scene load, the "Sound" toggle, Escape,
+// the cash text and the painted vehicle on its marker.
+#include "engine/render/MeshRenderer.h"
+#include "menu/GuiManager.h"
+#include "menu/changetexture.h"
+#include "menu_harness.h"
+#include "presentation/DragonModel.h"
+#include "scenes/common/LevelGridUi.h"
+#include "scenes/common/Paints.h"
+#include "state/Prefs.h"
+
+namespace emberwing {
+namespace {
+
+class LevelGridE2E : public test::MenuGame {
+ protected:
+  bool open(int level) const { return buttonNamed("Level" + std::to_string(level))->interactable; }
+  bool locked(int level) const { return named("Lock" + std::to_string(level))->activeSelf(); }
+  void openGrid() {
+    open(scene::Levels);
+    play({{2, "click PlayButton"}});
+    ASSERT_TRUE(shown("GridPanel"));
+  }
+  using MenuGame::open;
+};
+
+struct Progress {
+  int levels0;
+  int lastOpen;  // highest open level number, 0 = none
+};
+
+class GridProgress : public LevelGridE2E, public ::testing::WithParamInterface<Progress> {};
+
+TEST_P(GridProgress, OpensTheButtonsUpToTheStoredProgressAndLiftsTheirLocks) {
+  const Progress p = GetParam();
+  prefs.setInt(prefkey::levels0, p.levels0);
+  openGrid();
+  for (int level : {1, 2, 3, 4, 5, 21, kLevelButtons}) {
+    EXPECT_EQ(open(level), level <= p.lastOpen) << "level " << level;
+    EXPECT_EQ(locked(level), level > p.lastOpen) << "level " << level;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, GridProgress,
+                         ::testing::Values(Progress{0, 1}, Progress{3, 4}, Progress{-2, 0}, Progress{kLevelButtons + 500, kLevelButtons}),
+                         [](const auto& info) {
+                           const int v = info.param.levels0;
+                           return v < 0 ? "levels0_minus" + std::to_string(-v) : "levels0_" + std::to_string(v);
+                         });
+
+TEST_F(LevelGridE2E, OpensOnThePageOfTheFurthestOpenLevelAndPagesReachTheLast) {
+  prefs.setInt(prefkey::levels0, 45);
+  openGrid();
+  EXPECT_TRUE(buttonNamed("Level46")->live()) << "the next level to play is in view";
+  EXPECT_FALSE(buttonNamed("Level1")->live());
+  EXPECT_EQ(named("PageLabel")->get<ew::Text>()->text, "LEVELS 41-60 OF 3000");
+  play({{2, "click PagePrev"}, {4, "click PagePrevTen"}});
+  EXPECT_TRUE(buttonNamed("Level1")->live());
+  std::vector<std::pair<int, std::string>> toEnd;
+  for (int i = 0; i < 16; ++i) toEnd.push_back({2 + 2 * i, "click PageNextTen"});
+  play(toEnd);
+  EXPECT_TRUE(buttonNamed("Level3000")->live());
+  EXPECT_FALSE(open(3000));
+  EXPECT_TRUE(locked(3000));
+}
+
+TEST_F(LevelGridE2E, ALevelStartSetsTheLevelAsksForTheInterstitialOnFrame26AndLoadsOn101) {
+  openGrid();
+  play({{2, "click Level1"}});  // the click's frame is the frame before this one
+  EXPECT_EQ(GuiManager::dragonlevel, 1);
+  EXPECT_EQ(pref(prefkey::boost), 1);
+  EXPECT_TRUE(shown("LoadingPanel"));
+  EXPECT_FALSE(shown("GridPanel"));
+  EXPECT_EQ(menuads::calls().levelStartLayout, 1);
+  // One frame has run since the click; the interstitial comes in the 26th.
+  engine->runFrames(24);
+  EXPECT_EQ(menuads::calls().interstitial, 0);
+  engine->runFrame();
+  EXPECT_EQ(menuads::calls().interstitial, 1);
+  // The 101st frame asks for "GamePlay"; a background load replaces the scene as the next frame ends.
+  engine->runFrames(101 - 26);
+  EXPECT_EQ(sceneName(), scene::Levels);
+  engine->runFrame();
+  EXPECT_EQ(sceneName(), scene::GamePlay);
+  EXPECT_EQ(menuads::calls().interstitial, 1);
+}
+
+TEST_F(LevelGridE2E, EveryGridControlClicksThroughTheSoundPlayer) {
+  open(scene::Levels);
+  const int64_t before = ew::Audio::of(*engine)->startedCount();
+  play({{2, "click RateButton"}, {4, "click ExitButton"}, {6, "click NoButton"}, {8, "click PlayButton"}, {10, "click Level1"}});
+  EXPECT_EQ(ew::Audio::of(*engine)->startedCount() - before, 5) << "Rate, Exit, No, Play and the level each click once";
+}
+
+TEST_F(LevelGridE2E, TwoLevelStartsGrantTwoBoosts) {
+  openGrid();
+  play({{2, "click Level1"}});
+  EXPECT_EQ(pref(prefkey::boost), 1);
+  openGrid();
+  play({{2, "click Level1"}});
+  EXPECT_EQ(pref(prefkey::boost), 2);
+  EXPECT_EQ(state::FlightSystem::boost, 2);
+}
+
+TEST_F(LevelGridE2E, StoredSoundOnThenPressedKeepsTheAudioPausedFromThenOn) {
+  prefs.setInt(prefkey::soundGrid, 3);
+  open(scene::Levels);
+  EXPECT_TRUE(shown("SoundOnButton"));
+  EXPECT_FALSE(audioPaused());
+  play({{2, "click SoundOnButton"}});
+  EXPECT_EQ(pref(prefkey::soundGrid), 2);
+  for (int i = 0; i < 30; ++i) {
+    if (i == 10) ew::Audio::of(*engine)->setPaused(false);  // something else let the sound run
+    engine->runFrame();
+    ASSERT_TRUE(audioPaused()) << "frame " << i;
+  }
+  EXPECT_TRUE(shown("SoundOffButton"));
+  play({{2, "click SoundOffButton"}});
+  EXPECT_EQ(pref(prefkey::soundGrid), 3);
+  EXPECT_FALSE(audioPaused());
+}
+
+TEST_F(LevelGridE2E, NothingStoredUnderSoundLeavesThePauseAsItFindsIt) {
+  open(scene::Levels);
+  ew::Audio::of(*engine)->setPaused(true);
+  engine->runFrames(5);
+  EXPECT_TRUE(audioPaused());
+}
+
+TEST_F(LevelGridE2E, EscapeOpensAndClosesTheExitQuestionOnlyFromTheMainPanel) {
+  open(scene::Levels);
+  play({{2, "key Escape"}});
+  EXPECT_TRUE(shown("ExitPanel"));
+  EXPECT_FALSE(shown("LevelsMain"));
+  play({{2, "key Escape"}});
+  EXPECT_FALSE(shown("ExitPanel"));
+  EXPECT_TRUE(shown("LevelsMain"));
+  play({{2, "click PlayButton"}, {4, "key Escape"}});
+  EXPECT_TRUE(shown("GridPanel"));
+  EXPECT_FALSE(shown("ExitPanel"));
+  play({{2, "click GridBack"}, {4, "click ExitButton"}, {6, "click NoButton"}});
+  EXPECT_TRUE(shown("LevelsMain"));
+  play({{2, "click ExitButton"}, {4, "click YesButton"}});
+  EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(LevelGridE2E, OpeningStoresCarselectednowZeroShowsCashAndPaintsTheVehicleWithPaintOne) {
+  prefs.setInt(prefkey::carselectednow, 7);
+  prefs.setInt(prefkey::totalCash, 0);
+  open(scene::Levels);
+  engine->runFrame();
+  EXPECT_EQ(pref(prefkey::carselectednow), 0);
+  EXPECT_EQ(named("Cash")->get<ew::Text>()->text, "CASH :0");
+  const ew::SceneObject* marker = engine->findWithTag(tag::carPos);
+  ASSERT_NE(marker, nullptr);
+  const ew::SceneObject* stand = named("Stand1");
+  EXPECT_NEAR(glm::distance(stand->transform().position(), marker->transform().position()), 0.f, 1e-4f);
+  auto* paint = engine->findFirst<changetexture>();
+  ASSERT_NE(paint, nullptr);
+  EXPECT_EQ(paint->object().get<ew::MeshRenderer>()->material.mainTexture, vehiclePaints()[0]);
+}
+
+TEST_F(LevelGridE2E, GarageLeadsToTheVehiclePickerWhoseButtonsLeadToTheMainMenu) {
+  prefs.setInt(prefkey::soundGrid, 2);
+  open(scene::Levels);
+  play({{2, "click GarageButton"}});
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::CarSelection; }, 5));
+  engine->runFrame();
+  EXPECT_TRUE(audioPaused()) << "the picker applies the stored Sound";
+  play({{2, "click NextVehicle"}, {4, "click SelectButton"}});
+  EXPECT_EQ(sceneName(), scene::MainMenu);
+  open(scene::CarSelection);
+  play({{2, "click SelectionBack"}});
+  EXPECT_EQ(sceneName(), scene::MainMenu);
+  open(scene::CarSelection);
+  play({{2, "key Escape"}});
+  EXPECT_EQ(sceneName(), scene::MainMenu) << "Escape is the picker's back button";
+}
+
+TEST_F(LevelGridE2E, ThePickerRepaintsTheStoredChoiceEveryFrame) {
+  open(scene::CarSelection);
+  auto* paint = engine->findFirst<changetexture>();
+  ASSERT_NE(paint, nullptr);
+  const auto current = [&] { return paint->object().get<ew::MeshRenderer>()->material.mainTexture; };
+  EXPECT_EQ(current(), vehiclePaints()[0]) << "nothing stored: paint one";
+  play({{2, "click Paint6"}});
+  EXPECT_EQ(current(), vehiclePaints()[0]) << "the stored choice wins by the next frame";
+  prefs.setInt(prefkey::carselected, 19);
+  engine->runFrame();
+  EXPECT_EQ(current(), vehiclePaints()[19]);
+  for (int bad : {20, -1}) {
+    prefs.setInt(prefkey::carselected, bad);
+    engine->runFrame();
+    EXPECT_EQ(current(), vehiclePaints()[19]) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace emberwing
