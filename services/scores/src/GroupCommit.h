@@ -10,8 +10,9 @@
 // set the pace. (Condition variables rather than semaphores: the library's semaphores spin and
 // yield before they sleep, which for waits of milliseconds only burns the CPU the requests need.)
 //
-// With several writers, a writer takes its share of what is waiting and wakes another idle writer
-// for the rest, so their statements run side by side while each waits for its commit.
+// With several writers, a writer takes its share of what is waiting (an equal part for each writer)
+// and wakes another idle writer for the rest, so their statements run side by side while each
+// waits for its commit.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -54,8 +55,8 @@ class GroupCommit {
   // Commits `batch` on the writer numbered `writer`; sets a job's `error` when its write failed.
   using CommitFn = std::function<void(Batch& batch, int writer)>;
 
-  GroupCommit(int writers, CommitFn commit) : commit_(std::move(commit)) {
-    for (int i = 0; i < std::max(1, writers); ++i) threads_.emplace_back([this, i] { writerLoop(i); });
+  GroupCommit(int writers, CommitFn commit) : commit_(std::move(commit)), writers_(size_t(std::max(1, writers))) {
+    for (size_t i = 0; i < writers_; ++i) threads_.emplace_back([this, i] { writerLoop(int(i)); });
   }
   ~GroupCommit() {
     {
@@ -71,7 +72,9 @@ class GroupCommit {
   // Runs `fn` on a writer connection inside the next batch; returns once that batch is committed,
   // and throws what the write (or the commit) threw.
   void run(const std::function<void(Conn&)>& fn, std::int64_t key = 0) {
-    Job job{&fn, key, nullptr};
+    Job job;
+    job.run = &fn;
+    job.key = key;
     bool wakeWriter = false;
     {
       std::lock_guard lock(mutex_);
@@ -109,8 +112,7 @@ class GroupCommit {
       wakePending_ = false;
     }
     if (jobs_.empty()) return false;
-    const size_t writers = size_t(idleWriters_) + 1;
-    const size_t share = std::min(kMaxBatch, (jobs_.size() + writers - 1) / writers);
+    const size_t share = std::min(kMaxBatch, (jobs_.size() + writers_ - 1) / writers_);
     while (batch.size() < share) {
       batch.push_back(jobs_.front());
       jobs_.pop_front();
@@ -124,6 +126,7 @@ class GroupCommit {
   }
 
   CommitFn commit_;
+  const size_t writers_;
   std::mutex mutex_;
   std::deque<Job*> jobs_;
   int idleWriters_ = 0;
