@@ -39,12 +39,19 @@ struct Prepared {
 
 const Prepared kStatements[] = {
     {"player", "SELECT id, name, token_hash, best, reached FROM players WHERE id = $1"},
-    {"player_lock", "SELECT best FROM players WHERE id = $1 FOR UPDATE"},
     {"insert_player", "INSERT INTO players (name, name_key, token_hash) VALUES ($1, $2, $3) RETURNING id"},
     {"rename", "UPDATE players SET name = $2, name_key = $3 WHERE id = $1"},
-    {"post_by_id", "SELECT score FROM posts WHERE player_id = $1 AND post_id = $2"},
-    {"insert_post", "INSERT INTO posts (player_id, post_id, score) VALUES ($1, $2, $3)"},
-    {"raise_best", "UPDATE players SET best = $2, reached = nextval('reach_seq') WHERE id = $1"},
+    // A whole post in one round trip: lock the player, look for the post id, store the post when it
+    // is new and raise the best when it is higher. The row lock orders posts of one player across
+    // writers and instances.
+    {"post",
+     "WITH p AS (SELECT best FROM players WHERE id = $1 FOR UPDATE), "
+     "e AS (SELECT score FROM posts WHERE player_id = $1 AND post_id = $2), "
+     "ins AS (INSERT INTO posts (player_id, post_id, score) SELECT $1, $2, $3 FROM p "
+     "WHERE NOT EXISTS (SELECT 1 FROM e) RETURNING 1), "
+     "up AS (UPDATE players SET best = $3, reached = nextval('reach_seq') WHERE id = $1 "
+     "AND EXISTS (SELECT 1 FROM p) AND NOT EXISTS (SELECT 1 FROM e) AND (best IS NULL OR best < $3) RETURNING 1) "
+     "SELECT EXISTS (SELECT 1 FROM p), (SELECT best FROM p), (SELECT score FROM e), EXISTS (SELECT 1 FROM up)"},
     {"top", "SELECT id, name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, reached ASC LIMIT $1"},
     {"ahead_count",
      "SELECT COUNT(*) FROM players WHERE best IS NOT NULL AND (best > $1 OR (best = $1 AND reached < $2))"},
@@ -64,26 +71,18 @@ std::vector<Entry> entries(const pqxx::result& r) {
   return out;
 }
 
-// The statements of one post, inside the caller's transaction. The row lock orders posts of one
-// player across writers and instances.
+// One post inside the caller's transaction.
 PostResult postIn(pqxx::transaction_base& tx, std::int64_t id, const std::string& postId, int score) {
-  const pqxx::result player = tx.exec_prepared("player_lock", id);
-  if (player.empty()) return PostResult{PostStatus::NoSuchPlayer, 0, false};
+  const pqxx::row row = tx.exec_prepared("post", id, postId, score)[0];
+  if (!row[0].as<bool>()) return PostResult{PostStatus::NoSuchPlayer, 0, false};
   std::optional<int> best;
-  if (!player[0][0].is_null()) best = player[0][0].as<int>();
-  const pqxx::result earlier = tx.exec_prepared("post_by_id", id, postId);
-  if (!earlier.empty()) {
-    const bool same = earlier[0][0].as<int>() == score;
+  if (!row[1].is_null()) best = row[1].as<int>();
+  if (!row[2].is_null()) {
+    const bool same = row[2].as<int>() == score;
     return PostResult{same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
   }
-  tx.exec_prepared("insert_post", id, postId, score);
-  PostResult r{PostStatus::Stored, best.value_or(score), false};
-  if (!best || score > *best) {
-    tx.exec_prepared("raise_best", id, score);
-    r.best = score;
-    r.improved = true;
-  }
-  return r;
+  const bool improved = row[3].as<bool>();
+  return PostResult{PostStatus::Stored, improved ? score : best.value_or(score), improved};
 }
 
 // How many of an instance's connections write the posts: a quarter, one to four.
