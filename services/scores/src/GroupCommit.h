@@ -10,10 +10,16 @@
 // set the pace. (Condition variables rather than semaphores: the library's semaphores spin and
 // yield before they sleep, which for waits of milliseconds only burns the CPU the requests need.)
 //
+// A lone writer whose batch would be smaller than its last one waits a little for the rest: the
+// requests it has just answered are on their way back, and one that misses the batch waits a whole
+// extra commit. It waits at most a quarter of its last commit's time (and never over kMaxGather),
+// so when the clients are gone it costs little, and the next batch's size is the new expectation.
+//
 // With several writers, a writer takes its share of what is waiting (an equal part for each writer)
 // and wakes another idle writer for the rest, so their statements run side by side while each
 // waits for its commit.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -31,6 +37,7 @@ template <class Conn>
 class GroupCommit {
  public:
   static constexpr size_t kMaxBatch = 256;  // writes committed together at most
+  static constexpr std::chrono::microseconds kMaxGather{2000};
 
   struct Job {
     const std::function<void(Conn&)>* run = nullptr;
@@ -83,6 +90,7 @@ class GroupCommit {
         wakePending_ = true;
         wakeWriter = true;
       }
+      if (gatherTarget_ > 0 && jobs_.size() == gatherTarget_) wakeWriter = true;
     }
     if (wakeWriter) writerWake_.notify_one();
     job.wait();
@@ -90,12 +98,19 @@ class GroupCommit {
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   void writerLoop(int writer) {
     Batch batch;
     batch.reserve(kMaxBatch);
+    size_t lastBatch = 0;
+    Clock::duration lastCommit{};
     for (;;) {
-      if (!take(batch)) return;
+      if (!take(batch, lastBatch, lastCommit)) return;
+      const auto started = Clock::now();
       commit_(batch, writer);
+      lastCommit = Clock::now() - started;
+      lastBatch = batch.size();
       for (Job* j : batch) j->finish();
       batch.clear();
     }
@@ -103,7 +118,7 @@ class GroupCommit {
 
   // Waits for writes and moves this writer's share of them into `batch`; false when stopping with
   // none left.
-  bool take(Batch& batch) {
+  bool take(Batch& batch, size_t lastBatch, Clock::duration lastCommit) {
     std::unique_lock lock(mutex_);
     while (jobs_.empty() && !stopping_) {
       ++idleWriters_;
@@ -112,6 +127,12 @@ class GroupCommit {
       wakePending_ = false;
     }
     if (jobs_.empty()) return false;
+    if (writers_ == 1 && jobs_.size() < lastBatch && !stopping_) {
+      gatherTarget_ = lastBatch;
+      const auto wait = std::min<Clock::duration>(lastCommit / 4, kMaxGather);
+      writerWake_.wait_for(lock, wait, [&] { return stopping_ || jobs_.size() >= gatherTarget_; });
+      gatherTarget_ = 0;
+    }
     const size_t share = std::min(kMaxBatch, (jobs_.size() + writers_ - 1) / writers_);
     while (batch.size() < share) {
       batch.push_back(jobs_.front());
@@ -131,6 +152,7 @@ class GroupCommit {
   std::deque<Job*> jobs_;
   int idleWriters_ = 0;
   bool wakePending_ = false;  // a wake is posted that no writer has taken yet
+  size_t gatherTarget_ = 0;   // while the lone writer gathers: the queue length it waits for
   bool stopping_ = false;
   std::condition_variable writerWake_;  // only writers wait on it
   std::vector<std::thread> threads_;  // last: they start once everything above exists
