@@ -19,7 +19,7 @@ const char* usageText() {
          "  --database DB          SQLite file (PATH or sqlite:PATH, default emberwing-scores.db)\n"
          "                         or PostgreSQL URL (postgresql://user@host/dbname)\n"
          "  --db-connections N     PostgreSQL connections per instance (default 8, at least 2 are\n"
-         "                         opened): a quarter of them (one to four) write the posts\n"
+         "                         opened): half of them (one to eight) write the posts\n"
          "  --threads N            request worker threads (default 16)\n"
          "  --max-body BYTES       largest request body accepted (default 4096)\n"
          "  --address-rate R       requests per second per client address, 0 = no limit (default 20)\n"

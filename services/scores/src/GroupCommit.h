@@ -20,13 +20,13 @@
 // waits for its commit.
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <condition_variable>
 #include <thread>
 #include <utility>
 #include <vector>

@@ -85,8 +85,11 @@ PostResult postIn(pqxx::transaction_base& tx, std::int64_t id, const std::string
   return PostResult{PostStatus::Stored, improved ? score : best.value_or(score), improved};
 }
 
-// How many of an instance's connections write the posts: a quarter, one to four.
-int writerCount(int connections) { return std::clamp(connections / 4, 1, 4); }
+// How many of an instance's connections write the posts: half, one to eight. The database
+// flushes the commits of writers that commit at the same time at once, and when its flushes are
+// quick the round trips of the statements set the pace, so several writers with smaller batches do
+// better than a few with large ones.
+int writerCount(int connections) { return std::clamp(connections / 2, 1, 8); }
 
 }  // namespace
 

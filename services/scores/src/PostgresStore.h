@@ -3,7 +3,7 @@
 // tables, and the order of equal scores comes from one database sequence. Each instance keeps a
 // small pool of connections; a broken connection is replaced on its next use.
 //
-// Posts go through a few writer connections that commit whatever posts are waiting in one
+// Posts go through several writer connections that commit whatever posts are waiting in one
 // transaction (see GroupCommit): one flush of the database's log then acknowledges many. A batch
 // takes its players' row locks in ascending id order, so batches of several writers and several
 // instances never wait on each other in a cycle. Registrations and renames, rare and able to wait
