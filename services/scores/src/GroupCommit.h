@@ -1,23 +1,23 @@
 #pragma once
-// Group commit: request threads hand their writes to one or more writer threads, each of which
-// takes every write waiting (up to kMaxBatch) and commits them in one transaction, so one disk
-// flush acknowledges many requests.
+// Group commit: requests hand in their writes, and whatever writes are waiting are committed in one
+// transaction, so one disk flush acknowledges many requests.
 //
-// Each request sleeps on its own condition variable and is woken alone once its batch is committed
-// (or has failed); an enqueue wakes one idle writer and only when one is idle and not already being
-// woken. Nothing here broadcasts: with hundreds of request threads waiting, a shared condition
-// variable would wake them all on every enqueue and every batch, and that herd, not the disk, would
-// set the pace. (Condition variables rather than semaphores: the library's semaphores spin and
-// yield before they sleep, which for waits of milliseconds only burns the CPU the requests need.)
+// There is no writer thread: the request that finds a writer slot free (a slot is a connection of
+// the store's) becomes the leader, takes the writes waiting besides its own, commits them and wakes
+// each of their requests alone; when more have queued meanwhile, it hands the slot to the first of
+// them, which leads the next batch. A request that arrives when no slot is free queues and sleeps
+// on its own condition variable until it is either done or made leader. So a write costs no hand-off
+// to another thread when the store is quiet, at most one wake when it is busy, and nothing ever
+// broadcasts: with hundreds of requests waiting, a shared condition variable would wake them all on
+// every enqueue and every batch, and that herd, not the disk, would set the pace.
 //
-// A lone writer whose batch would be smaller than its last one waits a little for the rest: the
-// requests it has just answered are on their way back, and one that misses the batch waits a whole
-// extra commit. It waits at most a quarter of its last commit's time (and never over kMaxGather),
-// so when the clients are gone it costs little, and the next batch's size is the new expectation.
-//
-// With several writers, a writer takes its share of what is waiting (an equal part for each writer)
-// and wakes another idle writer for the rest, so their statements run side by side while each
-// waits for its commit.
+// A leader of the only slot whose batch would be smaller than the last one waits a little for the
+// rest: the requests just answered are on their way back, and one that misses the batch waits a
+// whole extra commit. It waits at most a quarter of the last commit's time (and never over
+// kMaxGather), so when the clients are gone it costs little, and the next batch's size is the new
+// expectation. With several slots a leader takes an equal part of what waits for each slot and
+// makes other leaders for the rest while slots are free, so their statements run side by side while
+// each waits for its commit.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -27,7 +27,6 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,34 +43,32 @@ class GroupCommit {
     std::int64_t key = 0;  // the player written, for a stable lock order within a batch
     std::exception_ptr error;
 
-    // Wakes the request; the job may be gone as soon as this returns.
-    void finish() {
+   private:
+    friend class GroupCommit;
+    enum class Turn { Waiting, Done, Lead };
+    // Wakes the request; once done, the job may be gone as soon as this returns.
+    void wake(Turn t, int withSlot = -1) {
       std::lock_guard lock(mutex);
-      done = true;
+      turn = t;
+      slot = withSlot;
       changed.notify_one();  // under the lock, or the waiter could return and free `changed` first
     }
-    void wait() {
+    Turn wait() {
       std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return done; });
+      changed.wait(lock, [&] { return turn != Turn::Waiting; });
+      return turn;
     }
     std::mutex mutex;
     std::condition_variable changed;
-    bool done = false;
+    Turn turn = Turn::Waiting;
+    int slot = -1;
   };
   using Batch = std::vector<Job*>;
-  // Commits `batch` on the writer numbered `writer`; sets a job's `error` when its write failed.
-  using CommitFn = std::function<void(Batch& batch, int writer)>;
+  // Commits `batch` on the slot numbered `slot`; sets a job's `error` when its write failed.
+  using CommitFn = std::function<void(Batch& batch, int slot)>;
 
-  GroupCommit(int writers, CommitFn commit) : commit_(std::move(commit)), writers_(size_t(std::max(1, writers))) {
-    for (size_t i = 0; i < writers_; ++i) threads_.emplace_back([this, i] { writerLoop(int(i)); });
-  }
-  ~GroupCommit() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    writerWake_.notify_all();
-    for (auto& t : threads_) t.join();
+  GroupCommit(int slots, CommitFn commit) : commit_(std::move(commit)), slots_(size_t(std::max(1, slots))) {
+    for (size_t i = slots_; i-- > 0;) freeSlots_.push_back(int(i));
   }
   GroupCommit(const GroupCommit&) = delete;
   GroupCommit& operator=(const GroupCommit&) = delete;
@@ -82,80 +79,85 @@ class GroupCommit {
     Job job;
     job.run = &fn;
     job.key = key;
-    bool wakeWriter = false;
+    int slot = -1;
     {
       std::lock_guard lock(mutex_);
-      jobs_.push_back(&job);
-      if (idleWriters_ > 0 && !wakePending_) {
-        wakePending_ = true;
-        wakeWriter = true;
+      if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+      } else {
+        jobs_.push_back(&job);
+        if (gatherTarget_ > 0 && jobs_.size() + 1 == gatherTarget_) gathered_.notify_one();
       }
-      if (gatherTarget_ > 0 && jobs_.size() == gatherTarget_) wakeWriter = true;
     }
-    if (wakeWriter) writerWake_.notify_one();
-    job.wait();
+    if (slot < 0 && job.wait() == Job::Turn::Lead) slot = job.slot;
+    if (slot >= 0) lead(job, slot);
     if (job.error) std::rethrow_exception(job.error);
   }
 
  private:
   using Clock = std::chrono::steady_clock;
 
-  void writerLoop(int writer) {
-    Batch batch;
-    batch.reserve(kMaxBatch);
-    size_t lastBatch = 0;
-    Clock::duration lastCommit{};
-    for (;;) {
-      if (!take(batch, lastBatch, lastCommit)) return;
-      const auto started = Clock::now();
-      commit_(batch, writer);
-      lastCommit = Clock::now() - started;
-      lastBatch = batch.size();
-      for (Job* j : batch) j->finish();
-      batch.clear();
+  void lead(Job& self, int slot) {
+    Batch batch{&self};
+    std::vector<std::pair<Job*, int>> leaders;
+    {
+      std::unique_lock lock(mutex_);
+      gather(lock);
+      const size_t share = std::min(kMaxBatch, 1 + (jobs_.size() + slots_ - 1) / slots_);
+      while (batch.size() < share && !jobs_.empty()) {
+        batch.push_back(jobs_.front());
+        jobs_.pop_front();
+      }
+      while (!jobs_.empty() && !freeSlots_.empty()) {
+        leaders.emplace_back(jobs_.front(), freeSlots_.back());
+        jobs_.pop_front();
+        freeSlots_.pop_back();
+      }
     }
+    for (auto [job, s] : leaders) job->wake(Job::Turn::Lead, s);
+    const auto started = Clock::now();
+    try {
+      commit_(batch, slot);
+    } catch (...) {
+      for (Job* j : batch) j->error = std::current_exception();
+    }
+    const auto took = Clock::now() - started;
+    for (Job* j : batch)
+      if (j != &self) j->wake(Job::Turn::Done);
+    Job* next = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      lastBatch_ = batch.size();
+      lastCommit_ = took;
+      if (!jobs_.empty()) {
+        next = jobs_.front();
+        jobs_.pop_front();
+      } else {
+        freeSlots_.push_back(slot);
+      }
+    }
+    if (next) next->wake(Job::Turn::Lead, slot);
   }
 
-  // Waits for writes and moves this writer's share of them into `batch`; false when stopping with
-  // none left.
-  bool take(Batch& batch, size_t lastBatch, Clock::duration lastCommit) {
-    std::unique_lock lock(mutex_);
-    while (jobs_.empty() && !stopping_) {
-      ++idleWriters_;
-      writerWake_.wait(lock);
-      --idleWriters_;
-      wakePending_ = false;
-    }
-    if (jobs_.empty()) return false;
-    if (writers_ == 1 && jobs_.size() < lastBatch && !stopping_) {
-      gatherTarget_ = lastBatch;
-      const auto wait = std::min<Clock::duration>(lastCommit / 4, kMaxGather);
-      writerWake_.wait_for(lock, wait, [&] { return stopping_ || jobs_.size() >= gatherTarget_; });
-      gatherTarget_ = 0;
-    }
-    const size_t share = std::min(kMaxBatch, (jobs_.size() + writers_ - 1) / writers_);
-    while (batch.size() < share) {
-      batch.push_back(jobs_.front());
-      jobs_.pop_front();
-    }
-    // More waiting than this batch holds, and another writer idle: let it start on the rest.
-    const bool wakeAnother = !jobs_.empty() && idleWriters_ > 0 && !wakePending_;
-    if (wakeAnother) wakePending_ = true;
-    lock.unlock();
-    if (wakeAnother) writerWake_.notify_one();
-    return true;
+  // With one slot: waits (briefly) until as many writes are in hand as the last batch held.
+  void gather(std::unique_lock<std::mutex>& lock) {
+    if (slots_ != 1 || jobs_.size() + 1 >= lastBatch_) return;
+    gatherTarget_ = lastBatch_;
+    const auto wait = std::min<Clock::duration>(lastCommit_ / 4, kMaxGather);
+    gathered_.wait_for(lock, wait, [&] { return jobs_.size() + 1 >= gatherTarget_; });
+    gatherTarget_ = 0;
   }
 
-  CommitFn commit_;
-  const size_t writers_;
+  const CommitFn commit_;
+  const size_t slots_;
   std::mutex mutex_;
-  std::deque<Job*> jobs_;
-  int idleWriters_ = 0;
-  bool wakePending_ = false;  // a wake is posted that no writer has taken yet
-  size_t gatherTarget_ = 0;   // while the lone writer gathers: the queue length it waits for
-  bool stopping_ = false;
-  std::condition_variable writerWake_;  // only writers wait on it
-  std::vector<std::thread> threads_;  // last: they start once everything above exists
+  std::deque<Job*> jobs_;  // waiting for a leader
+  std::vector<int> freeSlots_;
+  size_t lastBatch_ = 0;
+  Clock::duration lastCommit_{};
+  size_t gatherTarget_ = 0;  // while a leader gathers: the batch size it waits for
+  std::condition_variable gathered_;
 };
 
 }  // namespace scores

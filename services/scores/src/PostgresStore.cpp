@@ -175,7 +175,7 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
                                      [this](Writes::Batch& batch, int writer) { commitBatch(batch, writer); });
 }
 
-PostgresStore::~PostgresStore() { writes_.reset(); }  // commits what is queued before the connections close
+PostgresStore::~PostgresStore() = default;
 
 // One transaction for the batch. A statement that fails aborts the whole transaction in
 // PostgreSQL, so then every post of the batch is tried again in a transaction of its own and only

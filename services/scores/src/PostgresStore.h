@@ -42,7 +42,7 @@ class PostgresStore : public Store {
   const char* kind() const override { return "postgres"; }
 
   // Stores `posts` from the calling thread alone, `batchSize` to a transaction, through the same
-  // statements and commits as the writers but with no queue and no threads: what the database
+  // statements and commits as the writers but with no queue and no hand-offs: what the database
   // itself allows. Not for use while the store serves requests.
   std::vector<PostResult> postInBatches(const std::vector<PostRequest>& posts, size_t batchSize);
 
@@ -62,8 +62,8 @@ class PostgresStore : public Store {
   std::vector<std::unique_ptr<Connection>> idle_;
   int free_ = 0;  // connections not in use (idle ones plus slots not yet connected)
 
-  std::vector<std::unique_ptr<Connection>> writers_;  // one per writer thread; empty until first used
-  std::unique_ptr<Writes> writes_;                    // last: its threads start once everything above exists
+  std::vector<std::unique_ptr<Connection>> writers_;  // one per writer slot; empty until first used
+  std::unique_ptr<Writes> writes_;
 };
 
 }  // namespace scores

@@ -215,7 +215,7 @@ SqliteStore::SqliteStore(const std::string& path, int readers) {
   writes_ = std::make_unique<Writes>(1, [this](Writes::Batch& batch, int) { commitBatch(batch); });
 }
 
-SqliteStore::~SqliteStore() { writes_.reset(); }  // commits what is queued before the connections close
+SqliteStore::~SqliteStore() = default;
 
 // One transaction for the batch, a savepoint per request: a request that fails is undone alone
 // and its caller gets the error; if the commit fails, every caller does and nothing is stored.

@@ -2,10 +2,10 @@
 // The board in one SQLite file: write-ahead log, and every commit flushed to the disk before the
 // service answers (synchronous=FULL), so an acknowledged score survives a crash or a power cut.
 //
-// Writes go through one writer thread that commits whatever requests are waiting in a single
-// transaction (each in a savepoint of its own, so one failing request does not undo the others):
-// one disk flush then acknowledges many posts (see GroupCommit). Reads use a small pool of their own connections,
-// which the write-ahead log lets run beside the writer.
+// Writes go through one writer connection: whatever requests are waiting are committed in a single
+// transaction (each in a savepoint of its own, so one failing request does not undo the others), so
+// one disk flush acknowledges many posts (see GroupCommit). Reads use a small pool of their own
+// connections, which the write-ahead log lets run beside the writer.
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -35,7 +35,7 @@ class SqliteStore : public Store {
   const char* kind() const override { return "sqlite"; }
 
   // Stores `posts` from the calling thread alone, `batchSize` to a transaction, through the same
-  // statements and commits as the writer but with no queue and no threads: what the disk itself
+  // statements and commits as the writer but with no queue and no hand-offs: what the disk itself
   // allows. Not for use while the store serves requests.
   std::vector<PostResult> postInBatches(const std::vector<PostRequest>& posts, size_t batchSize);
 
@@ -57,7 +57,7 @@ class SqliteStore : public Store {
   std::condition_variable readerFreed_;
   std::vector<std::unique_ptr<Connection>> idleReaders_;
 
-  std::unique_ptr<Writes> writes_;  // last: its writer thread starts once everything above exists
+  std::unique_ptr<Writes> writes_;
 };
 
 }  // namespace scores

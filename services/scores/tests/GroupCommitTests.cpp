@@ -78,7 +78,7 @@ TEST(GroupCommitThreads, EachRequestGetsItsOwnAnswerAndManyShareACommit) {
   EXPECT_LT(batches, size_t(kThreads * kWrites));
 }
 
-// With several writers, posts that queue while one writer waits on its commit go to another.
+// With several writer slots, posts that queue while one batch waits on its commit go to another.
 TEST(GroupCommitThreads, AnotherWriterTakesWhatQueuesDuringACommit) {
   std::mutex mutex;
   std::condition_variable changed;
