@@ -26,6 +26,7 @@
 #include "scenes/SceneList.h"
 #include "course/CourseInfo.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ void measureFrames(Race& r, const std::vector<double>& seconds, const std::vecto
 
 Race fly(ew::Engine& engine, ew::PrefStore& prefs, int level) {
   resetGameState();
-  state::GuiManager::dragonlevel = level;
+  gameState.GuiManager.dragonlevel = level;
   prefs.setInt(prefkey::totalscore, 0);
   Race r;
   const auto t0 = std::chrono::steady_clock::now();
@@ -97,7 +98,7 @@ Race fly(ew::Engine& engine, ew::PrefStore& prefs, int level) {
   r.gameSeconds = engine.time().time - startTime;
   r.buildSeconds = std::chrono::duration<double>(t1 - t0).count();
   r.wallSeconds = std::chrono::duration<double>(t2 - t1).count();
-  r.health = GameBehaviour::playerhealth;
+  r.health = gameState.GameBehaviour.playerhealth;
   r.boosts = engine.system<Autopilot>()->boostsFired() - boostsBefore;
   if (const CourseInfo* info = engine.findFirst<CourseInfo>()) r.name = info->layout.name;
   return r;

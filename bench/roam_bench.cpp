@@ -19,6 +19,7 @@
 #include "scenes/SceneList.h"
 #include "course/CourseInfo.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 int main(int argc, char** argv) {
   using namespace emberwing;
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   for (int k = 0; k < LevelManager::kLayouts; ++k) {
     resetGameState();
     RandomPilot pilot(engine, 7000u + uint32_t(k));
-    state::GuiManager::dragonlevel = k + 1;
+    gameState.GuiManager.dragonlevel = k + 1;
     engine.openScene(engine.buildIndexOf(scene::GamePlay));
     engine.runFrame();
     const CourseKeeper* keeper = engine.findFirst<CourseKeeper>();

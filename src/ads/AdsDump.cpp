@@ -1,5 +1,7 @@
 #include "ads/AdsDump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ads/AdsManager.h"
 #include "engine/core/Engine.h"
 #include "platform/ads/AdNetworks.h"

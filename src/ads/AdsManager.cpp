@@ -3,7 +3,6 @@
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "platform/ads/AdNetworks.h"
-#include "state/GameState.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -13,7 +12,6 @@ using platform::ads::AdPosition;
 using platform::ads::AdSize;
 
 ew::Ref<AdsManager> AdsManager::_instance;
-
 
 // --- lookup and lifetime -------------------------------------------------------------------------
 

@@ -9,7 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
 #include "platform/ads/AdNetworks.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {

@@ -12,8 +12,8 @@ constexpr float kLayoutDelay = 0.5f;  // seconds of game time before the start-u
 
 void adInitialize::onCreate() {
   engine().setTimeScale(1.f);  // entering the start-up scene always leaves the game unpaused
-  if (!state::adInitialize::initializeOnce) return;
-  state::adInitialize::initializeOnce = false;
+  if (!gameState.adInitialize.initializeOnce) return;
+  gameState.adInitialize.initializeOnce = false;
   createAdObjects();
   invoke(&adInitialize::showAdmobBanner, kLayoutDelay);
 }

@@ -1,5 +1,7 @@
 #include "app/FrameTrace.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "flight/FlightSystem.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -9,13 +10,13 @@ namespace emberwing {
 void applyLevelPick(ew::Engine& engine, Options& o) {
   if (!o.level && !o.dragon) {
     // `--scene GamePlay` without a pick flies level 1 (the grid would have picked one).
-    if (o.scene == scene::GamePlay && state::GuiManager::dragonlevel < 1) state::GuiManager::dragonlevel = 1;
+    if (o.scene == scene::GamePlay && gameState.GuiManager.dragonlevel < 1) gameState.GuiManager.dragonlevel = 1;
     return;
   }
-  state::GuiManager::dragon = o.dragon.value_or(1);
-  state::GuiManager::dragonlevel = o.level.value_or(1);
-  state::FlightSystem::boost += 1;  // a level pick grants one boost
-  setPrefInt(engine, prefkey::boost, state::FlightSystem::boost);
+  gameState.GuiManager.dragon = o.dragon.value_or(1);
+  gameState.GuiManager.dragonlevel = o.level.value_or(1);
+  gameState.FlightSystem.boost += 1;  // a level pick grants one boost
+  setPrefInt(engine, prefkey::boost, gameState.FlightSystem.boost);
   if (o.scene.empty()) o.scene = scene::GamePlay;
 }
 

@@ -1,5 +1,7 @@
 #include "app/StateDump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ads/AdsDump.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"

@@ -1,7 +1,7 @@
 #include "audio/SoundSetting.h"
 
 #include "engine/audio/Audio.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {

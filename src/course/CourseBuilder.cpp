@@ -8,7 +8,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SurfaceTextures.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

@@ -6,6 +6,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -46,8 +48,8 @@ void FlightSystem::showBoostCount(int n) {
 // --- lifecycle ------------------------------------------------------------------------------
 
 void FlightSystem::start() {
-  boost = prefInt(engine(), prefkey::boost);
-  showBoostCount(boost);
+  gameState.FlightSystem.boost = prefInt(engine(), prefkey::boost);
+  showBoostCount(gameState.FlightSystem.boost);
   DamageManage = ew::ref(object().get<platform::DamageManager>());
   WeaponControl = ew::ref(object().get<platform::WeaponController>());
   mainRot = object().transform().rotation();
@@ -63,7 +65,7 @@ void FlightSystem::fixedUpdate() {
 
 void FlightSystem::speedPhase() {
   if (Boost) return;  // speedtemporary stays frozen for the whole boost
-  if (state::racebtnSpeedup::is_Touched) {
+  if (gameState.racebtnSpeedup.is_Touched) {
     speedtemporary += 5;
     if (speedtemporary >= 1)
       if (const SpeedBand* b = speedBandFor(speedtemporary)) apply(*b);
@@ -123,8 +125,8 @@ void FlightSystem::manualStep(float dt, ew::Vec3& targetVelocity) {
 void FlightSystem::update() {
   MoveSpeed = float(speedtemporary);
   AnimSpeedControl();
-  if (state::GameBehaviour::hit) {
-    state::GameBehaviour::hit = false;
+  if (gameState.GameBehaviour.hit) {
+    gameState.GameBehaviour.hit = false;
     speedtemporary = 20;
   }
   if (timer >= 0.f && timer <= kBoostSeconds) timer -= time().deltaTime;
@@ -138,6 +140,13 @@ void FlightSystem::update() {
 }
 
 // --- operations -----------------------------------------------------------------------------
+
+void FlightSystem::steer(const platform::Stick& s) {
+  AxisControl({0.f, s.tiltY});
+  AxisRotation({s.roll, 0.f});
+  AxisRotation2({s.mirrorRoll, 0.f});
+  TurnControl(s.tiltX);
+}
 
 void FlightSystem::AxisControl(ew::Vec2 axis) {
   const float h = object().transform().position().y;

@@ -22,8 +22,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Text.h"
 #include "platform/kit/DamageManager.h"
+#include "platform/kit/FlightStick.h"
 #include "platform/kit/WeaponController.h"
-#include "state/GameState.h"
 
 namespace ew {
 class SceneObject;
@@ -42,9 +42,6 @@ inline constexpr SpeedBand kCruise{1.0f, 100.f, 4.0f, 5.0f, 2.5f};
 
 class FlightSystem : public ew::Component {
  public:
-  // Class-wide: the stored boost count as read from "boost" when the dragon starts.
-  static inline int& boost = state::FlightSystem::boost;
-
   static constexpr float kCeiling = 13900.f;  // no climbing above this height
   static constexpr float kBoostSpeed = 1700.f;
   static constexpr float kBoostAnimatorSpeed = 3.5f;
@@ -84,7 +81,9 @@ class FlightSystem : public ew::Component {
   ew::ClipPtr Btn;
   int speedtemporary = 0;
 
-  // --- steering, called every frame by the player input (frame time = scaled frame duration)
+  // --- steering, every frame by a pilot (frame time = scaled frame duration)
+  // One frame of any pilot's stick: the tilt pitches and turns, both roll axes roll.
+  void steer(const platform::Stick& stick);
   void AxisControl(ew::Vec2 axis);    // pitch from axis.y, with the altitude ceiling
   void AxisRotation(ew::Vec2 axis);   // roll from axis.x
   void AxisRotation2(ew::Vec2 axis);  // roll from -axis.x

@@ -9,6 +9,8 @@
 #include "flight/FlightSystem.h"
 #include "flight/PlayerController.h"
 #include "platform/kit/PlayerManager.h"
+#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -24,9 +26,9 @@ void GameBehaviour::start() { onetime = false; }
 
 void GameBehaviour::update() {
   viewToggle();
-  if (ew::Slider* bar = Health.get()) bar->setValue(float(playerhealth));
-  if (playerhealth <= 0) {
-    Lfail = true;
+  if (ew::Slider* bar = Health.get()) bar->setValue(float(gameState.GameBehaviour.playerhealth));
+  if (gameState.GameBehaviour.playerhealth <= 0) {
+    gameState.GameBehaviour.Lfail = true;
     playFailSound();
   }
   if (drag) {
@@ -53,7 +55,7 @@ void GameBehaviour::viewToggle() {
 void GameBehaviour::onCollisionBegin(ew::SceneObject& other) {
   if (!other.compareTag(tag::Hurdles)) return;
   engine().setTimeScale(1.f);
-  playerhealth -= kObstacleDamage;
+  gameState.GameBehaviour.playerhealth -= kObstacleDamage;
   if (whattospawn)
     if (ew::SceneObject* at = spawnlocation.get()) engine().spawn(whattospawn, at->transform().position(), ew::Quat(1.f, 0.f, 0.f, 0.f));
   setModelAnimator(true);
@@ -63,7 +65,7 @@ void GameBehaviour::onCollisionBegin(ew::SceneObject& other) {
     b->useGravity = false;
     b->isKinematic = true;
   }
-  hit = true;
+  gameState.GameBehaviour.hit = true;
   drag = true;
 }
 
@@ -88,14 +90,14 @@ void GameBehaviour::enablecontrol() {
 
 void GameBehaviour::onTriggerEnter(ew::SceneObject& other) {
   if (other.compareTag(tag::Hurdles) && !onetime) {
-    Lfail = true;
+    gameState.GameBehaviour.Lfail = true;
     onetime = true;
     playFailSound();
   }
   if (other.compareTag(tag::Lcom) && !onetime) {
     onetime = true;
     ew::log("LevelComplete");
-    Lcom = true;
+    gameState.GameBehaviour.Lcom = true;
   }
   if (other.compareTag(tag::Cam)) {
     if (ew::SceneObject* c = Camera.get()) c->setActive(true);

@@ -22,7 +22,6 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Slider.h"
-#include "state/GameState.h"
 
 namespace ew {
 class SceneObject;
@@ -34,12 +33,6 @@ namespace emberwing {
 
 class GameBehaviour : public ew::Component {
  public:
-  // Class-wide values (see state/GameState.h).
-  static inline int& playerhealth = state::GameBehaviour::playerhealth;
-  static inline bool& Lcom = state::GameBehaviour::Lcom;
-  static inline bool& Lfail = state::GameBehaviour::Lfail;
-  static inline bool& hit = state::GameBehaviour::hit;
-
   static constexpr int kObstacleDamage = 6;
   static constexpr float kLift = 15.f;
   static constexpr float kThrowBack = 300.f;

@@ -43,19 +43,15 @@ void PlayerController::update() {
 
 void PlayerController::controlStep(FlightSystem& f) {
   const platform::TouchControls* touch = platform::TouchControls::of(engine());
-  const float h = touch ? touch->axis("Horizontal") : 0.f;
-  const float v = touch ? touch->axis("Vertical") : 0.f;
+  const ew::Vec3 tilt = AdjustedAccelerometer();
   f.SimpleControl = SimpleControl;
-  f.AxisControl({0.f, AdjustedAccelerometer().y});
-  f.AxisRotation({h, 0.f});
-  f.AxisRotation2({v, 0.f});
+  f.steer({tilt.x, tilt.y, touch ? touch->axis("Horizontal") : 0.f, touch ? touch->axis("Vertical") : 0.f});
   if (SimpleControl) {
     f.DirectVelocity = false;
-    f.TurnControl(AdjustedAccelerometer().x);
+    f.TurnControl(tilt.x);  // with SimpleControl on, the turn counts twice
   } else {
     f.DirectVelocity = directVelBack;
   }
-  f.TurnControl(AdjustedAccelerometer().x);  // with SimpleControl on, the turn counts twice
   weapons(f);
   if (touch && touch->keyDown(ew::Key::C))
     if (FlightView* view = View.get()) view->SwitchCameras();

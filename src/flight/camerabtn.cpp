@@ -1,6 +1,6 @@
 #include "flight/camerabtn.h"
 
-#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {

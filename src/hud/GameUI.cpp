@@ -10,7 +10,7 @@
 #include "platform/kit/DamageManager.h"
 #include "platform/kit/WeaponController.h"
 #include "platform/touch/TouchControls.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "leaderboard/Leaderboard.h"
 #include "leaderboard/NameField.h"
+#include "theme/Theme.h"
 
 namespace emberwing {
 
@@ -15,10 +16,9 @@ using ew::Vec4;
 
 namespace {
 
-constexpr Vec4 kGlass{0.05f, 0.04f, 0.06f, 0.88f};
-constexpr Vec4 kEmber{1.f, 0.55f, 0.15f, 0.9f};
+constexpr Vec4 kGlass = theme::withAlpha(theme::kGlass, 0.88f);  // the board reads over any screen
 constexpr Vec4 kRowPlain{1.f, 1.f, 1.f, 0.06f};
-constexpr Vec4 kRowSelf{1.f, 0.55f, 0.15f, 0.55f};
+constexpr Vec4 kRowSelf = theme::withAlpha(theme::kEmber, 0.55f);
 constexpr float kRowHeight = 38.f;
 constexpr int kTopRows = 10, kAroundRows = 5;
 
@@ -33,7 +33,7 @@ ew::Text& label(ew::SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos
 
 ew::Button& button(ew::SceneObject& parent, const char* name, const char* caption, Vec2 anchor, Vec2 pos, Vec2 size) {
   auto& b = ew::addWidget<ew::Button>(parent, name, anchor, pos, size);
-  b.color = kEmber;
+  b.color = theme::kEmber;
   b.label = caption;
   b.labelFontSize = 24.f;
   b.labelBold = true;
@@ -104,7 +104,7 @@ LeaderboardPanel& buildLeaderboardPanel(ew::SceneObject& parent) {
   auto& title = label(root, "Title", {0.5f, 0.f}, {0.f, 48.f}, {800.f, 60.f}, 44.f);
   title.text = "LEADERBOARD";
   title.bold = true;
-  title.color = kEmber;
+  title.color = theme::kEmber;
   panel.status = &label(root, "Status", {0.5f, 0.f}, {0.f, 98.f}, {1000.f, 30.f}, 22.f);
   auto& topTitle = label(root, "TopTitle", {0.f, 0.f}, {40.f, 150.f}, {560.f, 34.f}, 26.f, ew::TextAlign::MiddleLeft);
   topTitle.pivot = {0.f, 0.5f};

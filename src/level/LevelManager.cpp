@@ -1,5 +1,7 @@
 #include "level/LevelManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "audio/SoundSetting.h"
 #include "course/CourseKeeper.h"
 #include "engine/core/Engine.h"
@@ -14,6 +16,8 @@
 #include "course/CourseInfo.h"
 #include "race/RaceStart.h"
 #include "flight/ZoneCamera.h"
+#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -45,7 +49,7 @@ void LevelManager::start() {
   if (auto* services = ew::PlatformServices::of(engine())) services->setNeverSleep(true);
   applyDragonScreenSound(engine());
   ew::SceneObject* dragon = chosenDragon();
-  const int k = layoutOf(state::GuiManager::dragonlevel);
+  const int k = layoutOf(gameState.GuiManager.dragonlevel);
   if (k >= 0) buildLevel(k, dragon);
   if (dragon) {
     dragon->setActive(true);
@@ -62,7 +66,7 @@ void LevelManager::start() {
 
 // Only the menus choose a dragon; a start without one (a test, a demo) flies dragon 1.
 ew::SceneObject* LevelManager::chosenDragon() const {
-  int n = state::GuiManager::dragon;
+  int n = gameState.GuiManager.dragon;
   if (n < 1 || n > kDragons) {
     ew::log("GamePlay: no dragon chosen, flying dragon 1");
     n = 1;
@@ -119,17 +123,17 @@ void LevelManager::bindDragon(ew::SceneObject& dragon, int k) {
 // --- level step
 
 void LevelManager::update() {
-  if (GameBehaviour::Lfail) {
+  if (gameState.GameBehaviour.Lfail) {
     invoke(&LevelManager::levelFAIL, 0.5f);
-    GameBehaviour::Lfail = false;
+    gameState.GameBehaviour.Lfail = false;
     setShown(Panels[kFailed], true);
-    setShown(Continue, GameBehaviour::playerhealth <= 0);
-    GameBehaviour::playerhealth = 200;
+    setShown(Continue, gameState.GameBehaviour.playerhealth <= 0);
+    gameState.GameBehaviour.playerhealth = 200;
   }
-  if (GameBehaviour::Lcom) {
+  if (gameState.GameBehaviour.Lcom) {
     invoke(&LevelManager::levelCOMPLETE, 2.f);
-    GameBehaviour::Lcom = false;
-    const int paid = Score * state::GuiManager::dragonlevel;
+    gameState.GameBehaviour.Lcom = false;
+    const int paid = Score * gameState.GuiManager.dragonlevel;
     TotalScore = prefInt(engine(), prefkey::totalscore) + paid;
     setPrefInt(engine(), prefkey::totalscore, TotalScore);
     ew::log(std::to_string(prefInt(engine(), prefkey::totalscore)));
@@ -144,7 +148,7 @@ void LevelManager::levelFAIL() {
 }
 
 void LevelManager::levelCOMPLETE() {
-  const int n = state::GuiManager::dragonlevel;
+  const int n = gameState.GuiManager.dragonlevel;
   if (n > prefInt(engine(), prefkey::levels0)) {
     setPrefInt(engine(), prefkey::levels0, n);
     setPrefInt(engine(), prefkey::Completedscore, prefInt(engine(), prefkey::Completedscore) + 5);
@@ -161,16 +165,12 @@ void LevelManager::startAdRoutines() {
 }
 
 ew::Routine LevelManager::adspaused() {
-  int counter = 0;
-  co_await ew::waitSeconds(0.f);
-  while (++counter <= 15) co_await ew::waitSeconds(0.f);
+  co_await ew::waitFrames(16);
   if (ads) ads->ShowAdmobVexa(engine());
 }
 
 ew::Routine LevelManager::adsbannerz() {
-  int counter = 0;
-  co_await ew::waitSeconds(0.f);
-  while (++counter <= 25) co_await ew::waitSeconds(0.f);
+  co_await ew::waitFrames(26);
   applyLayout(BannerLayout::Paused);
 }
 
@@ -200,22 +200,22 @@ void LevelManager::GamePlayManage(const std::string& btn) {
     setShown(helppanel, false);
     applyLayout(BannerLayout::InPlay);
   } else if (btn == "restart") {
-    GameBehaviour::Lcom = false;
-    GameBehaviour::Lfail = false;
-    GameBehaviour::playerhealth = 100;
+    gameState.GameBehaviour.Lcom = false;
+    gameState.GameBehaviour.Lfail = false;
+    gameState.GameBehaviour.playerhealth = 100;
     engine().setTimeScale(1.f);
     if (const ew::Scene* s = engine().activeScene()) loadScene(s->buildIndex());
   } else if (btn == "home") {
     engine().setTimeScale(1.f);
     loadScene(scene::StartupIndex);
-    GameBehaviour::playerhealth = 100;
-    state::GuiManager::dragon = 0;
+    gameState.GameBehaviour.playerhealth = 100;
+    gameState.GuiManager.dragon = 0;
   } else if (btn == "next") {
     engine().setTimeScale(1.f);
     engine().loadScene(scene::MainMenu);
-    GameBehaviour::playerhealth = 100;
-    state::GuiManager::dragon = 0;
-    next = true;
+    gameState.GameBehaviour.playerhealth = 100;
+    gameState.GuiManager.dragon = 0;
+    gameState.LevelManager.next = true;
   }
 }
 
@@ -235,7 +235,7 @@ nlohmann::json LevelManager::dump() const {
   nlohmann::json banners = nlohmann::json::array();
   for (size_t s = 0; s < shownSlots_.size(); ++s)
     if (shownSlots_[s]) banners.push_back(bannerSlotName(BannerSlotId(s)));
-  return {{"level", state::GuiManager::dragonlevel},
+  return {{"level", gameState.GuiManager.dragonlevel},
           {"layout", layout_},
           {"sky", sky_},
           {"panels", panels},

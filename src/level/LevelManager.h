@@ -17,13 +17,12 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Environment.h"
 #include "level/LevelAds.h"
-#include "state/GameState.h"
 
 namespace ew {
 class Button;
@@ -43,9 +42,6 @@ class LevelManager : public ew::Component {
   static constexpr int kDragons = 4;
   static constexpr int kLastLevel = 3000;
   enum Panel { kPause = 0, kCompleted = 1, kFailed = 2, kInPlay = 3, kPanelCount = 4 };
-
-  // The menu flag (see state/GameState.h).
-  static inline bool& next = state::LevelManager::next;
 
   ew::Ref<ew::SceneObject> helppanel;
   std::array<ew::Ref<ew::SceneObject>, kPanelCount> Panels;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "audio/SoundSetting.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

@@ -3,12 +3,14 @@
 #include "engine/core/Engine.h"
 #include "menu/GuiManager.h"
 #include "presentation/DragonModel.h"
+#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
 
 void DragonCaption::update() {
-  const int n = state::GuiManager::dragon;
+  const int n = gameState.GuiManager.dragon;
   if (n < 1 || n > 4) return;
   if (ew::Text* t = name.get()) t->text = dragonLook(n).name;
   ew::Text* p = price.get();

@@ -5,6 +5,8 @@
 #include "engine/services/Platform.h"
 #include "menu/MenuAds.h"
 #include "menu/MenuAudio.h"
+#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -27,8 +29,8 @@ void GuiManager::start() {
   setShown(Enviro, true);
   setCoinTexts(prefInt(engine(), prefkey::totalscore));
   setShown(Camera, true);
-  dragon = 1;
-  if (state::LevelManager::next) {
+  gameState.GuiManager.dragon = 1;
+  if (gameState.LevelManager.next) {
     showPanel(kMain, false);
     showPanel(kDragons, false);
     showPanel(kLevels, true);
@@ -40,7 +42,7 @@ void GuiManager::start() {
 }
 
 void GuiManager::update() {
-  if (dragon == 1 && dn == 2) {
+  if (gameState.GuiManager.dragon == 1 && dn == 2) {
     setNextInteractable(true);
     for (const ObjRef& b : BuyBtn) setShown(b, false);
     dn = 3;
@@ -94,32 +96,32 @@ void GuiManager::MainGui(const std::string& btn) {
 
 void GuiManager::DragonNav(const std::string& btn) {
   setShown(networkerror, false);
-  if (dragon == 1) {
+  if (gameState.GuiManager.dragon == 1) {
     dn = 2;
     startAnim(1);
   }
-  if (btn == "right" && dragon <= 3) {
-    ++dragon;
-    setShown(DragoPlayer[size_t(dragon - 2)], false);
-    setShown(DragoPlayer[size_t(dragon - 1)], true);
+  if (btn == "right" && gameState.GuiManager.dragon <= 3) {
+    ++gameState.GuiManager.dragon;
+    setShown(DragoPlayer[size_t(gameState.GuiManager.dragon - 2)], false);
+    setShown(DragoPlayer[size_t(gameState.GuiManager.dragon - 1)], true);
     dragonCheck();
-  } else if (btn == "left" && dragon >= 2) {
-    --dragon;
-    setShown(DragoPlayer[size_t(dragon - 1)], true);
-    setShown(DragoPlayer[size_t(dragon)], false);
+  } else if (btn == "left" && gameState.GuiManager.dragon >= 2) {
+    --gameState.GuiManager.dragon;
+    setShown(DragoPlayer[size_t(gameState.GuiManager.dragon - 1)], true);
+    setShown(DragoPlayer[size_t(gameState.GuiManager.dragon)], false);
     dragonCheck();
-    if (dragon == 1) startAnim(1);
+    if (gameState.GuiManager.dragon == 1) startAnim(1);
   }
 }
 
 // The unlock controls of the dragon now on show; dragon 1 is left to the menu step's refresh.
 void GuiManager::dragonCheck() {
-  const char* key = unlockKey(dragon);
+  const char* key = unlockKey(gameState.GuiManager.dragon);
   if (!key) return;
-  const bool unlocked = prefInt(engine(), key) >= dragon;
+  const bool unlocked = prefInt(engine(), key) >= gameState.GuiManager.dragon;
   setNextInteractable(unlocked);
-  for (int i = 0; i < 3; ++i) setShown(BuyBtn[size_t(i)], !unlocked && i == dragon - 2);
-  startAnim(dragon);
+  for (int i = 0; i < 3; ++i) setShown(BuyBtn[size_t(i)], !unlocked && i == gameState.GuiManager.dragon - 2);
+  startAnim(gameState.GuiManager.dragon);
 }
 
 void GuiManager::DragonUnlock(int i) {
@@ -131,14 +133,14 @@ void GuiManager::DragonUnlock(int i) {
   if (ew::Text* t = TotalScore.get()) t->text = std::to_string(balance - price);
   setShown(BuyBtn[size_t(i - 1)], false);
   setNextInteractable(true);
-  setPrefInt(engine(), unlockKey(i + 1), dragon);
+  setPrefInt(engine(), unlockKey(i + 1), gameState.GuiManager.dragon);
 }
 
 void GuiManager::LevelSelection(int /*num*/) {
   showPanel(kLoading, true);
   showPanel(kLevels, false);
-  state::FlightSystem::boost += 1;
-  setPrefInt(engine(), prefkey::boost, state::FlightSystem::boost);
+  gameState.FlightSystem.boost += 1;
+  setPrefInt(engine(), prefkey::boost, gameState.FlightSystem.boost);
   invoke(&GuiManager::loadscene, 4.f);
   invoke(&GuiManager::adsini, 1.f);
   menuads::levelStartLayout(engine());

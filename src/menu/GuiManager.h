@@ -12,15 +12,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "menu/MenuRefs.h"
-#include "state/GameState.h"
 
 namespace emberwing {
 
 class GuiManager : public ew::Component {
  public:
-  static inline int& dragon = state::GuiManager::dragon;
-  static inline int& dragonlevel = state::GuiManager::dragonlevel;
-
   // Panel indices of NavPanels.
   enum Panel { kMain = 0, kDragons = 1, kLevels = 2, kAux = 3, kExit = 4, kLoading = 5 };
   static constexpr int kPrices[4] = {0, 10000, 25000, 50000};  // by dragon number - 1

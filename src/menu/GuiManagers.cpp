@@ -8,6 +8,7 @@
 #include "menu/MenuAds.h"
 #include "menu/MenuAudio.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -76,9 +77,9 @@ void GuiManagers::showPanels(bool main, bool grid, bool exit, bool loading) {
 
 void GuiManagers::lvlSelection(int lvl) {
   menuaudio::click(engine());
-  state::GuiManager::dragonlevel = lvl;
-  state::FlightSystem::boost += 1;
-  setPrefInt(engine(), prefkey::boost, state::FlightSystem::boost);
+  gameState.GuiManager.dragonlevel = lvl;
+  gameState.FlightSystem.boost += 1;
+  setPrefInt(engine(), prefkey::boost, gameState.FlightSystem.boost);
   setShown(Guipanels[kGrid], false);
   setShown(Guipanels[kLoading], true);
   startRoutine(sceneload());
@@ -87,20 +88,12 @@ void GuiManagers::lvlSelection(int lvl) {
 }
 
 ew::Routine GuiManagers::sceneload() {
-  int counter = 0;
-  while (true) {
-    co_await ew::nextFrame();
-    if (++counter > kLoadAfter) break;
-  }
+  co_await ew::waitFrames(kLoadFrame);
   engine().loadSceneAsync(scene::GamePlay);
 }
 
 ew::Routine GuiManagers::failedads() {
-  int counter = 0;
-  while (true) {
-    co_await ew::nextFrame();
-    if (++counter > kInterstitialAfter) break;
-  }
+  co_await ew::waitFrames(kInterstitialFrame);
   menuads::interstitial(engine());
 }
 

@@ -17,8 +17,9 @@ namespace emberwing {
 class GuiManagers : public ew::Component {
  public:
   enum Panel { kMain = 0, kGrid = 1, kExit = 2, kLoading = 3 };
-  static constexpr int kInterstitialAfter = 25;  // frames counted past this: the 26th asks
-  static constexpr int kLoadAfter = 100;         // the 101st frame starts loading "GamePlay"
+  // Frames after a level pick, counted also while the game is paused:
+  static constexpr int kInterstitialFrame = 26;  // this one asks for the interstitial
+  static constexpr int kLoadFrame = 101;         // this one starts loading "GamePlay"
 
   std::array<ObjRef, 4> Guipanels;
   ObjRef Sound_On, Sound_Off;

@@ -1,7 +1,8 @@
 #include "menu/racebtnSpeedup.h"
+#include "state/GameState.h"
 
 namespace emberwing {
 
-void racebtnSpeedup::pressChanged(bool down) { is_Touched = down; }
+void racebtnSpeedup::pressChanged(bool down) { gameState.racebtnSpeedup.is_Touched = down; }
 
 }  // namespace emberwing

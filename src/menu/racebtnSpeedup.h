@@ -5,14 +5,11 @@
 // Scene configures: add it as the button widget itself (it is an ew::HoldButton), with its
 // image and layout.
 #include "engine/ui/HoldButton.h"
-#include "state/GameState.h"
 
 namespace emberwing {
 
 class racebtnSpeedup : public ew::HoldButton {
  public:
-  static inline bool& is_Touched = state::racebtnSpeedup::is_Touched;
-
  protected:
   // Pointer down sets the flag, pointer up clears it; so does the button going away while held,
   // so the flag never outlives the control.

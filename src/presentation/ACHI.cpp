@@ -1,7 +1,7 @@
 #include "presentation/ACHI.h"
 
 #include "engine/core/Engine.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {

@@ -6,11 +6,12 @@
 #include "engine/ui/Image.h"
 #include "flight/GameBehaviour.h"
 #include "presentation/CameraGuard.h"
+#include "state/GameState.h"
 
 namespace emberwing {
 
 void HitFeedback::start() {
-  sawHit_ = GameBehaviour::hit;  // a flag left from before this scene is not a new hit
+  sawHit_ = gameState.GameBehaviour.hit;  // a flag left from before this scene is not a new hit
   if (ew::Image* img = flash.get()) img->color.w = 0.f;
 }
 
@@ -22,7 +23,7 @@ void HitFeedback::strike() {
 void HitFeedback::lateUpdate() {
   // The hull raises `hit` at an obstacle contact and the flight model lowers it when it flies on
   // again, so each rise is one hit.
-  const bool hit = GameBehaviour::hit;
+  const bool hit = gameState.GameBehaviour.hit;
   if (hit && !sawHit_) strike();
   sawHit_ = hit;
   flashLeft_ = std::max(flashLeft_ - time().unscaledDeltaTime, 0.f);

@@ -4,13 +4,14 @@
 #include "engine/log/Log.h"
 #include "platform/path/PathMover.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
 void CompleteLevel::onTriggerEnter(ew::SceneObject& other) {
   if (other.compareTag(tag::Bullet)) playerFinished_ = true;
   if (playerFinished_ || !other.get<platform::PathMover>() || !other.compareTag(tag::oppo)) return;
-  state::GameBehaviour::Lfail = true;
+  gameState.GameBehaviour.Lfail = true;
   ew::log(other.tag());
 }
 

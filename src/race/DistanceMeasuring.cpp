@@ -7,6 +7,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
@@ -17,16 +19,16 @@ float DistanceMeasuring::measure() const {
 void DistanceMeasuring::start() {
   Dest = ew::ref(engine().findWithTag(tag::Lcom));
   if (Dest) {
-    distance = measure();
-    if (ew::Slider* s = Dmeter.get()) s->maxValue = distance;
+    gameState.DistanceMeasuring.distance = measure();
+    if (ew::Slider* s = Dmeter.get()) s->maxValue = gameState.DistanceMeasuring.distance;
   }
   rigid = ew::ref(object().get<ew::RigidBody>());
 }
 
 void DistanceMeasuring::fixedUpdate() {
   if (!Dest) return;
-  distance = measure();
-  if (ew::Slider* s = Dmeter.get()) s->setValue(distance);
+  gameState.DistanceMeasuring.distance = measure();
+  if (ew::Slider* s = Dmeter.get()) s->setValue(gameState.DistanceMeasuring.distance);
   if (const ew::RigidBody* body = rigid.get())
     if (ew::Text* t = Speed.get()) t->text = std::to_string(long(std::floor(glm::length(body->velocity()))));
 }

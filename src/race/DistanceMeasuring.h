@@ -6,7 +6,6 @@
 // Scene configures: Dmeter (the slider), Speed (the speed text, for the player's dragon).
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "state/GameState.h"
 
 namespace ew {
 class RigidBody;
@@ -18,8 +17,6 @@ namespace emberwing {
 
 class DistanceMeasuring : public ew::Component {
  public:
-  static inline float& distance = state::DistanceMeasuring::distance;
-
   ew::Ref<ew::SceneObject> Dest;
   ew::Ref<ew::Slider> Dmeter;
   ew::Ref<ew::RigidBody> rigid;

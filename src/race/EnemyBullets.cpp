@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
@@ -28,7 +29,7 @@ void EnemyBullets::onTriggerEnter(ew::SceneObject& other) {
   onetimed = true;
   if (const ew::SceneObject* at = spawnlocation.get(); at && whattospawn)
     engine().spawn(whattospawn, at->transform().position(), ew::Quat(1.f, 0.f, 0.f, 0.f));
-  state::GameBehaviour::playerhealth -= kDamage;
+  gameState.GameBehaviour.playerhealth -= kDamage;
   engine().destroy(object());
 }
 

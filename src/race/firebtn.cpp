@@ -6,7 +6,7 @@
 namespace emberwing {
 
 void firebtn::fire() {
-  const int n = state::GuiManager::dragon;
+  const int n = gameState.GuiManager.dragon;
   if (n < 1 || n > int(point.size()) || !projectile) return;
   ew::SceneObject* at = point[size_t(n - 1)].get();
   if (!at) return;

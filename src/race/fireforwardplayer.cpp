@@ -1,7 +1,7 @@
 #include "race/fireforwardplayer.h"
 
 #include "engine/core/Engine.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

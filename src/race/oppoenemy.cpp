@@ -1,7 +1,7 @@
 #include "race/oppoenemy.h"
 
 #include "engine/core/SceneObject.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

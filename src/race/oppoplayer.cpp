@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
@@ -12,7 +13,7 @@ void oppoplayer::onTriggerEnter(ew::SceneObject& other) {
   onetimed = true;
   if (ew::SceneObject* fx = explosionfire.get()) fx->setActive(true);
   invoke(&oppoplayer::firefalse, kShowFor);
-  state::GameBehaviour::playerhealth -= kDamage;
+  gameState.GameBehaviour.playerhealth -= kDamage;
 }
 
 void oppoplayer::firefalse() {

@@ -8,7 +8,7 @@
 #include "scenes/loading/LoadingScene.h"
 #include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/startup/StartupScene.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

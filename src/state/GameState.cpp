@@ -1,22 +1,24 @@
 #include "state/GameState.h"
 
+#include <nlohmann/json.hpp>
+
 namespace emberwing {
 
 void resetGameState() { gameState = GameStateRecord{}; }
 
 nlohmann::json dumpGameState() {
   return {
-      {"GuiManager.dragon", state::GuiManager::dragon},
-      {"GuiManager.dragonlevel", state::GuiManager::dragonlevel},
-      {"LevelManager.next", state::LevelManager::next},
-      {"GameBehaviour.playerhealth", state::GameBehaviour::playerhealth},
-      {"GameBehaviour.Lcom", state::GameBehaviour::Lcom},
-      {"GameBehaviour.Lfail", state::GameBehaviour::Lfail},
-      {"GameBehaviour.hit", state::GameBehaviour::hit},
-      {"FlightSystem.boost", state::FlightSystem::boost},
-      {"DistanceMeasuring.distance", state::DistanceMeasuring::distance},
-      {"racebtnSpeedup.is_Touched", state::racebtnSpeedup::is_Touched},
-      {"adInitialize.initializeOnce", state::adInitialize::initializeOnce},
+      {"GuiManager.dragon", gameState.GuiManager.dragon},
+      {"GuiManager.dragonlevel", gameState.GuiManager.dragonlevel},
+      {"LevelManager.next", gameState.LevelManager.next},
+      {"GameBehaviour.playerhealth", gameState.GameBehaviour.playerhealth},
+      {"GameBehaviour.Lcom", gameState.GameBehaviour.Lcom},
+      {"GameBehaviour.Lfail", gameState.GameBehaviour.Lfail},
+      {"GameBehaviour.hit", gameState.GameBehaviour.hit},
+      {"FlightSystem.boost", gameState.FlightSystem.boost},
+      {"DistanceMeasuring.distance", gameState.DistanceMeasuring.distance},
+      {"racebtnSpeedup.is_Touched", gameState.racebtnSpeedup.is_Touched},
+      {"adInitialize.initializeOnce", gameState.adInitialize.initializeOnce},
   };
 }
 

@@ -65,6 +65,9 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
       {"5 key", "input script line 1: missing argument for 'key'"},
       {"5 key Jump", "input script line 1: unknown key 'Jump'"},
       {"5 key A B", "input script line 1: too many arguments for 'key'"},
+      {"5 text", "input script line 1: missing argument for 'text'"},
+      {"5 text 50%", "input script line 1: bad %-escape in 'text'"},
+      {"5 text %zz", "input script line 1: bad %-escape in 'text'"},
       {"# header\n20 tap Fire2\n\n10 tap Fire2\n", "input script line 4: frame 10 comes after frame 20"},
   };
   for (const Case& c : cases) {
@@ -87,6 +90,22 @@ TEST(InputScript, FormatRoundTripsExactly) {
     EXPECT_EQ(InputScript::format(again.events[i]), InputScript::format(s.events[i]));
     EXPECT_EQ(again.events[i].value, s.events[i].value);
   }
+}
+
+TEST(InputScript, TypedTextOfAnyScriptSurvivesARecordingAndItsReplay) {
+  InputEvent typed;
+  typed.frame = 9;
+  typed.kind = InputEvent::Kind::Text;
+  typed.name = " \xD0\x96" "ar #1 100% \xE7\xAB\x9C";  // a leading space, Cyrillic, '#', '%', a kanji
+  InputScript s;
+  s.events.push_back(typed);
+  InputScript again;
+  ASSERT_EQ(InputScript::parse(s.toText(), again), "");
+  ASSERT_EQ(again.events.size(), 1u);
+  EXPECT_EQ(again.events[0].kind, InputEvent::Kind::Text);
+  EXPECT_EQ(again.events[0].name, typed.name);
+  ASSERT_EQ(InputScript::parse("4 text Hello  world", again), "");  // hand-written: plain words
+  EXPECT_EQ(again.events[0].name, "Hello world");
 }
 
 TEST(InputScript, MissingFileIsAClearError) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestComponents.h"
 
 using namespace ew;
@@ -127,6 +129,43 @@ TEST(Lifetime, TimeScaleZeroStopsFixedStepsAndDelayedCallsButNotRoutines) {
   engine.runFrames(31);
   EXPECT_EQ(m.fired, 1);
   EXPECT_EQ(m.timed, 1);
+}
+
+// waitFrames(n) resumes exactly n frames after the frame it waited in, paused or not; a routine
+// that counted the same frames one nextFrame() at a time resumes with it.
+TEST(Lifetime, WaitFramesResumesAfterThatManyFramesAtAnyTimeScale) {
+  struct Waiter : Component {
+    int frames = 0;
+    int resumedAt = -1, countedAt = -1;
+    int ran = 0;
+    void start() override {
+      startRoutine(wait());
+      startRoutine(count());
+    }
+    void update() override { ++ran; }
+    Routine wait() {
+      co_await waitFrames(frames);
+      resumedAt = ran;
+    }
+    Routine count() {
+      for (int i = 0; i < std::max(frames, 1); ++i) co_await nextFrame();
+      countedAt = ran;
+    }
+  };
+  struct Case {
+    int frames;
+    float timeScale;
+  };
+  for (const Case c : {Case{0, 1.f}, Case{1, 1.f}, Case{2, 1.f}, Case{16, 1.f}, Case{26, 0.f}, Case{101, 0.f}}) {
+    Engine engine;
+    engine.setTimeScale(c.timeScale);
+    auto& w = engine.create("w").add<Waiter>();
+    w.frames = c.frames;
+    engine.runFrames(std::max(c.frames, 1) + 3);
+    const int expected = std::max(c.frames, 1) + 1;  // updates seen: the start frame's and n more
+    EXPECT_EQ(w.resumedAt, expected) << c.frames << " frames at time scale " << c.timeScale;
+    EXPECT_EQ(w.countedAt, w.resumedAt) << c.frames << " frames at time scale " << c.timeScale;
+  }
 }
 
 TEST(Lifetime, SwitchingAnObjectOffEndsItsRoutines) {

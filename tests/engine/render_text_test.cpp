@@ -3,7 +3,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/TextRenderer.h"
-#include "engine/ui/Font.h"
+#include "engine/render/Font.h"
 
 using namespace ew;
 

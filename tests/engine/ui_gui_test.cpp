@@ -4,7 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Font.h"
+#include "engine/render/Font.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"

@@ -22,6 +22,7 @@
 #include "scenes/common/GameplayUi.h"
 #include "scenes/SceneList.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing::test {
 
@@ -50,7 +51,7 @@ class HeadlessGame : public ::testing::Test {
 
   // Opens "GamePlay" on `level`, as the level grid starts it.
   void openGamePlay(int level = 1) {
-    state::GuiManager::dragonlevel = level;
+    gameState.GuiManager.dragonlevel = level;
     engine->openScene(engine->buildIndexOf(scene::GamePlay));
     engine->runFrame();
   }

@@ -1,11 +1,9 @@
 #include "Api.h"
 
-#include <httplib.h>
-
 #include <charconv>
-#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <regex>
 
 #include "JsonLog.h"
 #include "Rules.h"
@@ -14,8 +12,8 @@
 namespace scores {
 
 using nlohmann::json;
-using httplib::Request;
-using httplib::Response;
+using Request = HttpRequest;
+using Response = HttpResponse;
 
 namespace {
 
@@ -29,26 +27,12 @@ thread_local RequestContext tContext;
 
 void reply(Response& res, int status, const json& body) {
   res.status = status;
-  res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+  res.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 void fail(Response& res, int status, std::string message) {
   tContext.error = message;
   reply(res, status, json{{"error", std::move(message)}});
-}
-
-const char* defaultMessage(int status) {
-  switch (status) {
-    case 400: return "bad request";
-    case 404: return "no such resource";
-    case 405: return "method not allowed";
-    case 413: return "request body too large";
-    case 414: return "request URI too long";
-    case 415: return "the body must be application/json";
-    case 429: return "too many requests";
-    case 503: return "the database is unavailable";
-    default: return status >= 500 ? "internal error" : "request refused";
-  }
 }
 
 bool parseId(const std::string& text, std::int64_t& id) {
@@ -65,8 +49,7 @@ struct Field {
 // Parses a JSON object body that must hold exactly `fields`. Answers the request and returns
 // nothing when the body is not JSON, not an object, has other fields or a field of the wrong type.
 std::optional<json> readBody(const Request& req, Response& res, std::initializer_list<Field> fields) {
-  const std::string type = req.get_header_value("Content-Type");
-  if (type.rfind("application/json", 0) != 0) {
+  if (!isMediaType(req.header("Content-Type"), "application/json")) {
     fail(res, 415, "the body must be application/json");
     return std::nullopt;
   }
@@ -113,8 +96,9 @@ bool readQuery(const Request& req, Response& res, std::initializer_list<const ch
       return false;
     }
   }
-  if (!req.has_param(name)) return true;
-  const std::string v = req.get_param_value(name);
+  const auto found = req.params.find(name);
+  if (found == req.params.end()) return true;
+  const std::string& v = found->second;
   int n = 0;
   auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
   if (ec != std::errc() || end != v.data() + v.size() || n < lo || n > hi) {
@@ -138,24 +122,12 @@ json entriesJson(const std::vector<Entry>& list) {
 
 struct Api::Handlers {
   Api& api;
-
-  std::string clientAddress(const Request& req) const {
-    if (api.config_.trustProxy) {
-      const std::string fwd = req.get_header_value("X-Forwarded-For");
-      if (!fwd.empty()) {
-        const auto comma = fwd.rfind(',');
-        std::string last = comma == std::string::npos ? fwd : fwd.substr(comma + 1);
-        const auto first = last.find_first_not_of(' ');
-        if (first != std::string::npos) return last.substr(first);
-      }
-    }
-    return req.remote_addr;
-  }
+  const std::string& pathId;  // the {id} of the route, when it has one
 
   bool limited(RateLimiter& limiter, const std::string& key, Response& res) {
     int retryAfter = 0;
     if (limiter.allow(key, retryAfter)) return false;
-    res.set_header("Retry-After", std::to_string(retryAfter));
+    res.headers.emplace_back("Retry-After", std::to_string(retryAfter));
     fail(res, 429, "too many requests; retry in " + std::to_string(retryAfter) + " s");
     return true;
   }
@@ -163,13 +135,13 @@ struct Api::Handlers {
   // The player of the path, when the request carries that player's token; answers otherwise.
   std::optional<PlayerRecord> authorize(const Request& req, Response& res) {
     std::int64_t id = 0;
-    if (!parseId(req.matches[1], id)) {
+    if (!parseId(pathId, id)) {
       fail(res, 404, "no such player");
       return std::nullopt;
     }
-    const std::string token = tokens::fromAuthorization(req.get_header_value("Authorization"));
+    const std::string token = tokens::fromAuthorization(req.header("Authorization"));
     if (token.empty()) {
-      res.set_header("WWW-Authenticate", "Bearer");
+      res.headers.emplace_back("WWW-Authenticate", "Bearer");
       fail(res, 401, "this needs the player's token (Authorization: Bearer <token>)");
       return std::nullopt;
     }
@@ -179,7 +151,7 @@ struct Api::Handlers {
       return std::nullopt;
     }
     if (!tokens::matches(token, p->tokenHash)) {
-      res.set_header("WWW-Authenticate", "Bearer");
+      res.headers.emplace_back("WWW-Authenticate", "Bearer");
       fail(res, 401, "the token does not belong to this player");
       return std::nullopt;
     }
@@ -203,9 +175,10 @@ struct Api::Handlers {
     if (!body) return;
     auto n = name(*body, res);
     if (!n) return;
-    if (limited(api.registrations_, clientAddress(req), res)) return;
+    if (limited(api.registrations_, api.clientAddress(req), res)) return;
     const std::string token = tokens::generate();
-    const RegisterResult r = api.store_.registerPlayer(n->name, rules::nameKey(n->name), tokens::hash(token));
+    const RegisterResult r = api.store_.registerPlayer(n->name, rules::nameKeys(n->name), tokens::hash(token));
+    api.noteWrite(true);
     if (r.status == RegisterStatus::NameTaken) return fail(res, 409, "that name is taken");
     tContext.player = r.id;
     reply(res, 201, json{{"id", r.id}, {"name", n->name}, {"token", token}});
@@ -218,7 +191,9 @@ struct Api::Handlers {
     if (!n) return;
     auto p = authorize(req, res);
     if (!p) return;
-    switch (api.store_.rename(p->id, n->name, rules::nameKey(n->name))) {
+    const RenameStatus status = api.store_.rename(p->id, n->name, rules::nameKeys(n->name));
+    api.noteWrite(true);
+    switch (status) {
       case RenameStatus::NameTaken: return fail(res, 409, "that name is taken");
       case RenameStatus::NoSuchPlayer: return fail(res, 404, "no such player");
       case RenameStatus::Ok: break;
@@ -241,6 +216,7 @@ struct Api::Handlers {
     auto p = authorize(req, res);
     if (!p) return;
     const PostResult r = api.store_.postScore(p->id, postId, int(score));
+    api.noteWrite(true);
     switch (r.status) {
       case PostStatus::NoSuchPlayer: return fail(res, 404, "no such player");
       case PostStatus::Conflict: return fail(res, 409, "that post_id was already used for another score");
@@ -258,7 +234,7 @@ struct Api::Handlers {
 
   void standing(const Request& req, Response& res) {
     std::int64_t id = 0;
-    if (!parseId(req.matches[1], id)) return fail(res, 404, "no such player");
+    if (!parseId(pathId, id)) return fail(res, 404, "no such player");
     int neighbours = 2;
     if (!readQuery(req, res, {"neighbours"}, "neighbours", 0, 10, neighbours)) return;
     const std::optional<Standing> s = api.store_.standing(id, neighbours);
@@ -273,7 +249,7 @@ struct Api::Handlers {
   }
 
   void health(const Request&, Response& res) {
-    const bool ok = api.store_.healthy();
+    const bool ok = api.store_.healthy() && api.writable();
     reply(res, ok ? 200 : 503, json{{"status", ok ? "ok" : "database unavailable"}, {"store", api.store_.kind()}});
   }
 };
@@ -285,63 +261,120 @@ Api::Api(Store& store, const Config& config)
       registrations_(config.registerRate, config.registerBurst),
       byPlayer_(config.playerRate, config.playerBurst) {}
 
-void Api::install(httplib::Server& server) {
-  auto h = std::make_shared<Handlers>(Handlers{*this});
-  // Every handler runs through here: a database fault is 503, anything else unexpected 500,
-  // and neither ever carries the request's content into the log.
-  auto guarded = [h](void (Handlers::*fn)(const Request&, Response&)) {
-    return [h, fn](const Request& req, Response& res) {
-      try {
-        ((*h).*fn)(req, res);
-      } catch (const StoreError& e) {
-        logLine(json{{"event", "database_error"}, {"message", e.what()}});
-        fail(res, 503, "the database is unavailable; try again later");
-      }
-    };
-  };
-  const int threads = config_.threads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
-  server.set_payload_max_length(size_t(config_.maxBody));
-  server.set_keep_alive_max_count(1000);
-  server.set_keep_alive_timeout(2);  // an idle connection holds a worker thread
-  server.set_tcp_nodelay(true);      // answers go out at once, not after the peer's delayed ACK
+const char* Api::defaultMessage(int status) {
+  switch (status) {
+    case 400: return "bad request";
+    case 404: return "no such resource";
+    case 405: return "method not allowed";
+    case 408: return "the request took too long to arrive";
+    case 413: return "request body too large";
+    case 414: return "request URI too long";
+    case 415: return "the body must be application/json";
+    case 429: return "too many requests";
+    case 431: return "request headers too large or too many";
+    case 503: return "the database is unavailable";
+    default: return status >= 500 ? "internal error" : "request refused";
+  }
+}
 
-  server.set_pre_routing_handler([h](const Request& req, Response& res) {
-    tContext = RequestContext{std::chrono::steady_clock::now(), 0, {}};
-    if (h->limited(h->api.byAddress_, h->clientAddress(req), res)) return httplib::Server::HandlerResponse::Handled;
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  server.Post(R"(/v1/players)", guarded(&Handlers::registerPlayer));
-  server.Patch(R"(/v1/players/(\d{1,19}))", guarded(&Handlers::rename));
-  server.Post(R"(/v1/players/(\d{1,19})/scores)", guarded(&Handlers::postScore));
-  server.Get(R"(/v1/players/(\d{1,19})/standing)", guarded(&Handlers::standing));
-  server.Get(R"(/v1/top)", guarded(&Handlers::top));
-  server.Get(R"(/healthz)", guarded(&Handlers::health));
-
-  server.set_error_handler([](const Request&, Response& res) {
-    if (res.body.empty()) fail(res, res.status, defaultMessage(res.status));
-  });
-  server.set_exception_handler([](const Request&, Response& res, std::exception_ptr ep) {
-    std::string what = "unknown";
-    try {
-      if (ep) std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
+std::string Api::clientAddress(const Request& req) const {
+  if (config_.trustProxy) {
+    const std::string fwd = req.header("X-Forwarded-For");
+    if (!fwd.empty()) {
+      const auto comma = fwd.rfind(',');
+      std::string last = comma == std::string::npos ? fwd : fwd.substr(comma + 1);
+      const auto first = last.find_first_not_of(' ');
+      if (first != std::string::npos) return last.substr(first);
     }
-    logLine(json{{"event", "internal_error"}, {"message", what}});
-    fail(res, 500, "internal error");
-  });
-  server.set_logger([h](const Request& req, const Response& res) {
-    json line{{"event", "request"}, {"method", req.method}, {"path", req.path}, {"status", res.status},
-              {"addr", h->clientAddress(req)}, {"bytes_in", req.body.size()}, {"bytes_out", res.body.size()}};
-    if (tContext.started != std::chrono::steady_clock::time_point{})
-      line["ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tContext.started).count();
-    if (tContext.player) line["player"] = tContext.player;
-    if (!tContext.error.empty()) line["error"] = tContext.error;
-    logLine(std::move(line));
-    tContext = RequestContext{};
-  });
+  }
+  return req.remoteAddr;
+}
+
+void Api::noteWrite(bool ok) {
+  std::lock_guard lock(writesMutex_);
+  lastWrite_ = std::chrono::steady_clock::now();
+  lastWriteOk_ = ok;
+}
+
+bool Api::writable() {
+  std::lock_guard lock(writesMutex_);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastWrite_ >= std::chrono::seconds(1)) {
+    lastWriteOk_ = store_.probeWrite();
+    lastWrite_ = now;
+  }
+  return lastWriteOk_;
+}
+
+// Every handler runs through here: a database fault is 503, anything else unexpected 500, and
+// neither ever carries the request's content into the log.
+HttpResponse Api::handle(const Request& req) {
+  tContext = RequestContext{std::chrono::steady_clock::now(), 0, {}};
+  Response res;
+  struct Route {
+    const char* method;
+    std::regex path;
+    void (Handlers::*handler)(const Request&, Response&);
+    bool writes;
+  };
+  static const Route routes[] = {
+      {"POST", std::regex(R"(/v1/players)"), &Handlers::registerPlayer, true},
+      {"PATCH", std::regex(R"(/v1/players/(\d{1,19}))"), &Handlers::rename, true},
+      {"POST", std::regex(R"(/v1/players/(\d{1,19})/scores)"), &Handlers::postScore, true},
+      {"GET", std::regex(R"(/v1/players/(\d{1,19})/standing)"), &Handlers::standing, false},
+      {"GET", std::regex(R"(/v1/top)"), &Handlers::top, false},
+      {"GET", std::regex(R"(/healthz)"), &Handlers::health, false},
+  };
+  static const std::string noId;
+  Handlers limits{*this, noId};
+  if (!limits.limited(byAddress_, clientAddress(req), res)) {
+    const Route* route = nullptr;
+    std::smatch match;
+    for (const Route& r : routes) {
+      if (req.method == r.method && std::regex_match(req.path, match, r.path)) {
+        route = &r;
+        break;
+      }
+    }
+    if (!route) {
+      fail(res, 404, defaultMessage(404));
+    } else {
+      const std::string id = match.size() > 1 ? match[1].str() : std::string();
+      Handlers h{*this, id};
+      try {
+        (h.*(route->handler))(req, res);
+      } catch (const StoreError& e) {
+        if (route->writes) noteWrite(false);
+        logLine(json{{"event", "database_error"}, {"message", e.what()}});
+        res.headers.clear();
+        fail(res, 503, "the database is unavailable; try again later");
+      } catch (const std::exception& e) {
+        logLine(json{{"event", "internal_error"}, {"message", e.what()}});
+        res.headers.clear();
+        fail(res, 500, "internal error");
+      }
+    }
+  }
+  log(req, res);
+  return res;
+}
+
+HttpResponse Api::refuse(const Request& req, int status, const std::string& message) {
+  tContext = RequestContext{std::chrono::steady_clock::now(), 0, {}};
+  Response res;
+  fail(res, status, message.empty() ? defaultMessage(status) : message);
+  log(req, res);
+  return res;
+}
+
+void Api::log(const Request& req, const Response& res) const {
+  json line{{"event", "request"}, {"method", req.method}, {"path", req.path}, {"status", res.status},
+            {"addr", clientAddress(req)}, {"bytes_in", req.body.size()}, {"bytes_out", res.body.size()}};
+  line["ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tContext.started).count();
+  if (tContext.player) line["player"] = tContext.player;
+  if (!tContext.error.empty()) line["error"] = tContext.error;
+  logLine(std::move(line));
+  tContext = RequestContext{};
 }
 
 }  // namespace scores

@@ -20,8 +20,13 @@ const char* usageText() {
          "                         or PostgreSQL URL (postgresql://user@host/dbname)\n"
          "  --db-connections N     PostgreSQL connections per instance (default 8, at least 2 are\n"
          "                         opened): half of them (one to eight) write the posts\n"
-         "  --threads N            request worker threads (default 16)\n"
-         "  --max-body BYTES       largest request body accepted (default 4096)\n"
+         "  --threads N            threads serving the connections (default 16)\n"
+         "  --max-body BYTES       largest request body accepted, chunked or not (default 4096)\n"
+         "  --header-timeout S     seconds a client has to send a request's headers (default 5)\n"
+         "  --body-timeout S       seconds a client then has to send its body (default 10)\n"
+         "  --max-connections N    connections open at once, in all (default 4096)\n"
+         "  --max-connections-per-address N\n"
+         "                         connections open at once from one address (default 64)\n"
          "  --address-rate R       requests per second per client address, 0 = no limit (default 20)\n"
          "  --address-burst N      requests a client address may make at once (default 40)\n"
          "  --register-rate R      registrations per second per client address (default 0.2)\n"
@@ -49,14 +54,16 @@ bool toInt(const std::string& s, long long lo, long long hi, int& out) {
   return true;
 }
 
-bool toRate(const std::string& s, double& out) {
+bool toDouble(const std::string& s, double lo, double hi, double& out) {
   std::istringstream in(s);
   double v = 0;
   char extra = 0;
-  if (!(in >> v) || in >> extra || v < 0 || v > 1e6) return false;
+  if (!(in >> v) || in >> extra || !(v >= lo && v <= hi)) return false;
   out = v;
   return true;
 }
+
+bool toRate(const std::string& s, double& out) { return toDouble(s, 0, 1e6, out); }
 
 // One setting: how to read its text value, and the message when the value is bad.
 struct Setting {
@@ -74,6 +81,18 @@ const std::map<std::string, Setting>& settings() {
       {"threads", {[](Config& c, const std::string& v) { return toInt(v, 1, 1024, c.threads); }, "a number from 1 to 1024"}},
       {"max-body",
        {[](Config& c, const std::string& v) { return toInt(v, 256, 1 << 20, c.maxBody); }, "bytes from 256 to 1048576"}},
+      {"header-timeout",
+       {[](Config& c, const std::string& v) { return toDouble(v, 0.1, 600, c.headerTimeout); },
+        "seconds from 0.1 to 600"}},
+      {"body-timeout",
+       {[](Config& c, const std::string& v) { return toDouble(v, 0.1, 600, c.bodyTimeout); },
+        "seconds from 0.1 to 600"}},
+      {"max-connections",
+       {[](Config& c, const std::string& v) { return toInt(v, 1, 1000000, c.maxConnections); },
+        "a number from 1 to 1000000"}},
+      {"max-connections-per-address",
+       {[](Config& c, const std::string& v) { return toInt(v, 1, 1000000, c.maxConnectionsPerAddress); },
+        "a number from 1 to 1000000"}},
       {"address-rate", {[](Config& c, const std::string& v) { return toRate(v, c.addressRate); }, "a rate, 0 or more"}},
       {"address-burst", {[](Config& c, const std::string& v) { return toRate(v, c.addressBurst); }, "a count, 1 or more"}},
       {"register-rate", {[](Config& c, const std::string& v) { return toRate(v, c.registerRate); }, "a rate, 0 or more"}},

@@ -11,8 +11,16 @@ struct Config {
   // "sqlite:PATH" or a plain path for SQLite; "postgresql://..." (or "postgres://...") for PostgreSQL.
   std::string database = "emberwing-scores.db";
   int dbConnections = 8;  // PostgreSQL pool size
-  int threads = 16;       // request workers
-  int maxBody = 4096;     // bytes; larger requests get 413
+  int threads = 16;       // threads that serve connections and run the handlers
+  int maxBody = 4096;     // bytes; larger requests get 413, chunked ones as soon as they pass it
+  // A client must send a request's whole header block within headerTimeout seconds of the
+  // connection opening (or of the previous answer), and its body within bodyTimeout more; a
+  // client that does not is dropped. Answers must be taken within bodyTimeout too.
+  double headerTimeout = 5, bodyTimeout = 10;
+  int maxConnections = 4096;            // open at once, in all; more are answered 503 and closed
+  int maxConnectionsPerAddress = 64;    // open at once from one client address
+  int maxHeaderBytes = 8192;            // the request line and headers together; more get 431
+  int maxHeaders = 64;                  // header fields in one request; more get 431
   double addressRate = 20, addressBurst = 40;   // any request, per client address
   double registerRate = 0.2, registerBurst = 5; // registrations, per client address
   double playerRate = 2, playerBurst = 10;      // writes, per player

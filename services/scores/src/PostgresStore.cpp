@@ -3,6 +3,7 @@
 #include <pqxx/pqxx>
 
 #include <algorithm>
+#include <chrono>
 
 namespace scores {
 
@@ -30,7 +31,42 @@ CREATE TABLE IF NOT EXISTS posts (
   PRIMARY KEY (player_id, post_id)
 );
 CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHERE best IS NOT NULL;
+CREATE TABLE IF NOT EXISTS health (id INTEGER PRIMARY KEY, checked_at TIMESTAMPTZ NOT NULL);
+ALTER TABLE players ADD COLUMN IF NOT EXISTS name_shape TEXT;
+CREATE UNIQUE INDEX IF NOT EXISTS players_name_shape ON players (name_shape);
 )sql";
+
+// How many players hold each best score, so a rank is a sum over at most 3,001 rows rather than
+// a count over the whole board. A change of best only appends to score_count_changes (rows no
+// two writers ever fight over, so posts from many instances never wait on each other or
+// deadlock); the changes are folded into score_counts now and then, and a rank adds the few
+// not folded yet. Made (and filled from the board) once, when a database does not have it yet.
+const char* const kRankCounts = R"sql(
+CREATE TABLE score_counts (score INTEGER PRIMARY KEY, players BIGINT NOT NULL);
+CREATE TABLE score_count_changes (score INTEGER NOT NULL, change INTEGER NOT NULL);
+CREATE INDEX score_count_changes_score ON score_count_changes (score);
+INSERT INTO score_counts SELECT best, COUNT(*) FROM players WHERE best IS NOT NULL GROUP BY best;
+CREATE FUNCTION score_counts_track() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP <> 'INSERT' AND OLD.best IS NOT NULL THEN
+    INSERT INTO score_count_changes VALUES (OLD.best, -1);
+  END IF;
+  IF TG_OP <> 'DELETE' AND NEW.best IS NOT NULL THEN
+    INSERT INTO score_count_changes VALUES (NEW.best, 1);
+  END IF;
+  RETURN NULL;
+END $$;
+CREATE TRIGGER score_counts_track AFTER INSERT OR DELETE OR UPDATE OF best ON players
+  FOR EACH ROW EXECUTE FUNCTION score_counts_track();
+)sql";
+
+const char* const kFoldRankChanges = R"sql(
+WITH moved AS (DELETE FROM score_count_changes RETURNING score, change)
+INSERT INTO score_counts (score, players) SELECT score, SUM(change) FROM moved GROUP BY score
+ON CONFLICT (score) DO UPDATE SET players = score_counts.players + EXCLUDED.players
+)sql";
+
+constexpr auto kFoldInterval = std::chrono::seconds(1);
 
 struct Prepared {
   const char* name;
@@ -39,8 +75,9 @@ struct Prepared {
 
 const Prepared kStatements[] = {
     {"player", "SELECT id, name, token_hash, best, reached FROM players WHERE id = $1"},
-    {"insert_player", "INSERT INTO players (name, name_key, token_hash) VALUES ($1, $2, $3) RETURNING id"},
-    {"rename", "UPDATE players SET name = $2, name_key = $3 WHERE id = $1"},
+    {"insert_player",
+     "INSERT INTO players (name, name_key, token_hash, name_shape) VALUES ($1, $2, $3, $4) RETURNING id"},
+    {"rename", "UPDATE players SET name = $2, name_key = $3, name_shape = $4 WHERE id = $1"},
     // A whole post in one round trip: lock the player, look for the post id, store the post when it
     // is new and raise the best when it is higher. The row lock orders posts of one player across
     // writers and instances.
@@ -54,13 +91,21 @@ const Prepared kStatements[] = {
      "SELECT EXISTS (SELECT 1 FROM p), (SELECT best FROM p), (SELECT score FROM e), EXISTS (SELECT 1 FROM up)"},
     {"top", "SELECT id, name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, reached ASC LIMIT $1"},
     {"ahead_count",
-     "SELECT COUNT(*) FROM players WHERE best IS NOT NULL AND (best > $1 OR (best = $1 AND reached < $2))"},
+     "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE score > $1) + "
+     "(SELECT COALESCE(SUM(change), 0) FROM score_count_changes WHERE score > $1) + "
+     "(SELECT COUNT(*) FROM players WHERE best = $1 AND reached < $2)"},
+    // The neighbours as two index ranges each (the tied ones, then the rest): one condition
+    // with an OR would have the planner walk the board from its far end.
     {"above",
-     "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best > $1 OR (best = $1 AND reached < $2)) "
-     "ORDER BY best ASC, reached DESC LIMIT $3"},
+     "SELECT id, name, best FROM ("
+     "(SELECT id, name, best, reached FROM players WHERE best = $1 AND reached < $2 ORDER BY reached DESC LIMIT $3) "
+     "UNION ALL (SELECT id, name, best, reached FROM players WHERE best > $1 AND best IS NOT NULL "
+     "ORDER BY best ASC, reached DESC LIMIT $3)) AS near ORDER BY best ASC, reached DESC LIMIT $3"},
     {"below",
-     "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best < $1 OR (best = $1 AND reached > $2)) "
-     "ORDER BY best DESC, reached ASC LIMIT $3"},
+     "SELECT id, name, best FROM ("
+     "(SELECT id, name, best, reached FROM players WHERE best = $1 AND reached > $2 ORDER BY reached ASC LIMIT $3) "
+     "UNION ALL (SELECT id, name, best, reached FROM players WHERE best < $1 AND best IS NOT NULL "
+     "ORDER BY best DESC, reached ASC LIMIT $3)) AS near ORDER BY best DESC, reached ASC LIMIT $3"},
 };
 
 std::vector<Entry> entries(const pqxx::result& r) {
@@ -167,6 +212,7 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
   withConnection([&](pqxx::connection& c) {
     pqxx::work tx(c);
     tx.exec(kSchema);
+    if (tx.exec("SELECT to_regclass('score_counts') IS NULL")[0][0].as<bool>()) tx.exec(kRankCounts);
     tx.commit();
     return 0;
   });
@@ -174,6 +220,32 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
   writes_ = std::make_unique<Writes>(writerCount(connections),
                                      [this](Writes::Batch& batch, int writer) { commitBatch(batch, writer); });
 }
+
+bool PostgresStore::foldDue() {
+  const auto now = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex_);
+  if (now - lastFold_ < kFoldInterval) return false;
+  lastFold_ = now;
+  return true;
+}
+
+namespace {
+
+// By one instance at a time; a fold that fails (or finds another under way) leaves the changes
+// for the next.
+void foldRankChanges(pqxx::connection& c) {
+  try {
+    pqxx::work tx(c);
+    if (!tx.exec("SELECT pg_try_advisory_xact_lock(727100019)")[0][0].as<bool>()) return;
+    tx.exec(kFoldRankChanges);
+    tx.commit();
+  } catch (const pqxx::broken_connection&) {
+    throw;
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
 
 PostgresStore::~PostgresStore() = default;
 
@@ -243,12 +315,12 @@ std::vector<PostResult> PostgresStore::postInBatches(const std::vector<PostReque
   return results;
 }
 
-RegisterResult PostgresStore::registerPlayer(const std::string& name, const std::string& nameKey,
+RegisterResult PostgresStore::registerPlayer(const std::string& name, const NameKeys& keys,
                                              const std::string& tokenHash) {
   return withConnection([&](pqxx::connection& c) {
     try {
       pqxx::work tx(c);
-      const pqxx::result r = tx.exec_prepared("insert_player", name, nameKey, tokenHash);
+      const pqxx::result r = tx.exec_prepared("insert_player", name, keys.key, tokenHash, keys.shape);
       tx.commit();
       return RegisterResult{RegisterStatus::Ok, r[0][0].as<std::int64_t>()};
     } catch (const pqxx::unique_violation&) {
@@ -257,11 +329,11 @@ RegisterResult PostgresStore::registerPlayer(const std::string& name, const std:
   });
 }
 
-RenameStatus PostgresStore::rename(std::int64_t id, const std::string& name, const std::string& nameKey) {
+RenameStatus PostgresStore::rename(std::int64_t id, const std::string& name, const NameKeys& keys) {
   return withConnection([&](pqxx::connection& c) {
     try {
       pqxx::work tx(c);
-      const pqxx::result r = tx.exec_prepared("rename", id, name, nameKey);
+      const pqxx::result r = tx.exec_prepared("rename", id, name, keys.key, keys.shape);
       tx.commit();
       return r.affected_rows() == 0 ? RenameStatus::NoSuchPlayer : RenameStatus::Ok;
     } catch (const pqxx::unique_violation&) {
@@ -298,6 +370,7 @@ std::vector<Entry> PostgresStore::top(int n) {
 
 std::optional<Standing> PostgresStore::standing(std::int64_t id, int neighbours) {
   return withConnection([&](pqxx::connection& c) -> std::optional<Standing> {
+    if (foldDue()) foldRankChanges(c);
     // One snapshot for the rank and both neighbour lists.
     pqxx::transaction<pqxx::isolation_level::repeatable_read, pqxx::readwrite_policy::read_only> tx(c);
     const pqxx::result p = tx.exec_prepared("player", id);
@@ -321,6 +394,21 @@ bool PostgresStore::healthy() {
     return withConnection([&](pqxx::connection& c) {
       pqxx::nontransaction tx(c);
       return tx.exec("SELECT 1").size() == 1;
+    });
+  } catch (const StoreError&) {
+    return false;
+  }
+}
+
+bool PostgresStore::probeWrite() {
+  try {
+    return withConnection([&](pqxx::connection& c) {
+      if (foldDue()) foldRankChanges(c);  // health checks come often: few changes wait between ranks
+      pqxx::work tx(c);
+      tx.exec("INSERT INTO health (id, checked_at) VALUES (1, now()) "
+              "ON CONFLICT (id) DO UPDATE SET checked_at = EXCLUDED.checked_at");
+      tx.commit();
+      return true;
     });
   } catch (const StoreError&) {
     return false;

@@ -8,6 +8,7 @@
 // takes its players' row locks in ascending id order, so batches of several writers and several
 // instances never wait on each other in a cycle. Registrations and renames, rare and able to wait
 // on each other's names, each keep a transaction of their own.
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -31,14 +32,14 @@ class PostgresStore : public Store {
   PostgresStore(const std::string& url, int connections);
   ~PostgresStore() override;
 
-  RegisterResult registerPlayer(const std::string& name, const std::string& nameKey,
-                                const std::string& tokenHash) override;
-  RenameStatus rename(std::int64_t id, const std::string& name, const std::string& nameKey) override;
+  RegisterResult registerPlayer(const std::string& name, const NameKeys& keys, const std::string& tokenHash) override;
+  RenameStatus rename(std::int64_t id, const std::string& name, const NameKeys& keys) override;
   std::optional<PlayerRecord> player(std::int64_t id) override;
   PostResult postScore(std::int64_t id, const std::string& postId, int score) override;
   std::vector<Entry> top(int n) override;
   std::optional<Standing> standing(std::int64_t id, int neighbours) override;
   bool healthy() override;
+  bool probeWrite() override;
   const char* kind() const override { return "postgres"; }
 
   // Stores `posts` from the calling thread alone, `batchSize` to a transaction, through the same
@@ -55,12 +56,16 @@ class PostgresStore : public Store {
   auto withConnection(Fn&& fn);
   void commitBatch(Writes::Batch& batch, int writer);
   void commitEachAlone(Writes::Batch& batch, int writer);
+  // Whether the best-score changes are due to be folded into the per-score counts (once a
+  // second); true at most once per interval.
+  bool foldDue();
 
   const std::string url_;
   std::mutex mutex_;
   std::condition_variable freed_;
   std::vector<std::unique_ptr<Connection>> idle_;
   int free_ = 0;  // connections not in use (idle ones plus slots not yet connected)
+  std::chrono::steady_clock::time_point lastFold_{};
 
   std::vector<std::unique_ptr<Connection>> writers_;  // one per writer slot; empty until first used
   std::unique_ptr<Writes> writes_;

@@ -1,5 +1,11 @@
 #include "Rules.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uspoof.h>
+
+#include <memory>
 #include <vector>
 
 namespace scores::rules {
@@ -30,46 +36,68 @@ bool decode(std::string_view s, std::vector<char32_t>& out) {
   return true;
 }
 
-void encode(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
+std::string toUtf8(const icu::UnicodeString& s) {
+  std::string out;
+  s.toUTF8String(out);
+  return out;
+}
+
+// The shared spoof checker: configured once, then safe to use from every request thread.
+struct Checker {
+  USpoofChecker* spoof = nullptr;
+  const icu::Normalizer2* nfkc = nullptr;
+  const icu::Normalizer2* nfkcCasefold = nullptr;
+  Checker() {
+    UErrorCode status = U_ZERO_ERROR;
+    nfkc = icu::Normalizer2::getNFKCInstance(status);
+    nfkcCasefold = icu::Normalizer2::getNFKCCasefoldInstance(status);
+    spoof = uspoof_open(&status);
+    uspoof_setChecks(spoof, USPOOF_RESTRICTION_LEVEL | USPOOF_INVISIBLE | USPOOF_MIXED_NUMBERS, &status);
+    // Latin may go with one other script that looks nothing like it (Han, Kana, Hangul, Arabic...),
+    // never with Cyrillic or Greek, whose letters pass for Latin ones.
+    uspoof_setRestrictionLevel(spoof, USPOOF_MODERATELY_RESTRICTIVE);
+    if (U_FAILURE(status)) throw std::runtime_error("the Unicode library cannot check names");
   }
-}
+  ~Checker() { uspoof_close(spoof); }
+};
 
-bool isSpace(char32_t c) {
-  return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// Characters that print nothing or rearrange the text around them: they would let two names
-// look the same or break the board's layout.
-bool isInvisibleOrControl(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
-         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
-         (c >= 0xFFF0 && c <= 0xFFFF) || (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000 ||
-         (c >= 0xE0000 && c <= 0xE007F);
-}
-
-char32_t foldCase(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;    // Latin-1 capitals
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;  // Greek capitals
-  if (c >= 0x410 && c <= 0x42F) return c + 32;                // Cyrillic capitals
-  if (c >= 0x400 && c <= 0x40F) return c + 80;                // Cyrillic capitals with marks
-  if (c == 0x3C2) return 0x3C3;                               // final sigma
+const Checker& checker() {
+  static const Checker c;
   return c;
+}
+
+bool isSpace(UChar32 c) { return c == U' ' || u_charType(c) == U_SPACE_SEPARATOR; }
+
+// Characters that print nothing, look like a space without being one, or rearrange the text
+// around them: they would let two names look the same or break the board's layout.
+bool isInvisibleOrControl(UChar32 c) {
+  switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_PRIVATE_USE_CHAR:
+    case U_SURROGATE:
+    case U_UNASSIGNED:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+      return true;
+    default:
+      break;
+  }
+  return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || u_hasBinaryProperty(c, UCHAR_BIDI_CONTROL) ||
+         c == 0x2800;  // the Braille blank draws nothing
+}
+
+// Something that leaves ink: a letter, digit, punctuation mark or symbol (a name of combining
+// marks alone draws as stray accents over nothing).
+bool isVisible(UChar32 c) {
+  const std::int32_t mask = U_GC_L_MASK | U_GC_N_MASK | U_GC_P_MASK | U_GC_S_MASK;
+  return (U_GET_GC_MASK(c) & mask) != 0;
+}
+
+std::string spoofError(std::int32_t failed) {
+  if (failed & USPOOF_MIXED_NUMBERS) return "name mixes digits of different scripts";
+  if (failed & USPOOF_INVISIBLE) return "name repeats a combining mark";
+  return "name mixes letters of scripts that look alike";
 }
 
 }  // namespace
@@ -81,40 +109,77 @@ NameCheck checkName(std::string_view raw) {
     r.error = "name is not valid UTF-8";
     return r;
   }
-  std::vector<char32_t> kept;
-  bool pendingSpace = false;
-  for (char32_t c : cps) {
+  const Checker& ck = checker();
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString normal =
+      ck.nfkc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(raw.data(), std::int32_t(raw.size()))), status);
+  if (U_FAILURE(status)) {
+    r.error = "name is not valid UTF-8";
+    return r;
+  }
+  icu::UnicodeString kept;
+  int length = 0;
+  bool pendingSpace = false, visible = false;
+  for (std::int32_t i = 0; i < normal.length(); i = normal.moveIndex32(i, 1)) {
+    const UChar32 c = normal.char32At(i);
+    if (isSpace(c)) {
+      pendingSpace = length > 0;
+      continue;
+    }
     if (isInvisibleOrControl(c)) {
       r.error = "name contains a control or invisible character";
       return r;
     }
-    if (isSpace(c)) {
-      pendingSpace = !kept.empty();
-      continue;
-    }
-    if (pendingSpace) kept.push_back(U' ');
+    if (pendingSpace) kept.append(UChar32(U' ')), ++length;
     pendingSpace = false;
-    kept.push_back(c);
+    kept.append(c);
+    ++length;
+    visible = visible || isVisible(c);
   }
-  if (kept.empty()) {
+  if (length == 0) {
     r.error = "name is empty";
     return r;
   }
-  if (kept.size() > size_t(kMaxNameLength)) {
+  if (length > kMaxNameLength) {
     r.error = "name is longer than 20 characters";
     return r;
   }
-  for (char32_t c : kept) encode(c, r.name);
+  if (!visible) {
+    r.error = "name is blank when drawn";
+    return r;
+  }
+  const std::int32_t failed = uspoof_check2UnicodeString(ck.spoof, kept, nullptr, &status);
+  if (U_FAILURE(status) || failed != 0) {
+    r.error = spoofError(failed);
+    return r;
+  }
+  r.name = toUtf8(kept);
   return r;
 }
 
-std::string nameKey(std::string_view name) {
-  std::vector<char32_t> cps;
-  std::string out;
-  if (!decode(name, cps)) return std::string(name);
-  for (char32_t c : cps) encode(foldCase(c), out);
-  return out;
+namespace {
+
+// The skeleton of `name`, case-folded first when `foldFirst`; folded after in any case, since
+// skeletons may hold capitals ("0" becomes "O": "Rider 0" is "rider o").
+std::string skeletonKey(std::string_view name, bool foldFirst) {
+  const Checker& ck = checker();
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), std::int32_t(name.size())));
+  if (foldFirst) text = ck.nfkcCasefold->normalize(text, status);
+  icu::UnicodeString skeleton;
+  uspoof_getSkeletonUnicodeString(ck.spoof, 0, text, skeleton, &status);
+  const icu::UnicodeString key = ck.nfkcCasefold->normalize(skeleton, status);
+  if (U_FAILURE(status)) return std::string(name);
+  return toUtf8(key);
 }
+
+}  // namespace
+
+std::string nameKey(std::string_view name) { return skeletonKey(name, true); }
+
+std::string nameShape(std::string_view name) { return skeletonKey(name, false); }
+
+NameKeys nameKeys(std::string_view name) { return NameKeys(nameKey(name), nameShape(name)); }
 
 std::string checkScore(long long score) {
   if (score < 0 || score > kMaxScore) return "score must be from 0 to 15000";

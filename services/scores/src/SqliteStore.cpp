@@ -29,6 +29,7 @@ CREATE TABLE IF NOT EXISTS posts (
 CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 INSERT OR IGNORE INTO counters VALUES ('reach', 0);
 CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHERE best IS NOT NULL;
+CREATE TABLE IF NOT EXISTS health (id INTEGER PRIMARY KEY, checked_at INTEGER NOT NULL);
 )sql";
 
 [[noreturn]] void fail(sqlite3* db, const char* what) {
@@ -36,8 +37,9 @@ CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHE
 }
 
 const char* const kPlayer = "SELECT id, name, token_hash, best, reached FROM players WHERE id = ?1";
-const char* const kInsertPlayer = "INSERT INTO players (name, name_key, token_hash) VALUES (?1, ?2, ?3)";
-const char* const kRename = "UPDATE players SET name = ?2, name_key = ?3 WHERE id = ?1";
+const char* const kInsertPlayer =
+    "INSERT INTO players (name, name_key, token_hash, name_shape) VALUES (?1, ?2, ?3, ?4)";
+const char* const kRename = "UPDATE players SET name = ?2, name_key = ?3, name_shape = ?4 WHERE id = ?1";
 const char* const kBest = "SELECT best FROM players WHERE id = ?1";
 const char* const kPostById = "SELECT score FROM posts WHERE player_id = ?1 AND post_id = ?2";
 const char* const kInsertPost = "INSERT INTO posts (player_id, post_id, score) VALUES (?1, ?2, ?3)";
@@ -45,8 +47,32 @@ const char* const kNextReach = "UPDATE counters SET value = value + 1 WHERE name
 const char* const kRaiseBest = "UPDATE players SET best = ?2, reached = ?3 WHERE id = ?1";
 const char* const kTop =
     "SELECT id, name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, reached ASC LIMIT ?1";
+// Players with a higher best come from the per-score counts; only those tied at the player's own
+// score are counted one by one.
 const char* const kAheadCount =
-    "SELECT COUNT(*) FROM players WHERE best IS NOT NULL AND (best > ?1 OR (best = ?1 AND reached < ?2))";
+    "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE score > ?1) + "
+    "(SELECT COUNT(*) FROM players WHERE best = ?1 AND reached < ?2)";
+
+// How many players hold each best score, kept by triggers in the transaction that changes a
+// best, so a rank is a sum over at most 3,001 rows rather than a count over the whole board.
+// Made (and filled from the board) once, when a database does not have it yet.
+const char* const kRankCounts = R"sql(
+CREATE TABLE score_counts (score INTEGER PRIMARY KEY, players INTEGER NOT NULL) WITHOUT ROWID;
+INSERT INTO score_counts SELECT best, COUNT(*) FROM players WHERE best IS NOT NULL GROUP BY best;
+)sql";
+const char* const kRankTriggers = R"sql(
+CREATE TRIGGER IF NOT EXISTS score_counts_update AFTER UPDATE OF best ON players BEGIN
+  UPDATE score_counts SET players = players - 1 WHERE score = OLD.best;
+  INSERT INTO score_counts SELECT NEW.best, 1 WHERE NEW.best IS NOT NULL
+    ON CONFLICT (score) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS score_counts_insert AFTER INSERT ON players WHEN NEW.best IS NOT NULL BEGIN
+  INSERT INTO score_counts VALUES (NEW.best, 1) ON CONFLICT (score) DO UPDATE SET players = players + 1;
+END;
+CREATE TRIGGER IF NOT EXISTS score_counts_delete AFTER DELETE ON players WHEN OLD.best IS NOT NULL BEGIN
+  UPDATE score_counts SET players = players - 1 WHERE score = OLD.best;
+END;
+)sql";
 const char* const kAbove =
     "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best > ?1 OR (best = ?1 AND reached < ?2)) "
     "ORDER BY best ASC, reached DESC LIMIT ?3";
@@ -203,6 +229,36 @@ class SqliteStore::Reader {
   std::unique_ptr<Connection> conn_;
 };
 
+namespace {
+
+bool exists(SqliteStore::Connection& c, const char* countSql) {
+  Use s(c, countSql);
+  return s->step() && s->integer(0) > 0;
+}
+
+// What databases made before them lack: the name's shape key (filled by the name migration) and
+// the per-score counts. In one write transaction, so that instances starting together do it once.
+void upgradeSchema(SqliteStore::Connection& c) {
+  c.exec("BEGIN IMMEDIATE");
+  try {
+    if (!exists(c, "SELECT COUNT(*) FROM pragma_table_info('players') WHERE name = 'name_shape'"))
+      c.exec("ALTER TABLE players ADD COLUMN name_shape TEXT");
+    c.exec("CREATE UNIQUE INDEX IF NOT EXISTS players_name_shape ON players (name_shape)");
+    if (!exists(c, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'score_counts'"))
+      c.exec(kRankCounts);
+    c.exec(kRankTriggers);
+    c.exec("COMMIT");
+  } catch (...) {
+    try {
+      c.exec("ROLLBACK");
+    } catch (const StoreError&) {
+    }
+    throw;
+  }
+}
+
+}  // namespace
+
 SqliteStore::SqliteStore(const std::string& path, int readers) {
   writer_ = std::make_unique<Connection>(path);
   {
@@ -211,6 +267,7 @@ SqliteStore::SqliteStore(const std::string& path, int readers) {
       throw StoreError("the database cannot use a write-ahead log: " + path);
   }
   writer_->exec(kSchema);
+  upgradeSchema(*writer_);
   for (int i = 0; i < std::max(1, readers); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
   writes_ = std::make_unique<Writes>(1, [this](Writes::Batch& batch, int) { commitBatch(batch); });
 }
@@ -254,12 +311,12 @@ int SqliteStore::synchronousLevel() {
   return level;
 }
 
-RegisterResult SqliteStore::registerPlayer(const std::string& name, const std::string& nameKey,
+RegisterResult SqliteStore::registerPlayer(const std::string& name, const NameKeys& keys,
                                            const std::string& tokenHash) {
   RegisterResult r;
   write([&](Connection& c) {
     Use s(c, kInsertPlayer);
-    s->bind(1, name).bind(2, nameKey).bind(3, tokenHash);
+    s->bind(1, name).bind(2, keys.key).bind(3, tokenHash).bind(4, keys.shape);
     const int rc = s->run();
     if (rc == SQLITE_CONSTRAINT) r = {RegisterStatus::NameTaken, 0};
     else if (rc != SQLITE_DONE) fail(c.handle(), "register");
@@ -268,11 +325,11 @@ RegisterResult SqliteStore::registerPlayer(const std::string& name, const std::s
   return r;
 }
 
-RenameStatus SqliteStore::rename(std::int64_t id, const std::string& name, const std::string& nameKey) {
+RenameStatus SqliteStore::rename(std::int64_t id, const std::string& name, const NameKeys& keys) {
   RenameStatus r = RenameStatus::Ok;
   write([&](Connection& c) {
     Use s(c, kRename);
-    s->bind(1, id).bind(2, name).bind(3, nameKey);
+    s->bind(1, id).bind(2, name).bind(3, keys.key).bind(4, keys.shape);
     const int rc = s->run();
     if (rc == SQLITE_CONSTRAINT) r = RenameStatus::NameTaken;
     else if (rc != SQLITE_DONE) fail(c.handle(), "rename");
@@ -419,6 +476,18 @@ bool SqliteStore::healthy() {
     Reader reader(*this);
     Use s(*reader, "SELECT COUNT(*) FROM counters");
     return s->step();
+  } catch (const StoreError&) {
+    return false;
+  }
+}
+
+bool SqliteStore::probeWrite() {
+  try {
+    write([](Connection& c) {
+      c.exec("INSERT INTO health (id, checked_at) VALUES (1, unixepoch()) "
+             "ON CONFLICT (id) DO UPDATE SET checked_at = excluded.checked_at");
+    });
+    return true;
   } catch (const StoreError&) {
     return false;
   }

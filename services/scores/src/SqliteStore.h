@@ -24,14 +24,14 @@ class SqliteStore : public Store {
   explicit SqliteStore(const std::string& path, int readers = 4);
   ~SqliteStore() override;
 
-  RegisterResult registerPlayer(const std::string& name, const std::string& nameKey,
-                                const std::string& tokenHash) override;
-  RenameStatus rename(std::int64_t id, const std::string& name, const std::string& nameKey) override;
+  RegisterResult registerPlayer(const std::string& name, const NameKeys& keys, const std::string& tokenHash) override;
+  RenameStatus rename(std::int64_t id, const std::string& name, const NameKeys& keys) override;
   std::optional<PlayerRecord> player(std::int64_t id) override;
   PostResult postScore(std::int64_t id, const std::string& postId, int score) override;
   std::vector<Entry> top(int n) override;
   std::optional<Standing> standing(std::int64_t id, int neighbours) override;
   bool healthy() override;
+  bool probeWrite() override;
   const char* kind() const override { return "sqlite"; }
 
   // Stores `posts` from the calling thread alone, `batchSize` to a transaction, through the same

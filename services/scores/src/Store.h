@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "NameKeys.h"
+
 namespace scores {
 
 struct Entry {
@@ -68,10 +70,11 @@ struct StoreError : std::runtime_error {
 class Store {
  public:
   virtual ~Store() = default;
-  // `nameKey` is the name folded for the uniqueness check (see rules::nameKey).
-  virtual RegisterResult registerPlayer(const std::string& name, const std::string& nameKey,
+  // `keys` are the name's keys for the uniqueness checks (see rules::nameKeys); a clash on
+  // either is NameTaken.
+  virtual RegisterResult registerPlayer(const std::string& name, const NameKeys& keys,
                                         const std::string& tokenHash) = 0;
-  virtual RenameStatus rename(std::int64_t id, const std::string& name, const std::string& nameKey) = 0;
+  virtual RenameStatus rename(std::int64_t id, const std::string& name, const NameKeys& keys) = 0;
   virtual std::optional<PlayerRecord> player(std::int64_t id) = 0;
   // Idempotent per (player, postId). A score below the best is stored as a post but keeps the best.
   virtual PostResult postScore(std::int64_t id, const std::string& postId, int score) = 0;
@@ -80,6 +83,9 @@ class Store {
   virtual std::optional<Standing> standing(std::int64_t id, int neighbours) = 0;
   // Cheap round trip to the database, for the health endpoint.
   virtual bool healthy() = 0;
+  // Writes (and commits) one small heartbeat row: false when the database does not take writes
+  // (a full disk, a read-only file, a lock held too long), for the health endpoint.
+  virtual bool probeWrite() = 0;
   virtual const char* kind() const = 0;
 };
 

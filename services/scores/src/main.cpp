@@ -1,7 +1,6 @@
 // emberwing-scores: the leaderboard service of Emberwing.
-#include <httplib.h>
 #include <signal.h>
-#include <sys/socket.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <memory>
@@ -9,7 +8,9 @@
 
 #include "Api.h"
 #include "Config.h"
+#include "HttpServer.h"
 #include "JsonLog.h"
+#include "NameMigration.h"
 #include "PostgresStore.h"
 #include "SqliteStore.h"
 
@@ -21,8 +22,9 @@ std::unique_ptr<scores::Store> openStore(const scores::Config& c) {
   return std::make_unique<scores::SqliteStore>(t.location);
 }
 
-// SIGINT and SIGTERM stop the server cleanly: requests under way finish, then the process exits.
-std::thread stopOnSignal(httplib::Server& server, sigset_t signals) {
+// SIGINT and SIGTERM stop the server: it stops accepting, drops connections that wait for a
+// request, lets answers under way go out (a second and a half at most) and exits.
+std::thread stopOnSignal(scores::HttpServer& server, sigset_t signals) {
   return std::thread([&server, signals] {
     int sig = 0;
     sigwait(&signals, &sig);
@@ -30,6 +32,15 @@ std::thread stopOnSignal(httplib::Server& server, sigset_t signals) {
     scores::logLine({{"event", "stopping"}, {"signal", sig}});
     server.stop();
   });
+}
+
+// Every connection is a file descriptor: take all the ones the system allows this process.
+void raiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
 }  // namespace
@@ -53,41 +64,33 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before any thread starts: all inherit it
   signal(SIGPIPE, SIG_IGN);
+  raiseOpenFileLimit();
 
   std::unique_ptr<scores::Store> store;
   try {
     store = openStore(config);
+    scores::migrateNames(config.database);
   } catch (const std::exception& e) {
     scores::logLine({{"event", "startup_failed"}, {"message", e.what()}});
     std::fprintf(stderr, "emberwing-scores: %s\n", e.what());
     return 1;
   }
 
-  httplib::Server server;
   scores::Api api(*store, config);
-  api.install(server);
-  // The HTTP library listens with a backlog of 5, which drops connections when many clients
-  // arrive at once; the listening socket is captured here and its backlog raised after binding.
-  int listenSocket = -1;
-  server.set_socket_options([&listenSocket](int sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    listenSocket = sock;
-  });
-  int port = config.port;
-  const bool bound = port == 0 ? (port = server.bind_to_any_port(config.address)) > 0
-                               : server.bind_to_port(config.address, port);
-  if (!bound) {
-    scores::logLine({{"event", "startup_failed"}, {"message", "cannot listen"}, {"address", config.address}});
-    std::fprintf(stderr, "emberwing-scores: cannot listen on %s:%d\n", config.address.c_str(), config.port);
+  scores::HttpServer server(api, config);
+  std::string error;
+  const int port = server.listen(config.address, config.port, error);
+  if (port == 0) {
+    scores::logLine({{"event", "startup_failed"}, {"message", "cannot listen: " + error}, {"address", config.address}});
+    std::fprintf(stderr, "emberwing-scores: cannot listen on %s:%d: %s\n", config.address.c_str(), config.port,
+                 error.c_str());
     return 1;
   }
-  if (listenSocket >= 0) ::listen(listenSocket, SOMAXCONN);
   std::thread stopper = stopOnSignal(server, signals);
   scores::logLine({{"event", "listening"}, {"address", config.address}, {"port", port}, {"store", store->kind()}});
-  const bool clean = server.listen_after_bind();
+  server.run(config.threads);
   pthread_kill(stopper.native_handle(), SIGUSR1);
   stopper.join();
   scores::logLine({{"event", "stopped"}});
-  return clean ? 0 : 1;
+  return 0;
 }

@@ -1,7 +1,11 @@
 #include "ServiceHarness.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +89,23 @@ long long TestDatabase::count(const std::string& sql) {
   return n;
 }
 
+void TestDatabase::exec(const std::string& sql) {
+  if (backend_ == Backend::Postgres) {
+    pqxx::connection c(setting_);
+    pqxx::nontransaction tx(c);
+    tx.exec(sql);
+    return;
+  }
+  sqlite3* db = nullptr;
+  char* err = nullptr;
+  const bool ok = sqlite3_open(setting_.c_str(), &db) == SQLITE_OK && (sqlite3_busy_timeout(db, 5000), true) &&
+                  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) == SQLITE_OK;
+  const std::string message = err ? err : (db ? sqlite3_errmsg(db) : "cannot open");
+  sqlite3_free(err);
+  sqlite3_close(db);
+  if (!ok) throw std::runtime_error(message);
+}
+
 namespace {
 
 pid_t spawn(const std::vector<std::string>& args, int& outFd) {
@@ -164,7 +185,101 @@ int Service::stop() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int Service::stopWithin(double seconds) {
+  int status = -1;
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    pid_t done = 0;
+    while ((done = waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    if (done == 0) {
+      kill9();
+      return -2;
+    }
+    pid_ = -1;
+  }
+  if (reader_.joinable()) reader_.join();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 Service::~Service() { stop(); }
+
+RawConnection::RawConnection(int port, const std::string& from) {
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) return;
+  timeval fiveSeconds{5, 0};
+  setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &fiveSeconds, sizeof fiveSeconds);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(uint16_t(port));
+  inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
+  if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+      connect(fd_, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+RawConnection::~RawConnection() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool RawConnection::send(const std::string& bytes) {
+  size_t sent = 0;
+  while (fd_ >= 0 && sent < bytes.size()) {
+    const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += size_t(n);
+  }
+  return fd_ >= 0;
+}
+
+bool RawConnection::readable(int timeoutMs) {
+  pollfd p{fd_, POLLIN, 0};
+  return fd_ >= 0 && poll(&p, 1, timeoutMs) > 0;
+}
+
+std::string RawConnection::readUntilClosed(int timeoutMs, bool* closed) {
+  std::string out;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  if (closed) *closed = false;
+  char buf[65536];
+  while (std::chrono::steady_clock::now() < deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!readable(int(std::max<long>(1, left.count())))) continue;
+    const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) {
+      if (closed) *closed = true;
+      break;
+    }
+    out.append(buf, size_t(n));
+  }
+  return out;
+}
+
+std::string RawConnection::readResponse(int timeoutMs) {
+  std::string out;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  char buf[65536];
+  while (std::chrono::steady_clock::now() < deadline) {
+    const size_t end = out.find("\r\n\r\n");
+    if (end != std::string::npos) {
+      const size_t at = out.find("Content-Length: ");
+      const size_t length = at == std::string::npos ? 0 : std::stoul(out.substr(at + 16));
+      if (out.size() >= end + 4 + length) return out;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!readable(int(std::max<long>(1, left.count())))) continue;
+    const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    out.append(buf, size_t(n));
+  }
+  return out;
+}
 
 std::vector<std::string> Service::logLines() const {
   std::lock_guard lock(mutex_);

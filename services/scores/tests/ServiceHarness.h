@@ -28,6 +28,7 @@ class TestDatabase {
   const std::string& why() const { return why_; }
   const std::string& setting() const { return setting_; }  // the --database value
   long long count(const std::string& sql);                 // a SELECT COUNT(*) ... against it
+  void exec(const std::string& sql);                       // any statement; throws when it fails
 
  private:
   Backend backend_;
@@ -45,6 +46,9 @@ class Service {
   void kill9();
   // Stops with SIGTERM; the exit code.
   int stop();
+  // Stops with SIGTERM and waits at most `seconds`: the exit code, or -2 when it was still
+  // running then (it is killed).
+  int stopWithin(double seconds);
   std::vector<std::string> logLines() const;
   std::unique_ptr<httplib::Client> client() const;
 
@@ -57,6 +61,28 @@ class Service {
   std::condition_variable changed_;
   std::vector<std::string> lines_;
   bool ended_ = false;
+};
+
+// A raw TCP connection to the service, for clients that misbehave on purpose. `from` is the
+// local address to connect from (any of 127.0.0.0/8), so a test can play several clients.
+class RawConnection {
+ public:
+  explicit RawConnection(int port, const std::string& from = "127.0.0.1");
+  ~RawConnection();
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  bool connected() const { return fd_ >= 0; }
+  // False once the peer has closed or reset the connection (or 5 s pass without progress).
+  bool send(const std::string& bytes);
+  // True when something (data or the end) waits to be read within `timeoutMs`.
+  bool readable(int timeoutMs);
+  // Reads until the peer closes, or `timeoutMs` pass; what arrived. `closed` tells which.
+  std::string readUntilClosed(int timeoutMs, bool* closed = nullptr);
+  // Reads until a whole HTTP response with a Content-Length has arrived, or `timeoutMs` pass.
+  std::string readResponse(int timeoutMs);
+
+ private:
+  int fd_ = -1;
 };
 
 // Runs the service binary with these arguments to completion; its exit code and its output.

@@ -10,7 +10,7 @@
 #include "platform/kit/FlightStick.h"
 #include "platform/kit/WeaponController.h"
 #include "platform/touch/TouchControls.h"
-#include "scenes/arena/DragonHands.h"
+#include "flight/DragonHands.h"
 
 namespace emberwing {
 

@@ -16,10 +16,10 @@
 #include "platform/path/PathMover.h"
 #include "platform/touch/TouchControls.h"
 #include "race/oppoenemy.h"
-#include "scenes/arena/DragonHands.h"
+#include "flight/DragonHands.h"
 #include "course/CourseInfo.h"
 #include "scenes/common/GameplayUi.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing {
@@ -141,13 +141,12 @@ void Autopilot::steer(FlightSystem& flight, const Vec3& target) {
   handOver(platform::stickToward(flight.object().transform(), feelOf(flight), target));
 }
 
-// Lays a stick on the player's controls: the device tilt, and both virtual axes, which act on the
-// roll rate ("Vertical" mirrored), pushed together.
+// Lays a stick on the player's controls: the device tilt and the two virtual axes.
 void Autopilot::handOver(const platform::Stick& stick) {
   if (ew::Input* input = ew::Input::of(engine_)) input->setAcceleration(platform::tiltAcceleration(stick));
   if (auto* touch = platform::TouchControls::of(engine_)) {
     touch->setAxis("Horizontal", stick.roll);
-    touch->setAxis("Vertical", -stick.roll);
+    touch->setAxis("Vertical", stick.mirrorRoll);
   }
 }
 

@@ -7,7 +7,7 @@
 #include "engine/ui/HoldButton.h"
 #include "platform/touch/TouchControls.h"
 #include "scenes/common/GameplayUi.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

@@ -153,6 +153,7 @@ void Engine::resumeRoutine(RoutineSlot& slot) {
   switch (p.wait) {
     case Routine::Wait::None:
     case Routine::Wait::NextFrame: ready = true; break;
+    case Routine::Wait::Frames: ready = --p.framesLeft <= 0; break;
     case Routine::Wait::Seconds:
       p.secondsLeft -= time_.deltaTime;
       ready = p.secondsLeft <= float(kTimeTolerance);

@@ -2,8 +2,8 @@
 // Frame routines: C++20 coroutines owned by a component.
 //
 //   Routine Blink::flash() {
-//     for (int i = 0; i < 16; ++i) co_await nextFrame();   // counts frames, also at time scale 0
-//     co_await waitSeconds(2.f);                           // counts scaled game time
+//     co_await waitFrames(16);    // counts frames, also at time scale 0
+//     co_await waitSeconds(2.f);  // counts scaled game time
 //   }
 //   startRoutine(flash());
 //
@@ -18,11 +18,12 @@ namespace ew {
 
 class Routine {
  public:
-  enum class Wait { None, NextFrame, Seconds, Until };
+  enum class Wait { None, NextFrame, Frames, Seconds, Until };
 
   struct promise_type {
     Wait wait = Wait::None;
     float secondsLeft = 0.f;
+    int framesLeft = 0;
     long long suspendedFrame = 0;
     std::function<bool()> until;
 
@@ -66,12 +67,14 @@ struct WaitAwaiter {
   Routine::Wait kind;
   float seconds = 0.f;
   std::function<bool()> until;
+  int frames = 0;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) noexcept {
     auto& p = h.promise();
     p.wait = kind;
     p.secondsLeft = seconds;
     p.until = std::move(until);
+    p.framesLeft = frames;
     p.suspendedFrame = -1;  // stamped by the scheduler
   }
   void await_resume() const noexcept {}
@@ -79,6 +82,12 @@ struct WaitAwaiter {
 
 // Resumes in the next frame, whatever the time scale.
 inline WaitAwaiter nextFrame() { return {Routine::Wait::NextFrame, 0.f, {}}; }
+// Resumes `frames` frames later, whatever the time scale; 1 or less means the next frame. For the
+// routines that wait a number of frames rather than game time (frames pass while the game is
+// paused).
+inline WaitAwaiter waitFrames(int frames) {
+  return frames > 1 ? WaitAwaiter{Routine::Wait::Frames, 0.f, {}, frames} : nextFrame();
+}
 // Resumes once `seconds` of scaled game time have passed; 0 means the next frame.
 inline WaitAwaiter waitSeconds(float seconds) {
   return seconds > 0.f ? WaitAwaiter{Routine::Wait::Seconds, seconds, {}} : nextFrame();

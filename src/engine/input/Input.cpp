@@ -36,6 +36,7 @@ void Input::beginFrame() {
 
 void Input::rollFrame() {
   down_.reset();
+  typed_.clear();
   up_.reset();
   buttonsDown_.reset();
   std::erase_if(touches_, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
@@ -43,6 +44,24 @@ void Input::rollFrame() {
   auto late = std::move(endNextFrame_);
   endNextFrame_.clear();
   for (int id : late) touchUp(id);
+}
+
+void Input::startTextEntry() {
+  if (textEntry_) return;
+  textEntry_ = true;
+  if (sdl_) SDL_StartTextInput();
+}
+
+void Input::stopTextEntry() {
+  if (!textEntry_) return;
+  textEntry_ = false;
+  if (sdl_) SDL_StopTextInput();
+}
+
+void Input::injectText(std::string utf8) {
+  Injected e{Injected::Kind::Text, 0, {}, 0.f, false, {}};
+  e.text = std::move(utf8);
+  injected_.push_back(std::move(e));
 }
 
 void Input::applyInjected() {
@@ -57,6 +76,7 @@ void Input::applyInjected() {
         break;
       case Injected::Kind::Button: setButton(e.code, e.down); break;
       case Injected::Kind::Quit: quit_ = true; break;
+      case Injected::Kind::Text: typed_ += e.text; break;
     }
   }
 }
@@ -154,11 +174,11 @@ void Input::setScreenSize(Vec2 s) {
 
 // --- injection --------------------------------------------------------------------------------
 
-void Input::injectKey(Key k, bool down) { injected_.push_back({Injected::Kind::Key, int(k), {}, 0.f, down}); }
-void Input::injectTouch(int id, Vec2 pos, bool down) { injected_.push_back({Injected::Kind::Touch, id, pos, 0.f, down}); }
-void Input::injectControllerAxis(int axis, float v) { injected_.push_back({Injected::Kind::Axis, axis, {}, v, false}); }
-void Input::injectControllerButton(int b, bool down) { injected_.push_back({Injected::Kind::Button, b, {}, 0.f, down}); }
-void Input::injectQuit() { injected_.push_back({Injected::Kind::Quit, 0, {}, 0.f, true}); }
+void Input::injectKey(Key k, bool down) { injected_.push_back({Injected::Kind::Key, int(k), {}, 0.f, down, {}}); }
+void Input::injectTouch(int id, Vec2 pos, bool down) { injected_.push_back({Injected::Kind::Touch, id, pos, 0.f, down, {}}); }
+void Input::injectControllerAxis(int axis, float v) { injected_.push_back({Injected::Kind::Axis, axis, {}, v, false, {}}); }
+void Input::injectControllerButton(int b, bool down) { injected_.push_back({Injected::Kind::Button, b, {}, 0.f, down, {}}); }
+void Input::injectQuit() { injected_.push_back({Injected::Kind::Quit, 0, {}, 0.f, true, {}}); }
 
 int Input::addFrameHook(std::function<void()> fn) {
   hooks_.emplace_back(++lastHook_, std::move(fn));
@@ -184,6 +204,8 @@ void Input::useSdlEvents(bool on) {
     for (uint32_t sub : {uint32_t(SDL_INIT_GAMECONTROLLER), uint32_t(SDL_INIT_SENSOR)})
       if (SDL_InitSubSystem(sub) == 0) sdlDevices_ |= sub;
     openDevices();
+    // Text arrives only while a field asks for it (a phone would otherwise keep its keyboard up).
+    if (textEntry_) SDL_StartTextInput(); else SDL_StopTextInput();
   } else {
     closeDevices();
     if (sdlDevices_) SDL_QuitSubSystem(sdlDevices_);
@@ -241,6 +263,9 @@ void Input::handleSdl(const SDL_Event& e) {
       if (!e.key.repeat)
         if (auto k = keyFromScancode(e.key.keysym.scancode)) setKey(*k, e.type == SDL_KEYDOWN);
       if (listener_) listener_(e);
+      break;
+    case SDL_TEXTINPUT:
+      if (textEntry_) typed_ += e.text.text;
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

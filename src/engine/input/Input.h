@@ -58,6 +58,14 @@ class Input : public System {
 
   // --- touches: those down this frame, plus those that ended this frame (phase Ended)
   const std::vector<Touch>& touches() const { return touches_; }
+
+  // --- text entry
+  // Text typed this frame (UTF-8), as the keyboard layout or input method composed it.
+  const std::string& typedText() const { return typed_; }
+  // Asks the platform for text (on a phone: its on-screen keyboard) until stopTextEntry().
+  void startTextEntry();
+  void stopTextEntry();
+  bool textEntryActive() const { return textEntry_; }
   const Touch* touch(int id) const;
 
   // --- device acceleration, in g
@@ -88,6 +96,7 @@ class Input : public System {
   void injectControllerAxis(int axis, float value);
   void injectControllerButton(int b, bool down);
   void injectQuit();
+  void injectText(std::string utf8);
   void setAcceleration(const Vec3& g) { accelOverride_ = g; hasAccelOverride_ = true; }
   void clearAccelerationOverride() { hasAccelOverride_ = false; }
   bool accelerationOverridden() const { return hasAccelOverride_; }
@@ -105,11 +114,12 @@ class Input : public System {
 
  private:
   struct Injected {
-    enum class Kind { Key, Touch, Axis, Button, Quit } kind;
+    enum class Kind { Key, Touch, Axis, Button, Quit, Text } kind;
     int code = 0;
     Vec2 pos{0.f};
     float value = 0.f;
     bool down = false;
+    std::string text;
   };
   static bool valid(Key k) { return int(k) >= 0 && int(k) < kKeyCount; }
   void rollFrame();
@@ -130,6 +140,8 @@ class Input : public System {
   Engine* engine_;
   std::bitset<kKeyCount> held_, down_, up_;
   std::vector<Touch> touches_;
+  std::string typed_;
+  bool textEntry_ = false;
   std::vector<int> endNextFrame_;  // touches that began and ended within one frame
   std::vector<std::pair<SDL_FingerID, int>> fingers_;  // SDL finger -> touch id
   std::vector<Injected> injected_;

@@ -12,7 +12,7 @@ namespace {
 constexpr std::array<std::string_view, kKeyCount> kNames = {
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W",
     "X", "Y", "Z", "Num0", "Num1", "Num2", "Num3", "Num4", "Num5", "Num6", "Num7", "Num8", "Num9", "Up", "Down",
-    "Left", "Right", "Space", "Return", "Escape", "Tab", "Backspace", "LeftShift", "RightShift", "LeftCtrl",
+    "Left", "Right", "Space", "Return", "Escape", "Tab", "Backspace", "Delete", "Home", "End", "LeftShift", "RightShift", "LeftCtrl",
     "RightCtrl", "LeftAlt", "RightAlt", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
 
 bool sameText(std::string_view a, std::string_view b) {
@@ -52,6 +52,9 @@ std::optional<Key> keyFromScancode(int sc) {
     case SDL_SCANCODE_AC_BACK: return Key::Escape;  // the Android back button
     case SDL_SCANCODE_TAB: return Key::Tab;
     case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_DELETE: return Key::Delete;
+    case SDL_SCANCODE_HOME: return Key::Home;
+    case SDL_SCANCODE_END: return Key::End;
     case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
     case SDL_SCANCODE_RSHIFT: return Key::RightShift;
     case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;

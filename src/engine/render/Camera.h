@@ -2,7 +2,7 @@
 // A camera at its object's transform, looking along its +z (left-handed, y up). The renderer
 // draws every live camera in order of depth, lowest first.
 #include "engine/core/Component.h"
-#include "engine/ui/DrawList.h"
+#include "engine/render/DrawList.h"
 
 namespace ew {
 

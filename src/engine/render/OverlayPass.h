@@ -4,7 +4,7 @@
 
 #include "engine/render/GlProgram.h"
 #include "engine/render/TextRenderer.h"
-#include "engine/ui/DrawList.h"
+#include "engine/render/DrawList.h"
 
 namespace ew {
 

@@ -22,7 +22,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SkyPass.h"
 #include "engine/render/TextRenderer.h"
-#include "engine/ui/Font.h"
+#include "engine/render/Font.h"
 #include "engine/window/Window.h"
 
 namespace ew {

@@ -8,7 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderQueue.h"
-#include "engine/ui/DrawList.h"
+#include "engine/render/DrawList.h"
 
 union SDL_Event;
 

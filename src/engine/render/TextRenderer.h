@@ -1,14 +1,14 @@
 #pragma once
 // Text for the 2D layer: lays strings out as quads textured from a glyph atlas, which the renderer
-// draws like image rects. This one class is where the renderer's text comes from. It either uses
-// the UI's shared Font (so drawn text matches what widgets measure), or bakes a TrueType file
-// itself into CPU atlases, one per size band, made on first use.
+// draws like image rects. This one class is where the renderer's text comes from: it lays out
+// with the UI's shared Font (so drawn text matches what widgets measure) or with a font of its
+// own loaded from a file, and keeps an RGBA copy of that font's atlas for the GPU.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/render/Texture.h"
-#include "engine/ui/DrawList.h"
+#include "engine/render/DrawList.h"
 
 namespace ew {
 

@@ -103,6 +103,12 @@ void InputRecorder::sampleInput() {
     e.key = Key(k);
     add(std::move(e));
   }
+  if (!in->typedText().empty()) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::Text;
+    e.name = in->typedText();
+    add(std::move(e));
+  }
   const Vec3 a = in->acceleration();
   if (haveAccel_ && a == lastAccel_) return;
   haveAccel_ = true;

@@ -21,7 +21,7 @@ constexpr EventName kEvents[] = {
     {"click", InputEvent::Kind::Click}, {"press", InputEvent::Kind::Press}, {"release", InputEvent::Kind::Release},
     {"axis", InputEvent::Kind::Axis},   {"hold", InputEvent::Kind::Hold},   {"unhold", InputEvent::Kind::Unhold},
     {"tap", InputEvent::Kind::Tap},     {"key", InputEvent::Kind::Key},     {"accel", InputEvent::Kind::Accel},
-    {"touch", InputEvent::Kind::Touch}};
+    {"touch", InputEvent::Kind::Touch}, {"text", InputEvent::Kind::Text}};
 
 std::string_view wordOf(InputEvent::Kind k) {
   for (const EventName& e : kEvents)
@@ -61,6 +61,40 @@ bool readFrame(std::string_view w, int64_t& out) {
   return ec == std::errc() && end == w.data() + w.size() && out >= 0;
 }
 
+// Typed text is written with '%', spaces, '#' and control characters as %XX, so any text survives
+// a recording and its replay; hand-written text may use plain words.
+std::string escapeText(std::string_view t) {
+  std::string out;
+  for (char c : t) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= ' ' || c == '%' || c == '#' || u == 0x7F) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", unsigned(u));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool unescapeText(std::string_view t, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != '%') {
+      out += t[i];
+      continue;
+    }
+    unsigned v = 0;
+    if (i + 2 >= t.size()) return false;
+    auto [end, ec] = std::from_chars(t.data() + i + 1, t.data() + i + 3, v, 16);
+    if (ec != std::errc() || end != t.data() + i + 3) return false;
+    out += char(v);
+    i += 2;
+  }
+  return true;
+}
+
 std::string quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
 
 // Fills `e` from the words after the frame; returns "" or what is wrong.
@@ -89,6 +123,10 @@ std::string parseEvent(const std::vector<std::string_view>& w, InputEvent& e) {
       e.key = *k;
       return {};
     }
+    case InputEvent::Kind::Text:
+      if (args < 1) return "missing argument for 'text'";
+      if (!unescapeText(join(w, 2, w.size()), e.name)) return "bad %-escape in 'text'";
+      return {};
     case InputEvent::Kind::Axis:
       if (args < 2) return "missing argument for 'axis'";
       if (!readFloat(w.back(), e.value.x)) return "bad number " + quoted(w.back());
@@ -157,6 +195,7 @@ std::string InputScript::format(const InputEvent& e) {
     case InputEvent::Kind::Key: return s + " " + std::string(keyName(e.key));
     case InputEvent::Kind::Accel: return s + " " + number(e.value.x) + " " + number(e.value.y) + " " + number(e.value.z);
     case InputEvent::Kind::Touch: return s + " " + number(e.value.x) + " " + number(e.value.y);
+    case InputEvent::Kind::Text: return s + " " + escapeText(e.name);
     default: return s + " " + e.name;
   }
 }

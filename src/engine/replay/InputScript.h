@@ -8,6 +8,7 @@
 //                          goes up in the next frame
 //   90 accel X Y Z         set the device acceleration in g (it stays until changed)
 //  100 touch X Y           touch a screen point in pixels: down this frame, up in the next
+//  110 text WORDS          type WORDS (UTF-8) into the field that takes text, as a keyboard would
 // Frames are Engine::time().frameCount (the first frame is 1) and never go backwards. Names are
 // the rest of the line (axis: all but the last word), so they may contain spaces.
 #include <cstdint>
@@ -22,10 +23,10 @@
 namespace ew {
 
 struct InputEvent {
-  enum class Kind { Click, Press, Release, Axis, Hold, Unhold, Tap, Key, Accel, Touch };
+  enum class Kind { Click, Press, Release, Axis, Hold, Unhold, Tap, Key, Accel, Touch, Text };
   int64_t frame = 0;
   Kind kind = Kind::Click;
-  std::string name;   // button object, axis or virtual button
+  std::string name;   // button object, axis or virtual button; text: what is typed
   Vec3 value{0.f};    // axis: x; accel: x y z; touch: x y
   ew::Key key = ew::Key::A;
   int line = 0;  // the script line it was read from (0: recorded), for messages

@@ -87,10 +87,13 @@ void InputScriptPlayer::apply(const InputEvent& e) {
       return;
     case K::Key:
     case K::Accel:
-    case K::Touch: break;
+    case K::Touch:
+    case K::Text: break;
   }
   if (!in) return;
-  if (e.kind == K::Key) {
+  if (e.kind == K::Text) {
+    in->injectText(e.name);
+  } else if (e.kind == K::Key) {
     in->injectKey(e.key, true);
     pendingUps_.push_back({true, e.key, {}});
   } else if (e.kind == K::Accel) {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
-#include "engine/ui/DrawList.h"
+#include "engine/render/DrawList.h"
 
 namespace ew {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/ui/DrawList.h"
+#include "engine/render/DrawList.h"
 #include "engine/ui/Widget.h"
 
 namespace ew {

@@ -15,7 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
-#include "engine/ui/DrawList.h"
+#include "engine/render/DrawList.h"
 
 namespace ew {
 

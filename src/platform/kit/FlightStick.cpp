@@ -33,6 +33,7 @@ Stick stickToward(const ew::Transform& craft, const FlightFeel& feel, const ew::
   s.tiltX = std::clamp(rateInput(feel.yaw, yawWanted, feel.speedYaw), -kMaxTilt, kMaxTilt);
   s.tiltY = std::clamp(rateInput(feel.pitch, pitchWanted, feel.speedPitch), -kMaxTilt, kMaxTilt);
   s.roll = std::clamp(rateInput(feel.roll, rollWanted, feel.speedRoll), -1.f, 1.f);
+  s.mirrorRoll = -s.roll;
   return s;
 }
 

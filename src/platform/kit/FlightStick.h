@@ -1,6 +1,7 @@
 #pragma once
-// Stick work for a pilot of the kit's flight model: what a hand does with the tilt and the roll
-// axis to point a craft's nose at a point while keeping its wings level.
+// The one contract between any pilot (the player's input, the autopilot, the arena's AI) and the
+// flight model: a Stick, what a hand does with the tilt and the two roll axes in one frame, and
+// the stick work that points a craft's nose at a point while keeping its wings level.
 //
 // The flight model turns and pitches by rates (degrees per fixed step) that ease toward
 // tilt x gain, and rolls by a rate that eases toward axis x gain; FlightFeel is what the hand
@@ -15,10 +16,14 @@ struct FlightFeel {
   float speedYaw = 1.f, speedPitch = 1.f, speedRoll = 1.f;   // gains
 };
 
+// The player's hands have two roll axes, the virtual axes "Horizontal" (roll) and "Vertical"
+// (mirrorRoll, read the other way round); a pilot with one roll hand pushes them together,
+// mirrorRoll = -roll.
 struct Stick {
-  float tiltX = 0.f;  // device tilt, g: + turns right
-  float tiltY = 0.f;  // device tilt, g: + lowers the nose
-  float roll = 0.f;   // roll axis, -1..1
+  float tiltX = 0.f;       // device tilt, g: + turns right
+  float tiltY = 0.f;       // device tilt, g: + lowers the nose
+  float roll = 0.f;        // roll axis ("Horizontal"), -1..1
+  float mirrorRoll = 0.f;  // second roll axis ("Vertical"), -1..1, rolls for -mirrorRoll
 };
 
 inline constexpr float kMaxTilt = 0.9f;  // g; a hand does not tilt further

@@ -16,12 +16,12 @@
 #include "platform/kit/WeaponController.h"
 #include "platform/kit/WeaponLauncher.h"
 #include "scenes/arena/ArenaArt.h"
-#include "scenes/arena/DragonHands.h"
+#include "flight/DragonHands.h"
 #include "scenes/common/DragonBody.h"
 #include "presentation/DragonModel.h"
 #include "scenes/common/PlayerDragon.h"
 #include "presentation/HitSpark.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
@@ -125,7 +125,7 @@ void wireAiHands(platform::AutopilotDriver& driver, FlightSystem& flight, platfo
   driver.Hands = [f = ew::ref(flight), w = ew::ref(weapons)](const platform::PilotOrders& o) {
     FlightSystem* fs = f.get();
     if (!fs) return;
-    steerFlight(*fs, platform::stickToward(fs->object().transform(), feelOf(*fs), o.aim));
+    fs->steer(platform::stickToward(fs->object().transform(), feelOf(*fs), o.aim));
     platform::WeaponController* wc = w.get();
     if (!wc) return;
     wc->CurrentWeapon = wantedWeapon(*wc, o.longRange);

@@ -22,8 +22,8 @@
 #include "platform/kit/WeaponController.h"
 #include "scenes/arena/ArenaArt.h"
 #include "scenes/arena/ArenaDragons.h"
-#include "scenes/arena/ArenaWaves.h"
-#include "scenes/arena/EnemyMarkers.h"
+#include "arena/ArenaWaves.h"
+#include "hud/EnemyMarkers.h"
 #include "scenes/common/GameplayUi.h"
 #include "state/GameState.h"
 
@@ -152,7 +152,7 @@ GameUI& buildHud(ew::Scene& scene, GameManager& game, ew::SceneObject& player) {
 }
 
 int chosenDragon() {
-  const int n = state::GuiManager::dragon;
+  const int n = gameState.GuiManager.dragon;
   if (n >= 1 && n <= 4) return n;
   ew::log("Arena: no dragon chosen, flying dragon 1");
   return 1;

@@ -29,8 +29,8 @@ void buildCarSelectionScene(ew::Scene& s) {
 
   ew::SceneObject& ui = canvas(s);
   title(ui, "YOUR RIDE", {0.5f, 0.f}, {0.f, kTitleY}, 60.f);
-  button(ui, "PrevVehicle", "<", {0.f, 0.5f}, {110.f, -40.f}, {100.f, 120.f}, kGold, 56.f).bind(&picker, &CarSelectionManager::previousv);
-  button(ui, "NextVehicle", ">", {1.f, 0.5f}, {-110.f, -40.f}, {100.f, 120.f}, kGold, 56.f).bind(&picker, &CarSelectionManager::nextv);
+  button(ui, "PrevVehicle", "<", {0.f, 0.5f}, {110.f, -40.f}, {100.f, 120.f}, theme::kGold, 56.f).bind(&picker, &CarSelectionManager::previousv);
+  button(ui, "NextVehicle", ">", {1.f, 0.5f}, {-110.f, -40.f}, {100.f, 120.f}, theme::kGold, 56.f).bind(&picker, &CarSelectionManager::nextv);
 
   plate(ui, "PaintPlate", {0.5f, 1.f}, {0.f, kBottomRowY - 100.f}, {10 * 62.f + 30.f, 2 * 62.f + 20.f});
   for (int i = 0; i < changetexture::kPaints; ++i) {
@@ -39,8 +39,8 @@ void buildCarSelectionScene(ew::Scene& s) {
     swatch.texture = vehiclePaints()[size_t(i)];
     swatch.bind(&paint, changetexture::operations()[size_t(i)]);
   }
-  button(ui, "SelectButton", "SELECT", {1.f, 1.f}, {-150.f, kBottomRowY}, {240.f, 64.f}, kEmber, 32.f).bind(&picker, &CarSelectionManager::CarslectionBtn);
-  auto& back = button(ui, "SelectionBack", "BACK", {0.f, 1.f}, {150.f, kBottomRowY}, {200.f, 64.f}, kStone);
+  button(ui, "SelectButton", "SELECT", {1.f, 1.f}, {-150.f, kBottomRowY}, {240.f, 64.f}, theme::kEmber, 32.f).bind(&picker, &CarSelectionManager::CarslectionBtn);
+  auto& back = button(ui, "SelectionBack", "BACK", {0.f, 1.f}, {150.f, kBottomRowY}, {200.f, 64.f}, theme::kStone);
   back.bind(&picker, &CarSelectionManager::SelectionBack);
   picker.object().add<ew::BackKey>().back = ew::ref(back);
   ui.addChild("Focus").add<ew::FocusNavigator>().stretch();

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "hud/EscapeKey.h"
+#include "theme/Theme.h"
 
 namespace emberwing {
 
@@ -14,9 +15,6 @@ namespace {
 
 constexpr Vec4 kShade{0.02f, 0.02f, 0.04f, 0.55f};
 constexpr Vec4 kCard{0.10f, 0.07f, 0.09f, 0.94f};
-constexpr Vec4 kEmber{1.f, 0.55f, 0.15f, 0.95f};
-constexpr Vec4 kStone{0.78f, 0.74f, 0.70f, 0.95f};
-constexpr Vec4 kGold{1.f, 0.84f, 0.3f, 1.f};
 constexpr Vec2 kCardSize{720.f, 500.f};
 
 ew::Text& text(ew::SceneObject& parent, const char* name, float y, const std::string& s, float size, Vec4 color = Vec4(1.f)) {
@@ -70,19 +68,19 @@ ew::SceneObject& panel(ew::SceneObject& canvas, const char* name, const char* ti
 
 // Restart and home, the two ways out every panel offers, with one more button before them.
 void exits(ew::SceneObject& card, GameplayUi& ui, const char* restartName, const char* homeName, float x0) {
-  ui.commands.push_back({&button(card, restartName, {x0, -40.f}, "RESTART", kStone), "restart"});
-  ui.commands.push_back({&button(card, homeName, {x0 + 230.f, -40.f}, "HOME", kStone), "home"});
+  ui.commands.push_back({&button(card, restartName, {x0, -40.f}, "RESTART", theme::kStone), "restart"});
+  ui.commands.push_back({&button(card, homeName, {x0 + 230.f, -40.f}, "HOME", theme::kStone), "home"});
 }
 
 void buildPause(ew::SceneObject& canvas, GameplayUi& ui) {
-  ew::SceneObject& card = panel(canvas, kPausePanel, "PAUSED", kEmber, ui.pausePanel);
-  text(card, "Hint", 150.f, "The race waits for you", 28.f, kStone);
-  ui.commands.push_back({&button(card, kPauseResume, {0.f, -170.f}, "RESUME", kEmber, {300.f, 90.f}), "resume"});
+  ew::SceneObject& card = panel(canvas, kPausePanel, "PAUSED", theme::kEmber, ui.pausePanel);
+  text(card, "Hint", 150.f, "The race waits for you", 28.f, theme::kStone);
+  ui.commands.push_back({&button(card, kPauseResume, {0.f, -170.f}, "RESUME", theme::kEmber, {300.f, 90.f}), "resume"});
   exits(card, ui, kPauseRestart, kPauseHome, -115.f);
 }
 
 void buildHelp(ew::SceneObject& canvas, GameplayUi& ui) {
-  ew::SceneObject& card = panel(canvas, kHelpPanel, "HOW TO FLY", kEmber, ui.helpPanel);
+  ew::SceneObject& card = panel(canvas, kHelpPanel, "HOW TO FLY", theme::kEmber, ui.helpPanel);
   const char* lines[] = {
       "Tilt the device to turn and to climb or dive",
       "Stick: roll the wings level    SPEED: hold to climb the speed bands",
@@ -95,24 +93,24 @@ void buildHelp(ew::SceneObject& canvas, GameplayUi& ui) {
     text(card, "Line", y, l, 24.f);
     y += 44.f;
   }
-  ui.commands.push_back({&button(card, kHelpResume, {0.f, -40.f}, "RESUME", kEmber, {300.f, 80.f}), "resumehelp"});
+  ui.commands.push_back({&button(card, kHelpResume, {0.f, -40.f}, "RESUME", theme::kEmber, {300.f, 80.f}), "resumehelp"});
 }
 
 void buildCompleted(ew::SceneObject& canvas, GameplayUi& ui) {
-  ew::SceneObject& card = panel(canvas, kCompletedPanel, "LEVEL COMPLETE", kGold, ui.completedPanel);
-  text(card, "CoinsLabel", 125.f, "COINS WON", 26.f, kStone);
-  ui.coinsWon = &text(card, "CoinsWon", 165.f, "+0", 56.f, kGold);
+  ew::SceneObject& card = panel(canvas, kCompletedPanel, "LEVEL COMPLETE", theme::kGold, ui.completedPanel);
+  text(card, "CoinsLabel", 125.f, "COINS WON", 26.f, theme::kStone);
+  ui.coinsWon = &text(card, "CoinsWon", 165.f, "+0", 56.f, theme::kGold);
   ui.coinsWon->bold = true;
-  text(card, "BalanceLabel", 265.f, "NEW BALANCE", 26.f, kStone);
+  text(card, "BalanceLabel", 265.f, "NEW BALANCE", 26.f, theme::kStone);
   ui.newBalance = &text(card, "NewBalance", 305.f, "0", 40.f);
-  ui.commands.push_back({&button(card, kCompletedNext, {-230.f, -40.f}, "NEXT", kGold), "next"});
+  ui.commands.push_back({&button(card, kCompletedNext, {-230.f, -40.f}, "NEXT", theme::kGold), "next"});
   exits(card, ui, kCompletedRestart, kCompletedHome, 0.f);
 }
 
 void buildFailed(ew::SceneObject& canvas, GameplayUi& ui) {
-  ew::SceneObject& card = panel(canvas, kFailedPanel, "LEVEL FAILED", {0.95f, 0.3f, 0.25f, 1.f}, ui.failedPanel);
-  text(card, "Hint", 150.f, "The course got the better of you this time", 28.f, kStone);
-  ew::Button& cont = button(card, kFailedContinue, {0.f, -170.f}, "CONTINUE", kEmber, {300.f, 90.f});
+  ew::SceneObject& card = panel(canvas, kFailedPanel, "LEVEL FAILED", theme::withAlpha(theme::kRed, 1.f), ui.failedPanel);
+  text(card, "Hint", 150.f, "The course got the better of you this time", 28.f, theme::kStone);
+  ew::Button& cont = button(card, kFailedContinue, {0.f, -170.f}, "CONTINUE", theme::kEmber, {300.f, 90.f});
   // Play goes on with the health the failure restored.
   ew::SceneObject* failed = ui.failedPanel;
   cont.onClick = [failed] { failed->setActive(false); };
@@ -121,31 +119,26 @@ void buildFailed(ew::SceneObject& canvas, GameplayUi& ui) {
   exits(card, ui, kFailedRestart, kFailedHome, -115.f);
 }
 
+// A small pale button in the top-right corner of the play, `x` from the right edge.
+ew::Button& cornerButton(ew::SceneObject& panel, const char* name, const char* caption, float x) {
+  auto& b = panel.addChild(name).add<ew::Button>();
+  b.anchorAt({1.f, 0.f});
+  b.anchoredPosition = {x, 24.f};
+  b.size = {80.f, 60.f};
+  b.color = {0.9f, 0.9f, 0.9f, 0.6f};
+  b.label = caption;
+  b.labelFontSize = 30.f;
+  b.labelBold = true;
+  return b;
+}
+
 }  // namespace
 
 void buildPlayButtons(ew::SceneObject& gamePlayPanel, GameplayUi& ui) {
-  ew::SceneObject& pause = gamePlayPanel.addChild(kPauseButton);
-  auto& p = pause.add<ew::Button>();
-  p.anchorAt({1.f, 0.f});
-  p.anchoredPosition = {-160.f, 24.f};
-  p.size = {80.f, 60.f};
-  p.color = {0.9f, 0.9f, 0.9f, 0.6f};
-  p.label = "II";
-  p.labelFontSize = 30.f;
-  p.labelBold = true;
-  pause.add<EscapeKey>();
-  ui.commands.push_back({&p, "pause"});
-
-  ew::SceneObject& help = gamePlayPanel.addChild(kHelpButton);
-  auto& h = help.add<ew::Button>();
-  h.anchorAt({1.f, 0.f});
-  h.anchoredPosition = {-260.f, 24.f};
-  h.size = {80.f, 60.f};
-  h.color = {0.9f, 0.9f, 0.9f, 0.6f};
-  h.label = "?";
-  h.labelFontSize = 30.f;
-  h.labelBold = true;
-  ui.commands.push_back({&h, "help"});
+  ew::Button& pause = cornerButton(gamePlayPanel, kPauseButton, "II", -160.f);
+  pause.object().add<EscapeKey>();
+  ui.commands.push_back({&pause, "pause"});
+  ui.commands.push_back({&cornerButton(gamePlayPanel, kHelpButton, "?", -260.f), "help"});
 }
 
 void buildGameplayPanels(ew::SceneObject& canvas, GameplayUi& ui) {

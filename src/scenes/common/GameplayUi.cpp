@@ -14,6 +14,7 @@
 #include "platform/touch/TouchControls.h"
 #include "scenes/common/GameplayPanels.h"
 #include "hud/TouchControlsShow.h"
+#include "theme/Theme.h"
 
 namespace emberwing {
 
@@ -22,8 +23,7 @@ using ew::Vec4;
 
 namespace {
 
-constexpr Vec4 kEmber{1.f, 0.55f, 0.15f, 0.85f};
-constexpr Vec4 kDarkGlass{0.05f, 0.04f, 0.06f, 0.72f};
+constexpr Vec4 kDarkGlass = theme::withAlpha(theme::kGlass, 0.72f);
 
 
 void styleButton(ew::Button& b, const char* caption, Vec4 color) {
@@ -47,7 +47,7 @@ void buildCalibrationPanel(ew::SceneObject& canvas, GameplayUi& ui) {
   hint.text = "That attitude becomes level flight";
   hint.fontSize = 26.f;
   auto& calibrate = ew::addWidget<ew::Button>(panel, kCalibrateButton, {0.5f, 0.62f}, {0.f, 0.f}, {320.f, 90.f});
-  styleButton(calibrate, "CALIBRATE", kEmber);
+  styleButton(calibrate, "CALIBRATE", theme::kEmber);
   ui.panelAdjust = &panel;
   ui.calibrate = &calibrate;
 }

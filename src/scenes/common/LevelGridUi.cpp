@@ -2,6 +2,7 @@
 
 #include "menu/GuiManagers.h"
 #include "menu/LevelPager.h"
+#include "menu/MenuWidgets.h"
 #include "scenes/common/MenuUi.h"
 
 namespace emberwing {
@@ -37,7 +38,7 @@ LevelPager& buildLevelGrid(ew::SceneObject& panel, GuiManagers& grid, int levels
   ew::SceneObject& locks = holder(panel, "LevelLocks");
   for (int i = 0; i < levels; ++i) {
     const std::string n = std::to_string(i + 1);
-    auto& b = button(buttons, "Level" + n, n, kGridCentre, slotPosition(i), kButton, kGold, 40.f);
+    auto& b = button(buttons, "Level" + n, n, kGridCentre, slotPosition(i), kButton, theme::kGold, 40.f);
     b.interactable = false;
     b.bind(&grid, &GuiManagers::lvlSelection, i + 1);
     widget<menuui::LockBadge>(locks, "Lock" + n, kGridCentre, slotPosition(i), kButton + Vec2(2.f, 8.f));
@@ -49,11 +50,11 @@ LevelPager& buildLevelGrid(ew::SceneObject& panel, GuiManagers& grid, int levels
   pager.levelsPanel = ew::ref(buttons);
   pager.levelLockedPanel = ew::ref(locks);
   const float y = kRows * kCell.y * 0.5f + 40.f;
-  pager.label = ew::ref(caption(panel, "PageLabel", "", kGridCentre, {0.f, y}, {420.f, 50.f}, 26.f, kStone, true));
-  button(panel, "PagePrevTen", "<<", kGridCentre, {-400.f, y}, {110.f, 50.f}, kStone).bind(&pager, &LevelPager::previousTen);
-  button(panel, "PagePrev", "<", kGridCentre, {-270.f, y}, {110.f, 50.f}, kStone).bind(&pager, &LevelPager::previousPage);
-  button(panel, "PageNext", ">", kGridCentre, {270.f, y}, {110.f, 50.f}, kStone).bind(&pager, &LevelPager::nextPage);
-  button(panel, "PageNextTen", ">>", kGridCentre, {400.f, y}, {110.f, 50.f}, kStone).bind(&pager, &LevelPager::nextTen);
+  pager.label = ew::ref(caption(panel, "PageLabel", "", kGridCentre, {0.f, y}, {420.f, 50.f}, 26.f, theme::kStone, true));
+  button(panel, "PagePrevTen", "<<", kGridCentre, {-400.f, y}, {110.f, 50.f}, theme::kStone).bind(&pager, &LevelPager::previousTen);
+  button(panel, "PagePrev", "<", kGridCentre, {-270.f, y}, {110.f, 50.f}, theme::kStone).bind(&pager, &LevelPager::previousPage);
+  button(panel, "PageNext", ">", kGridCentre, {270.f, y}, {110.f, 50.f}, theme::kStone).bind(&pager, &LevelPager::nextPage);
+  button(panel, "PageNextTen", ">>", kGridCentre, {400.f, y}, {110.f, 50.f}, theme::kStone).bind(&pager, &LevelPager::nextTen);
   return pager;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/Canvas.h"
+#include "menu/MenuWidgets.h"
 
 namespace emberwing::menuui {
 
@@ -27,7 +28,7 @@ ew::SceneObject& panel(ew::SceneObject& canvas, const std::string& name, bool sh
 
 ew::Image& plate(ew::SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
   auto& img = widget<ew::Image>(parent, name, anchor, pos, size);
-  img.color = kGlass;
+  img.color = theme::kGlass;
   return img;
 }
 
@@ -57,27 +58,7 @@ ew::Button& button(ew::SceneObject& parent, const std::string& name, const std::
 
 void title(ew::SceneObject& parent, const std::string& text, Vec2 anchor, Vec2 pos, float fontSize) {
   caption(parent, "TitleShadow", text, anchor, pos + Vec2(4.f, 5.f), {1100.f, fontSize * 1.3f}, fontSize, {0.2f, 0.05f, 0.02f, 0.85f}, true);
-  caption(parent, "Title", text, anchor, pos, {1100.f, fontSize * 1.3f}, fontSize, kTitle, true);
-}
-
-void LockBadge::draw(ew::DrawList& out, const ew::Rect& px, float /*scale*/) const {
-  out.rect(px, {0.05f, 0.04f, 0.06f, 0.78f});
-  const float s = std::min(px.w, px.h) * 0.42f;
-  const float cx = px.x + px.w * 0.5f, cy = px.y + px.h * 0.5f;
-  const Vec4 metal{0.85f, 0.72f, 0.45f, 1.f};
-  // Shackle (three bars) above the body.
-  out.rect({cx - s * 0.35f, cy - s * 0.75f, s * 0.12f, s * 0.55f}, metal);
-  out.rect({cx + s * 0.23f, cy - s * 0.75f, s * 0.12f, s * 0.55f}, metal);
-  out.rect({cx - s * 0.35f, cy - s * 0.8f, s * 0.7f, s * 0.12f}, metal);
-  out.rect({cx - s * 0.5f, cy - s * 0.2f, s, s * 0.75f}, metal);
-  out.rect({cx - s * 0.07f, cy + s * 0.02f, s * 0.14f, s * 0.3f}, {0.2f, 0.14f, 0.08f, 1.f});
-}
-
-void LoadingBar::draw(ew::DrawList& out, const ew::Rect& px, float /*scale*/) const {
-  out.rect(px, {0.12f, 0.08f, 0.08f, 0.9f});
-  const float f = std::clamp(float(frames_) / (60.f * seconds), 0.f, 1.f);
-  const float inset = std::max(2.f, px.h * 0.15f);
-  out.rect({px.x + inset, px.y + inset, (px.w - 2 * inset) * f, px.h - 2 * inset}, kEmber);
+  caption(parent, "Title", text, anchor, pos, {1100.f, fontSize * 1.3f}, fontSize, theme::kTitle, true);
 }
 
 ew::SceneObject& loadingPanel(ew::SceneObject& canvas, const std::string& name, const std::string& hint) {
@@ -86,7 +67,7 @@ ew::SceneObject& loadingPanel(ew::SceneObject& canvas, const std::string& name, 
   // High and to the right: the medium rectangle sits in the lower left while a level loads.
   title(p, "LOADING", {0.5f, 0.f}, {90.f, kTitleY + 40.f}, 72.f);
   widget<LoadingBar>(p, "Bar", {0.5f, 0.f}, {90.f, kTitleY + 130.f}, {520.f, 26.f});
-  caption(p, "Hint", hint, {0.5f, 0.f}, {90.f, kTitleY + 185.f}, {600.f, 40.f}, 24.f, kStone);
+  caption(p, "Hint", hint, {0.5f, 0.f}, {90.f, kTitleY + 185.f}, {600.f, 40.f}, 24.f, theme::kStone);
   return p;
 }
 

@@ -8,16 +8,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "theme/Theme.h"
 
 namespace emberwing::menuui {
-
-inline constexpr ew::Vec4 kEmber{1.f, 0.55f, 0.15f, 0.92f};
-inline constexpr ew::Vec4 kGold{1.f, 0.8f, 0.25f, 0.95f};
-inline constexpr ew::Vec4 kStone{0.86f, 0.8f, 0.74f, 0.9f};
-inline constexpr ew::Vec4 kTeal{0.25f, 0.8f, 0.75f, 0.92f};
-inline constexpr ew::Vec4 kRed{0.9f, 0.25f, 0.2f, 0.92f};
-inline constexpr ew::Vec4 kGlass{0.06f, 0.04f, 0.05f, 0.62f};
-inline constexpr ew::Vec4 kTitle{1.f, 0.78f, 0.35f, 1.f};
 
 // Where the banner slots sit, in reference units (the widest case is a 4:3 screen): the top and
 // bottom strips (up to 100 units deep) and the medium rectangle in the bottom-left corner (up to
@@ -45,28 +38,9 @@ ew::Image& plate(ew::SceneObject& parent, const std::string& name, ew::Vec2 anch
 ew::Text& caption(ew::SceneObject& parent, const std::string& name, const std::string& text, ew::Vec2 anchor, ew::Vec2 pos, ew::Vec2 size,
                   float fontSize, ew::Vec4 color = ew::Vec4(1.f), bool bold = false);
 ew::Button& button(ew::SceneObject& parent, const std::string& name, const std::string& text, ew::Vec2 anchor, ew::Vec2 pos, ew::Vec2 size,
-                   ew::Vec4 color = kEmber, float fontSize = 28.f);
+                   ew::Vec4 color = theme::kEmber, float fontSize = 28.f);
 // A big screen title with a darker shadow line under it.
 void title(ew::SceneObject& parent, const std::string& text, ew::Vec2 anchor, ew::Vec2 pos, float fontSize = 64.f);
-
-// A padlock over a locked control; it swallows taps so the control below cannot be pressed.
-class LockBadge : public ew::Widget {
- public:
-  LockBadge() { blocksPointer = true; }
-  void draw(ew::DrawList& out, const ew::Rect& px, float scale) const override;
-};
-
-// A bar that fills up over `seconds` of real frames (it counts frames at 60 per second, so it
-// keeps moving while the game is paused).
-class LoadingBar : public ew::Widget {
- public:
-  float seconds = 1.7f;
-  void update() override { frames_ += 1; }
-  void draw(ew::DrawList& out, const ew::Rect& px, float scale) const override;
-
- private:
-  int frames_ = 0;
-};
 
 // A loading panel: dark glass, "LOADING", a filling bar and a hint line.
 ew::SceneObject& loadingPanel(ew::SceneObject& canvas, const std::string& name, const std::string& hint);

@@ -19,7 +19,7 @@
 #include "scenes/common/DragonBody.h"
 #include "scenes/common/RaceFeel.h"
 #include "presentation/HitSpark.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

@@ -8,7 +8,7 @@
 #include "scenes/common/MenuBackdrop.h"
 #include "scenes/common/MenuDragons.h"
 #include "scenes/common/Paints.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

@@ -21,7 +21,6 @@
 #include "scenes/gameplay/RaceScene.h"
 #include "race/RaceStart.h"
 #include "flight/ZoneCamera.h"
-#include "state/GameState.h"
 
 namespace emberwing {
 

@@ -1,11 +1,14 @@
 #include "scenes/gameplay/GameplayDump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/RigidBody.h"
 #include "flight/FlightSystem.h"
 #include "level/LevelManager.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
@@ -21,7 +24,7 @@ nlohmann::json dumpGameplay(ew::Engine& engine) {
                         {"MoveSpeed", f->MoveSpeed},
                         {"Boost", f->Boost},
                         {"boostTimer", f->timer},
-                        {"health", state::GameBehaviour::playerhealth}};
+                        {"health", gameState.GameBehaviour.playerhealth}};
   if (const auto* body = f->object().get<ew::RigidBody>()) {
     const ew::Vec3 v = body->velocity();
     out["velocity"] = {v.x, v.y, v.z};

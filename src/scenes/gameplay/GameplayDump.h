@@ -1,6 +1,6 @@
 #pragma once
 // The gameplay part of the state dump.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace ew {
 class Engine;

@@ -12,7 +12,7 @@
 #include "race/oppoenemy.h"
 #include "presentation/DragonModel.h"
 #include "scenes/gameplay/RaceTemplates.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

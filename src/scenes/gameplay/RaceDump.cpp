@@ -1,5 +1,7 @@
 #include "scenes/gameplay/RaceDump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -9,7 +11,7 @@
 #include "race/PositionAssigner.h"
 #include "race/fireforward.h"
 #include "race/fireforwardplayer.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

@@ -6,6 +6,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "race/PositionAssigner.h"
+#include "theme/Theme.h"
 
 namespace emberwing {
 
@@ -14,8 +15,8 @@ using ew::Vec4;
 
 namespace {
 
-constexpr Vec4 kPanelGlass{0.05f, 0.04f, 0.06f, 0.55f};
-constexpr Vec4 kPlayerColor{1.f, 0.6f, 0.15f, 1.f};
+constexpr Vec4 kPanelGlass = theme::withAlpha(theme::kGlass, 0.55f);
+constexpr Vec4 kPlayerColor = theme::withAlpha(theme::kEmber, 1.f);
 constexpr Vec4 kRivalColors[3] = {{0.55f, 0.75f, 1.f, 1.f}, {0.6f, 1.f, 0.6f, 1.f}, {0.9f, 0.6f, 1.f, 1.f}};
 
 // Widgets laid out from the strip's top-left corner, in reference units.

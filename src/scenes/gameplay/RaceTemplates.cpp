@@ -11,7 +11,7 @@
 #include "race/fireforward.h"
 #include "race/fireforwardplayer.h"
 #include "presentation/HitSpark.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 

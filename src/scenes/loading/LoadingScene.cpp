@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "menu/MenuWidgets.h"
 #include "menu/loading.h"
 #include "presentation/exitAnim.h"
 #include "scenes/common/MenuBackdrop.h"
@@ -61,7 +62,7 @@ void buildLoadingScene(ew::Scene& s) {
   ew::SceneObject& ui = menuui::canvas(s);
   menuui::title(ui, "EMBERWING", {0.5f, 0.f}, {0.f, 110.f}, 80.f);
   menuui::widget<menuui::LoadingBar>(ui, "Bar", {0.5f, 1.f}, {0.f, -120.f}, {560.f, 26.f}).seconds = kClipSeconds;
-  menuui::caption(ui, "Hint", "Loading the ember peaks", {0.5f, 1.f}, {0.f, -70.f}, {900.f, 40.f}, 26.f, menuui::kStone);
+  menuui::caption(ui, "Hint", "Loading the ember peaks", {0.5f, 1.f}, {0.f, -70.f}, {900.f, 40.f}, 26.f, theme::kStone);
 }
 
 }  // namespace emberwing

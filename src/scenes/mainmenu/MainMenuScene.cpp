@@ -74,41 +74,41 @@ void buildDragons(ew::Scene& scene, GuiManager& menu) {
 // The coin balance, centred at `at` below the title (the top corners belong to the banners).
 ew::Text& coinPlate(ew::SceneObject& panel, const char* name, Vec2 at) {
   plate(panel, std::string(name) + "Plate", {0.5f, 0.f}, at, {260.f, 56.f});
-  caption(panel, std::string(name) + "Label", "COINS", {0.5f, 0.f}, at + Vec2(-75.f, 0.f), {100.f, 40.f}, 22.f, kGold, true);
+  caption(panel, std::string(name) + "Label", "COINS", {0.5f, 0.f}, at + Vec2(-75.f, 0.f), {100.f, 40.f}, 22.f, theme::kGold, true);
   return caption(panel, name, "0", {0.5f, 0.f}, at + Vec2(30.f, 0.f), {180.f, 50.f}, 34.f, ew::Vec4(1.f), true);
 }
 
 void buildMainPanel(ew::SceneObject& canvas, GuiManager& menu) {
   ew::SceneObject& p = panel(canvas, kMainPanel);
   title(p, "EMBERWING", {0.5f, 0.f}, {0.f, kTitleY + 10.f}, 80.f);
-  caption(p, "Tagline", "Race the dragons of the ember peaks", {0.5f, 0.f}, {0.f, kTitleY + 70.f}, {900.f, 40.f}, 26.f, kStone);
+  caption(p, "Tagline", "Race the dragons of the ember peaks", {0.5f, 0.f}, {0.f, kTitleY + 70.f}, {900.f, 40.f}, 26.f, theme::kStone);
   menu.TotalScore = ew::ref(coinPlate(p, kCoins, {0.f, kTitleY + 120.f}));
 
   // The column of entries on the right: the medium rectangle takes the lower left.
   const Vec2 col{1.f, 0.f};
   const Vec2 size{330.f, 62.f};
   auto at = [](int row) { return Vec2(-200.f, kTitleY + 20.f + 74.f * float(row)); };
-  button(p, "PlayButton", "PLAY", col, at(0), size, kEmber, 36.f).bind(&menu, &GuiManager::MainGui, std::string("play"));
-  auto& arena = button(p, "ArenaButton", "ARENA", col, at(1), size, kTeal);
+  button(p, "PlayButton", "PLAY", col, at(0), size, theme::kEmber, 36.f).bind(&menu, &GuiManager::MainGui, std::string("play"));
+  auto& arena = button(p, "ArenaButton", "ARENA", col, at(1), size, theme::kTeal);
   arena.bind(&arena.object().add<OpenScene>("Arena"), &OpenScene::open);
-  button(p, "FreeCoinsButton", "FREE COINS", col, at(2), size, kGold).bind(&menu, &GuiManager::rewardedvideo);
-  button(p, "MoreByUsButton", "MORE BY US", col, at(3), size, kStone).bind(&menu, &GuiManager::MainGui, std::string("morebyus"));
+  button(p, "FreeCoinsButton", "FREE COINS", col, at(2), size, theme::kGold).bind(&menu, &GuiManager::rewardedvideo);
+  button(p, "MoreByUsButton", "MORE BY US", col, at(3), size, theme::kStone).bind(&menu, &GuiManager::MainGui, std::string("morebyus"));
   const Vec2 halfEntry{160.f, 62.f};
-  button(p, "OurTitlesButton", "OUR TITLES", col, at(4) - Vec2(85.f, 0.f), halfEntry, kStone, 22.f);  // opens the promotion panel, bound below
-  button(p, "ScoresButton", "SCORES", col, at(4) + Vec2(85.f, 0.f), halfEntry, kGold, 22.f);       // opens the online board, bound below
+  button(p, "OurTitlesButton", "OUR TITLES", col, at(4) - Vec2(85.f, 0.f), halfEntry, theme::kStone, 22.f);  // opens the promotion panel, bound below
+  button(p, "ScoresButton", "SCORES", col, at(4) + Vec2(85.f, 0.f), halfEntry, theme::kGold, 22.f);       // opens the online board, bound below
 
   auto& sound = p.addChild("SoundToggle");
   const Vec2 half{160.f, 62.f};
-  auto& on = button(sound, "SoundOnButton", "SOUND ON", col, at(5) + Vec2(85.f, 0.f), half, kTeal, 22.f);
+  auto& on = button(sound, "SoundOnButton", "SOUND ON", col, at(5) + Vec2(85.f, 0.f), half, theme::kTeal, 22.f);
   on.bind(&menu, &GuiManager::sound, std::string("Soundon"));
-  auto& off = button(sound, "SoundOffButton", "SOUND OFF", col, at(5) + Vec2(85.f, 0.f), half, kStone, 22.f);
+  auto& off = button(sound, "SoundOffButton", "SOUND OFF", col, at(5) + Vec2(85.f, 0.f), half, theme::kStone, 22.f);
   off.bind(&menu, &GuiManager::sound, std::string("Soundoff"));
   off.object().setActive(false);
   menu.SoundBtn = {ew::ref(on.object()), ew::ref(off.object())};
-  button(p, "ExitButton", "EXIT", col, at(5) - Vec2(85.f, 0.f), half, kRed, 22.f).bind(&menu, &GuiManager::MainGui, std::string("exit"));
+  button(p, "ExitButton", "EXIT", col, at(5) - Vec2(85.f, 0.f), half, theme::kRed, 22.f).bind(&menu, &GuiManager::MainGui, std::string("exit"));
 
-  auto& done = caption(p, "CompletedScore", "0", {0.5f, 0.f}, {110.f, kTitleY + 165.f}, {80.f, 36.f}, 26.f, kGold, true);
-  caption(p, "CompletedLabel", "COMPLETION POINTS", {0.5f, 0.f}, {-40.f, kTitleY + 165.f}, {240.f, 36.f}, 20.f, kStone, true);
+  auto& done = caption(p, "CompletedScore", "0", {0.5f, 0.f}, {110.f, kTitleY + 165.f}, {80.f, 36.f}, 26.f, theme::kGold, true);
+  caption(p, "CompletedLabel", "COMPLETION POINTS", {0.5f, 0.f}, {-40.f, kTitleY + 165.f}, {240.f, 36.f}, 20.f, theme::kStone, true);
   done.object().add<ACHI>().achii = ew::ref(done);
 
   // A first tip that the player closes for this visit.
@@ -118,9 +118,9 @@ void buildMainPanel(ew::SceneObject& canvas, GuiManager& menu) {
   tipBg.pivot = Vec2(0.5f);
   tipBg.anchoredPosition = {50.f, kTitleY + 215.f};  // clear of the medium rectangle on its left
   tipBg.size = {440.f, 56.f};
-  tipBg.color = kGlass;
-  caption(tip, "TipText", "Win races, earn coins, unlock dragons", {0.5f, 0.5f}, {-25.f, 0.f}, {380.f, 50.f}, 20.f, kStone);
-  button(tip, "TipClose", "X", {1.f, 0.5f}, {-40.f, 0.f}, {50.f, 50.f}, kStone, 24.f).bind(&tip.add<Destruct>(), &Destruct::DestroyCurrentPanel);
+  tipBg.color = theme::kGlass;
+  caption(tip, "TipText", "Win races, earn coins, unlock dragons", {0.5f, 0.5f}, {-25.f, 0.f}, {380.f, 50.f}, 20.f, theme::kStone);
+  button(tip, "TipClose", "X", {1.f, 0.5f}, {-40.f, 0.f}, {50.f, 50.f}, theme::kStone, 24.f).bind(&tip.add<Destruct>(), &Destruct::DestroyCurrentPanel);
   menu.NavPanels[GuiManager::kMain] = ew::ref(p);
 }
 
@@ -128,25 +128,25 @@ void buildDragonPanel(ew::SceneObject& canvas, GuiManager& menu) {
   ew::SceneObject& p = panel(canvas, kDragonPanel);
   title(p, "CHOOSE YOUR DRAGON", {0.5f, 0.f}, {0.f, kTitleY}, 56.f);
   menu.TotalScore1 = ew::ref(coinPlate(p, kCoins1, {0.f, kTitleY + 62.f}));
-  button(p, "DragonLeft", "<", {0.f, 0.5f}, {110.f, 0.f}, {110.f, 130.f}, kGold, 60.f).bind(&menu, &GuiManager::DragonNav, std::string("left"));
-  button(p, "DragonRight", ">", {1.f, 0.5f}, {-110.f, 0.f}, {110.f, 130.f}, kGold, 60.f).bind(&menu, &GuiManager::DragonNav, std::string("right"));
+  button(p, "DragonLeft", "<", {0.f, 0.5f}, {110.f, 0.f}, {110.f, 130.f}, theme::kGold, 60.f).bind(&menu, &GuiManager::DragonNav, std::string("left"));
+  button(p, "DragonRight", ">", {1.f, 0.5f}, {-110.f, 0.f}, {110.f, 130.f}, theme::kGold, 60.f).bind(&menu, &GuiManager::DragonNav, std::string("right"));
 
   plate(p, "CaptionPlate", {0.5f, 1.f}, {0.f, kBottomRowY - 95.f}, {420.f, 100.f});
   auto& caption1 = p.add<DragonCaption>();
-  caption1.name = ew::ref(caption(p, "DragonName", "", {0.5f, 1.f}, {0.f, kBottomRowY - 115.f}, {400.f, 50.f}, 40.f, kTitle, true));
-  caption1.price = ew::ref(caption(p, "DragonPrice", "", {0.5f, 1.f}, {0.f, kBottomRowY - 70.f}, {400.f, 40.f}, 26.f, kGold, true));
+  caption1.name = ew::ref(caption(p, "DragonName", "", {0.5f, 1.f}, {0.f, kBottomRowY - 115.f}, {400.f, 50.f}, 40.f, theme::kTitle, true));
+  caption1.price = ew::ref(caption(p, "DragonPrice", "", {0.5f, 1.f}, {0.f, kBottomRowY - 70.f}, {400.f, 40.f}, 26.f, theme::kGold, true));
 
   for (int i = 1; i <= 3; ++i) {
     const std::string price = std::to_string(GuiManager::kPrices[i]);
-    auto& buy = button(p, "BuyDragon" + std::to_string(i + 1), "BUY " + price, {0.5f, 1.f}, {0.f, kBottomRowY}, {300.f, 64.f}, kGold, 30.f);
+    auto& buy = button(p, "BuyDragon" + std::to_string(i + 1), "BUY " + price, {0.5f, 1.f}, {0.f, kBottomRowY}, {300.f, 64.f}, theme::kGold, 30.f);
     buy.bind(&menu, &GuiManager::DragonUnlock, i);
     buy.object().setActive(false);
     menu.BuyBtn[size_t(i - 1)] = ew::ref(buy.object());
   }
-  auto& next = button(p, kNextButton, "GO ON", {1.f, 1.f}, {-150.f, kBottomRowY}, {240.f, 64.f}, kEmber, 32.f);
+  auto& next = button(p, kNextButton, "GO ON", {1.f, 1.f}, {-150.f, kBottomRowY}, {240.f, 64.f}, theme::kEmber, 32.f);
   next.bind(&menu, &GuiManager::MainGui, std::string("next"));
   menu.NextBtn = ew::ref(next);
-  button(p, "DragonsBack", "BACK", {0.f, 1.f}, {150.f, kBottomRowY}, {200.f, 64.f}, kStone).bind(&menu, &GuiManager::MainGui, std::string("back"));
+  button(p, "DragonsBack", "BACK", {0.f, 1.f}, {150.f, kBottomRowY}, {200.f, 64.f}, theme::kStone).bind(&menu, &GuiManager::MainGui, std::string("back"));
   p.setActive(false);
   menu.NavPanels[GuiManager::kDragons] = ew::ref(p);
 }
@@ -161,14 +161,14 @@ void buildLevelPanel(ew::SceneObject& canvas, GuiManager& menu) {
   area.add<ew::Image>().stretch();
   area.get<ew::Image>()->color = ew::Vec4(0.f);
   buildLevelGrid(area, grid);
-  auto& on = button(p, "GridSoundOn", "SOUND ON", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, kTeal, 22.f);
+  auto& on = button(p, "GridSoundOn", "SOUND ON", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, theme::kTeal, 22.f);
   on.bind(&grid, &GuiManagers::SoundOn);
-  auto& off = button(p, "GridSoundOff", "SOUND OFF", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, kStone, 22.f);
+  auto& off = button(p, "GridSoundOff", "SOUND OFF", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, theme::kStone, 22.f);
   off.bind(&grid, &GuiManagers::SoundOff);
   off.object().setActive(false);
   grid.Sound_On = ew::ref(on.object());
   grid.Sound_Off = ew::ref(off.object());
-  button(p, "LevelsBack", "BACK", {0.f, 0.f}, {130.f, kTitleY}, {200.f, 60.f}, kStone).bind(&menu, &GuiManager::MainGui, std::string("back1"));
+  button(p, "LevelsBack", "BACK", {0.f, 0.f}, {130.f, kTitleY}, {200.f, 60.f}, theme::kStone).bind(&menu, &GuiManager::MainGui, std::string("back1"));
   p.setActive(false);
   menu.NavPanels[GuiManager::kLevels] = ew::ref(p);
 }
@@ -181,9 +181,9 @@ void buildPromoPanel(ew::SceneObject& canvas, GuiManager& menu) {
   void (promoads::*ops[5])() = {&promoads::openPromo1, &promoads::openPromo2, &promoads::openPromo3, &promoads::openPromo4,
                                 &promoads::openPromo5};
   for (int i = 0; i < 5; ++i)
-    button(p, "Promo" + std::to_string(i + 1), names[i], {0.5f, 0.f}, {60.f, kTitleY + 80.f + 74.f * float(i)}, {360.f, 62.f}, kGold)
+    button(p, "Promo" + std::to_string(i + 1), names[i], {0.5f, 0.f}, {60.f, kTitleY + 80.f + 74.f * float(i)}, {360.f, 62.f}, theme::kGold)
         .bind(&promo, ops[i]);
-  button(p, "PromoClose", "CLOSE", {0.5f, 0.f}, {60.f, kTitleY + 80.f + 74.f * 5.f + 10.f}, {220.f, 62.f}, kStone).bind(&menu, &GuiManager::MainGui, std::string("back"));
+  button(p, "PromoClose", "CLOSE", {0.5f, 0.f}, {60.f, kTitleY + 80.f + 74.f * 5.f + 10.f}, {220.f, 62.f}, theme::kStone).bind(&menu, &GuiManager::MainGui, std::string("back"));
   p.setActive(false);
   menu.NavPanels[GuiManager::kAux] = ew::ref(p);
 }
@@ -192,7 +192,7 @@ void buildPromoPanel(ew::SceneObject& canvas, GuiManager& menu) {
 ew::SceneObject& buildBoardPanel(ew::SceneObject& canvas, const ew::Ref<ew::SceneObject>& mainPanel) {
   ew::SceneObject& p = panel(canvas, "BoardPanel", true);
   LeaderboardPanel& board = buildLeaderboardPanel(p);
-  button(board.object(), "BoardBack", "BACK", {0.f, 1.f}, {130.f, -30.f}, {200.f, 60.f}, kStone).onClick = [main = mainPanel, self = ew::ref(p)] {
+  button(board.object(), "BoardBack", "BACK", {0.f, 1.f}, {130.f, -30.f}, {200.f, 60.f}, theme::kStone).onClick = [main = mainPanel, self = ew::ref(p)] {
     setShown(self, false);
     setShown(main, true);
   };
@@ -203,16 +203,16 @@ ew::SceneObject& buildBoardPanel(ew::SceneObject& canvas, const ew::Ref<ew::Scen
 void buildExitPanel(ew::SceneObject& canvas, GuiManager& menu) {
   ew::SceneObject& p = panel(canvas, kExitPanel, true);
   plate(p, "ExitPlate", {0.5f, 0.5f}, {0.f, 0.f}, {640.f, 300.f});
-  caption(p, "ExitQuestion", "LEAVE EMBERWING?", {0.5f, 0.5f}, {0.f, -60.f}, {600.f, 60.f}, 44.f, kTitle, true);
-  button(p, "YesButton", "YES", {0.5f, 0.5f}, {-130.f, 60.f}, {200.f, 70.f}, kRed).bind(&menu, &GuiManager::MainGui, std::string("yes"));
-  button(p, "NoButton", "NO", {0.5f, 0.5f}, {130.f, 60.f}, {200.f, 70.f}, kTeal).bind(&menu, &GuiManager::MainGui, std::string("back"));
+  caption(p, "ExitQuestion", "LEAVE EMBERWING?", {0.5f, 0.5f}, {0.f, -60.f}, {600.f, 60.f}, 44.f, theme::kTitle, true);
+  button(p, "YesButton", "YES", {0.5f, 0.5f}, {-130.f, 60.f}, {200.f, 70.f}, theme::kRed).bind(&menu, &GuiManager::MainGui, std::string("yes"));
+  button(p, "NoButton", "NO", {0.5f, 0.5f}, {130.f, 60.f}, {200.f, 70.f}, theme::kTeal).bind(&menu, &GuiManager::MainGui, std::string("back"));
   p.setActive(false);
   menu.NavPanels[GuiManager::kExit] = ew::ref(p);
 }
 
 void buildNetworkNotice(ew::SceneObject& canvas, GuiManager& menu) {
   ew::SceneObject& n = canvas.addChild("NetworkError");
-  caption(n, "NetworkErrorText", "No connection: videos are not available", {0.5f, 0.f}, {0.f, kTitleY + 260.f}, {800.f, 40.f}, 26.f, kRed, true);
+  caption(n, "NetworkErrorText", "No connection: videos are not available", {0.5f, 0.f}, {0.f, kTitleY + 260.f}, {800.f, 40.f}, 26.f, theme::kRed, true);
   n.setActive(false);
   menu.networkerror = ew::ref(n);
 }

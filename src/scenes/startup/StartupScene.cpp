@@ -19,7 +19,7 @@ void buildStartupScene(ew::Scene& s) {
   cam->transform().setPosition({-30.f, 18.f, -60.f});
   cam->transform().setRotation(ew::lookRotation({0.25f, -0.05f, 1.f}));
   ew::SceneObject* card = s.find("Canvas");
-  menuui::caption(*card, "Subtitle", "a dragon race over the ember peaks", {0.5f, 0.62f}, {0.f, 0.f}, {900.f, 50.f}, 30.f, menuui::kStone);
+  menuui::caption(*card, "Subtitle", "a dragon race over the ember peaks", {0.5f, 0.62f}, {0.f, 0.f}, {900.f, 50.f}, 30.f, theme::kStone);
   addAdBootstrap(s);
   addSoundPlayer(s);
   addBackgroundMusic(s);

@@ -18,6 +18,7 @@
 #include "platform/ads/sim/SimAdOverlay.h"
 #include "scenes/SceneList.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 #include "state/Prefs.h"
 
 namespace emberwing::test {

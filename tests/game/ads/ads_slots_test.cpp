@@ -2,6 +2,8 @@
 // generic one always) ignores its show and hide.
 #include "ads_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ads/AdsDump.h"
 #include "engine/ui/Widget.h"
 

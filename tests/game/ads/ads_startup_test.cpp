@@ -2,6 +2,8 @@
 // layout half a second later, and a game that is always unpaused on entering the scene.
 #include "ads_fixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ads/AdsDump.h"
 #include "ads/adInitialize.h"
 
@@ -27,7 +29,7 @@ TEST_F(AdsStartup, TheBootstrapCreatesEveryAdObjectAndAppliesTheLayoutHalfASecon
   engine->openScene(scene::StartupIndex);
   AdsManager* m = manager();
   ASSERT_NE(m, nullptr);
-  EXPECT_FALSE(state::adInitialize::initializeOnce);
+  EXPECT_FALSE(gameState.adInitialize.initializeOnce);
   EXPECT_EQ(placeholders(), 7u);
   EXPECT_NE(m->interstitial, nullptr);
   EXPECT_NE(m->rewardBasedVideo, nullptr);

@@ -2,6 +2,8 @@
 // one ctest case per layout, so they run side by side.
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "app/autopilot/Autopilot.h"
 #include "game/e2e_harness.h"
 #include "level/LevelManager.h"
@@ -40,7 +42,7 @@ TEST_P(AutopilotRace, CalibratesFliesTheLayoutAndIsPaidAtTheFinish) {
   EXPECT_FALSE(failedPanelUp()) << course()->name;
   EXPECT_EQ(prefs.getInt(prefkey::totalscore), 200 * level);
   EXPECT_FALSE(struck) << course()->name << ": the autopilot struck an obstacle";
-  EXPECT_GE(GameBehaviour::playerhealth, 40) << course()->name << ": turret shots and fireballs cost 2 each, obstacles 6";
+  EXPECT_GE(gameState.GameBehaviour.playerhealth, 40) << course()->name << ": turret shots and fireballs cost 2 each, obstacles 6";
   EXPECT_GT(pilot->boostsFired(), 0);
   EXPECT_TRUE(sawSlowMotionZone) << "the extra camera never showed a Cam zone";
   std::printf("%s: finished after %.1f s of game time, %.1f s at 60 fps\n", course()->name.c_str(), engine->time().time - startTime,

@@ -10,7 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 namespace {

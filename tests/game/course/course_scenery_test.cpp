@@ -10,7 +10,6 @@
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SurfaceTextures.h"
-#include "state/GameState.h"
 
 using namespace emberwing;
 using ew::Vec3;

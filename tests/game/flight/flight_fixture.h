@@ -7,7 +7,6 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
 #include "flight/FlightSystem.h"
-#include "state/GameState.h"
 
 namespace emberwing::test {
 

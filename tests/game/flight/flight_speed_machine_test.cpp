@@ -40,7 +40,7 @@ TEST(FlightSpeedBands, LevelSelectsTheBandTable) {
 TEST(FlightSpeedMachine, HoldingTheSpeedUpControlClimbsTheBandsUpTo170) {
   FlightScene s;
   s.startAt(20);
-  state::racebtnSpeedup::is_Touched = true;
+  gameState.racebtnSpeedup.is_Touched = true;
   for (int expected = 25; expected <= 180; expected += 5) {
     s.frames(1);
     const int level = expected > 170 ? 170 : expected;
@@ -115,8 +115,8 @@ TEST(FlightBoost, FirstFrameCopiesTheStoreThenStoresExactlyOne) {
   FlightScene s;
   s.store.setInt("boost", 5);
   s.frames(1);
-  EXPECT_EQ(FlightSystem::boost, 5);
-  EXPECT_EQ(state::FlightSystem::boost, 5);
+  EXPECT_EQ(gameState.FlightSystem.boost, 5);
+  EXPECT_EQ(gameState.FlightSystem.boost, 5);
   EXPECT_EQ(s.store.getInt("boost"), 1);
   EXPECT_EQ(s.flight.speedtemporary, 175);  // the speed kick
   s.frames(1);
@@ -188,7 +188,7 @@ TEST(FlightBoost, BoostSpendsOneRunsThreeGameSecondsAtScaleOneAndAHalf) {
 TEST(FlightBoost, BoostEndSetsWingBeatTwoPointNine) {
   FlightScene s;
   s.startAt(50);  // no band: nothing overwrites the end value this frame
-  state::racebtnSpeedup::is_Touched = true;
+  gameState.racebtnSpeedup.is_Touched = true;
   s.flight.speedtemporary = 45;  // held: 50 after the next step
   s.store.setInt("boost", 1);
   s.flight.boostme();
@@ -201,7 +201,7 @@ TEST(FlightBoost, BoostEndSetsWingBeatTwoPointNine) {
 TEST(FlightBoost, HeldSpeedLevelStaysFrozenDuringABoostAndClimbsAfter) {
   FlightScene s;
   s.startAt(20);
-  state::racebtnSpeedup::is_Touched = true;
+  gameState.racebtnSpeedup.is_Touched = true;
   s.frames(4);
   ASSERT_EQ(s.flight.speedtemporary, 40);
   s.store.setInt("boost", 1);
@@ -221,15 +221,15 @@ TEST(FlightHit, HitDropsTheLevelToTwentyOnTheNextRunningFrameEvenDuringABoost) {
   s.store.setInt("boost", 1);
   s.flight.boostme();
   s.flight.setEnabled(false);  // the hull's recovery
-  state::GameBehaviour::hit = true;
+  gameState.GameBehaviour.hit = true;
   const float timer = s.flight.timer;
   s.frames(20);
-  EXPECT_TRUE(state::GameBehaviour::hit);
+  EXPECT_TRUE(gameState.GameBehaviour.hit);
   EXPECT_EQ(s.flight.timer, timer);  // the countdown waits too
   EXPECT_EQ(s.flight.speedtemporary, 150);
   s.flight.setEnabled(true);
   s.frames(1);
-  EXPECT_FALSE(state::GameBehaviour::hit);
+  EXPECT_FALSE(gameState.GameBehaviour.hit);
   EXPECT_EQ(s.flight.speedtemporary, 20);
   EXPECT_TRUE(s.flight.Boost);
 }
@@ -239,7 +239,7 @@ TEST(FlightSpeedMachine, WithoutARigidBodyOnlyTheSpeedPhaseRuns) {
   s.engine.destroy(s.body);
   s.startAt(20);
   s.label.text = "untouched";
-  state::racebtnSpeedup::is_Touched = true;
+  gameState.racebtnSpeedup.is_Touched = true;
   s.frames(3);
   EXPECT_EQ(s.flight.speedtemporary, 35);
   EXPECT_EQ(s.label.text, "untouched");

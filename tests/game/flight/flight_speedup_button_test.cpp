@@ -11,13 +11,13 @@ TEST(SpeedUpControl, HoldingTheButtonRaisesTheFlagAndClimbsTheBands) {
   auto& button = s.engine.create("speedup").add<racebtnSpeedup>();
   s.startAt(20);
   button.press();
-  EXPECT_TRUE(racebtnSpeedup::is_Touched);
-  EXPECT_TRUE(state::racebtnSpeedup::is_Touched);
+  EXPECT_TRUE(gameState.racebtnSpeedup.is_Touched);
+  EXPECT_TRUE(gameState.racebtnSpeedup.is_Touched);
   s.frames(8);
   EXPECT_EQ(s.flight.speedtemporary, 60);
   EXPECT_EQ(s.flight.Speed, 400.f);
   button.release();
-  EXPECT_FALSE(racebtnSpeedup::is_Touched);
+  EXPECT_FALSE(gameState.racebtnSpeedup.is_Touched);
   s.frames(2);
   EXPECT_EQ(s.flight.speedtemporary, 20);
 }
@@ -27,8 +27,8 @@ TEST(SpeedUpControl, ButtonGoingAwayWhileHeldLowersTheFlag) {
   auto& obj = s.engine.create("speedup");
   auto& button = obj.add<racebtnSpeedup>();
   button.press();
-  ASSERT_TRUE(racebtnSpeedup::is_Touched);
+  ASSERT_TRUE(gameState.racebtnSpeedup.is_Touched);
   s.engine.destroy(obj);
   s.frames(1);
-  EXPECT_FALSE(racebtnSpeedup::is_Touched);
+  EXPECT_FALSE(gameState.racebtnSpeedup.is_Touched);
 }

@@ -14,7 +14,6 @@
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
 #include "platform/kit/PlayerManager.h"
-#include "state/GameState.h"
 
 namespace emberwing::test {
 

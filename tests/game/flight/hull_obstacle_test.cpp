@@ -11,8 +11,8 @@ TEST(HullObstacle, SolidContactCostsSixLiftsAndFreezesTheDragon) {
   ew::Vec3 before{0.f};
   s.injector.queued.push_back([&] { before = s.dragon.transform().position(); });
   s.contact(s.solid);
-  EXPECT_EQ(GameBehaviour::playerhealth, 94);
-  EXPECT_EQ(state::GameBehaviour::playerhealth, 94);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 94);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 94);
   ASSERT_EQ(s.effects.size(), 1u);
   EXPECT_EQ(s.effects[0]->transform().position(), ew::Vec3(1.f, 2.f, 3.f));
   EXPECT_EQ(s.effects[0]->transform().rotation(), ew::Quat(1.f, 0.f, 0.f, 0.f));
@@ -22,7 +22,7 @@ TEST(HullObstacle, SolidContactCostsSixLiftsAndFreezesTheDragon) {
   EXPECT_TRUE(s.body.isKinematic);
   EXPECT_TRUE(s.animator.enabled());
   // the flight model is off, so `hit` waits for it; `drag` was consumed by this frame's step
-  EXPECT_TRUE(GameBehaviour::hit);
+  EXPECT_TRUE(gameState.GameBehaviour.hit);
   EXPECT_FALSE(s.hull.drag);
 }
 
@@ -80,7 +80,7 @@ TEST(HullObstacle, RecoveryThrowsBackThreeHundredThenReturnsControl) {
   EXPECT_EQ(s.engine.time().timeScale, 1.f);
   // the flight model's first frame back consumed the hit
   s.engine.runFrame();
-  EXPECT_FALSE(GameBehaviour::hit);
+  EXPECT_FALSE(gameState.GameBehaviour.hit);
   EXPECT_EQ(s.flight.speedtemporary, 20);
 }
 
@@ -89,7 +89,7 @@ TEST(HullObstacle, ContactsWithOtherTagsAreIgnored) {
   ew::SceneObject& cloud = s.engine.create("cloud");
   s.contact(cloud);
   s.contact(s.finish);
-  EXPECT_EQ(GameBehaviour::playerhealth, 100);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 100);
   EXPECT_TRUE(s.effects.empty());
   EXPECT_TRUE(s.controlsOn());
   EXPECT_EQ(s.engine.time().timeScale, 1.f);
@@ -99,29 +99,29 @@ TEST(HullHealth, SixteenContactsLeaveFourTheSeventeenthFails) {
   HullScene s;
   for (int i = 0; i < 16; ++i) s.hull.onCollisionBegin(s.solid);
   s.engine.runFrame();
-  EXPECT_EQ(GameBehaviour::playerhealth, 4);
-  EXPECT_FALSE(GameBehaviour::Lfail);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 4);
+  EXPECT_FALSE(gameState.GameBehaviour.Lfail);
   s.hull.onCollisionBegin(s.solid);
   s.engine.runFrame();
-  EXPECT_EQ(GameBehaviour::playerhealth, -2);
-  EXPECT_TRUE(GameBehaviour::Lfail);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, -2);
+  EXPECT_TRUE(gameState.GameBehaviour.Lfail);
 }
 
 TEST(HullHealth, ExactlyZeroFailsAndTheBarFollowsEveryFrame) {
   HullScene s;
-  GameBehaviour::playerhealth = 37;
+  gameState.GameBehaviour.playerhealth = 37;
   s.engine.runFrame();
   EXPECT_EQ(s.healthBar.value(), 37.f);
-  GameBehaviour::playerhealth = 0;
+  gameState.GameBehaviour.playerhealth = 0;
   s.engine.runFrame();
-  EXPECT_TRUE(GameBehaviour::Lfail);
-  GameBehaviour::Lfail = false;  // the level controller handles it but the health stays at 0
+  EXPECT_TRUE(gameState.GameBehaviour.Lfail);
+  gameState.GameBehaviour.Lfail = false;  // the level controller handles it but the health stays at 0
   s.engine.runFrame();
-  EXPECT_TRUE(GameBehaviour::Lfail);
-  GameBehaviour::Lfail = false;
-  GameBehaviour::playerhealth = 200;  // what the level controller sets when it handles a failure
+  EXPECT_TRUE(gameState.GameBehaviour.Lfail);
+  gameState.GameBehaviour.Lfail = false;
+  gameState.GameBehaviour.playerhealth = 200;  // what the level controller sets when it handles a failure
   s.engine.runFrame();
-  EXPECT_FALSE(GameBehaviour::Lfail);
+  EXPECT_FALSE(gameState.GameBehaviour.Lfail);
   EXPECT_EQ(s.healthBar.value(), 200.f);
 }
 
@@ -129,29 +129,29 @@ TEST(HullTriggers, HurdlesTriggerFailsWithoutCostAndBlocksTheFinish) {
   HullScene s;
   ew::LogCapture log;
   s.enter(s.gate);
-  EXPECT_TRUE(GameBehaviour::Lfail);
-  EXPECT_EQ(GameBehaviour::playerhealth, 100);
+  EXPECT_TRUE(gameState.GameBehaviour.Lfail);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 100);
   EXPECT_TRUE(s.hull.onetime);
   EXPECT_TRUE(s.controlsOn());
-  GameBehaviour::Lfail = false;
+  gameState.GameBehaviour.Lfail = false;
   s.enter(s.finish);
-  EXPECT_FALSE(GameBehaviour::Lcom);
+  EXPECT_FALSE(gameState.GameBehaviour.Lcom);
   EXPECT_FALSE(log.contains("LevelComplete"));
   s.enter(s.gate);
-  EXPECT_FALSE(GameBehaviour::Lfail);
+  EXPECT_FALSE(gameState.GameBehaviour.Lfail);
 }
 
 TEST(HullTriggers, FinishCompletesOnceLogsAndBlocksALaterFail) {
   HullScene s;
   ew::LogCapture log;
   s.enter(s.finish);
-  EXPECT_TRUE(GameBehaviour::Lcom);
+  EXPECT_TRUE(gameState.GameBehaviour.Lcom);
   EXPECT_EQ(log.count("LevelComplete"), 1u);
-  GameBehaviour::Lcom = false;
+  gameState.GameBehaviour.Lcom = false;
   s.enter(s.finish);
   s.enter(s.gate);
-  EXPECT_FALSE(GameBehaviour::Lcom);
-  EXPECT_FALSE(GameBehaviour::Lfail);
+  EXPECT_FALSE(gameState.GameBehaviour.Lcom);
+  EXPECT_FALSE(gameState.GameBehaviour.Lfail);
   EXPECT_EQ(log.count("LevelComplete"), 1u);
 }
 

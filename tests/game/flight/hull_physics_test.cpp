@@ -65,14 +65,14 @@ struct PhysicsCourse {
 TEST(HullPhysics, FlyingIntoASolidObstacleCostsSixOnceAndHangsTheDragon) {
   PhysicsCourse c;
   c.wall("Hurdles", 60.f, 40.f, false);
-  ASSERT_TRUE(c.runUntil([&] { return GameBehaviour::playerhealth < 100; }));
-  EXPECT_EQ(GameBehaviour::playerhealth, 94);
+  ASSERT_TRUE(c.runUntil([&] { return gameState.GameBehaviour.playerhealth < 100; }));
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 94);
   EXPECT_TRUE(c.body.isKinematic);
   EXPECT_FALSE(c.flight.enabled());
   const ew::Vec3 hanging = c.dragon.transform().position();
   EXPECT_GT(hanging.y, 110.f);  // lifted 15
   c.engine.runFrames(100);       // slow motion: it hangs where it is, no second contact
-  EXPECT_EQ(GameBehaviour::playerhealth, 94);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 94);
   EXPECT_LT(glm::length(c.dragon.transform().position() - hanging), 1e-3);
   ASSERT_TRUE(c.runUntil([&] { return c.dragon.transform().position().z < hanging.z - 250.f; }, 1000));
   EXPECT_NEAR(c.dragon.transform().position().z, hanging.z - 300.f, 1e-2);
@@ -86,9 +86,9 @@ TEST(HullPhysics, FlyingThroughTheFinishCompletesTheLevel) {
   PhysicsCourse c;
   ew::LogCapture log;
   c.wall("Lcom", 60.f, 40.f, true);
-  ASSERT_TRUE(c.runUntil([&] { return GameBehaviour::Lcom; }));
+  ASSERT_TRUE(c.runUntil([&] { return gameState.GameBehaviour.Lcom; }));
   EXPECT_EQ(log.count("LevelComplete"), 1u);
-  EXPECT_EQ(GameBehaviour::playerhealth, 100);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 100);
   EXPECT_TRUE(c.flight.enabled());
 }
 

@@ -12,7 +12,6 @@
 #include "flight/PlayerController.h"
 #include "platform/kit/WeaponController.h"
 #include "platform/touch/TouchControls.h"
-#include "state/GameState.h"
 
 using namespace emberwing;
 

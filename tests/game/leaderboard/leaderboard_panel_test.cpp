@@ -58,12 +58,15 @@ struct LeaderboardPanelThreads : ::testing::Test {
     }
     return false;
   }
-  void type(ew::Key k, bool shift = false) {
-    if (shift) input.injectKey(ew::Key::LeftShift, true);
+  // Text as the platform's keyboard delivers it: composed characters, not keys.
+  void type(const std::string& utf8) {
+    input.injectText(utf8);
+    engine.runFrame();
+  }
+  void press(ew::Key k) {
     input.injectKey(k, true);
     engine.runFrame();
     input.injectKey(k, false);
-    if (shift) input.injectKey(ew::Key::LeftShift, false);
     engine.runFrame();
   }
   size_t posts() {
@@ -77,9 +80,9 @@ TEST_F(LeaderboardPanelThreads, FirstOpeningAsksForANameThenShowsTheBoardWithThe
   open();
   ASSERT_TRUE(frames([&] { return panel->prompt->activeInHierarchy(); }));
   panel->nameField->text.clear();
-  type(ew::Key::A, true);
-  type(ew::Key::S);
-  type(ew::Key::H);
+  type("A");
+  type("s");
+  type("h");
   EXPECT_EQ(panel->nameField->text, "Ash");
   engine.findByName(kNameOkButton)->get<ew::Button>()->click();
   EXPECT_FALSE(panel->prompt->activeInHierarchy());

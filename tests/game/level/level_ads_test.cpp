@@ -1,6 +1,8 @@
 // The level controller's banner layouts and interstitials reach the real ad slot manager that the
 // start-up scene created.
 #include "game/ads/ads_fixture.h"
+
+#include <nlohmann/json.hpp>
 #include "level/LevelManager.h"
 
 namespace emberwing {
@@ -16,7 +18,7 @@ TEST_F(LevelAdsE2E, PlayShowsOnlyTheBottomCentreBannerAndAPauseBringsTheIntersti
   engine->openScene(scene::StartupIndex);
   engine->runFrames(kFps);  // the start-up layout is up, the interstitial loaded
   ASSERT_NE(manager(), nullptr);
-  state::GuiManager::dragonlevel = 2;
+  gameState.GuiManager.dragonlevel = 2;
   engine->openScene(engine->buildIndexOf(scene::GamePlay));
   engine->runFrame();
   LevelManager* level = engine->findFirst<LevelManager>();

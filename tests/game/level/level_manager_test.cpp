@@ -1,6 +1,8 @@
 // The level controller in the real gameplay scene, headless: the level table, the outcome flags,
 // payment and progress, the seven commands with their panels, and the ad calls frame by frame.
 #include <functional>
+
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ class LevelTest : public test::HeadlessGame {
   }
   // Opens the scene on `n` with the ad calls recorded from the level start on.
   void open(int n) {
-    state::GuiManager::dragonlevel = n;
+    gameState.GuiManager.dragonlevel = n;
     engine->openScene(engine->buildIndexOf(scene::GamePlay));
     ads = std::make_shared<RecordedAds>(*engine);
     level()->ads = ads;
@@ -70,7 +72,7 @@ class LevelTable : public LevelTest, public ::testing::WithParamInterface<LevelR
 
 TEST_P(LevelTable, PicksLayoutStartPointAndSkyByTheLevelNumber) {
   const LevelRow row = GetParam();
-  state::GuiManager::dragon = 2;
+  gameState.GuiManager.dragon = 2;
   open(row.level);
   ASSERT_EQ(level()->layout(), row.layout);
   EXPECT_EQ(level()->sky(), row.sky);
@@ -136,14 +138,14 @@ INSTANTIATE_TEST_SUITE_P(Table, SoundAtStart,
 TEST_F(LevelTest, HealthRunOutShowsTheFailedPanelWithContinueThenAgainWithTheAdsHalfASecondLater) {
   open(4);
   calibrate();
-  GameBehaviour::playerhealth = 0;
+  gameState.GameBehaviour.playerhealth = 0;
   // The hull raises the flag in its step; the controller handles it in its next one.
   ASSERT_TRUE(runUntil([&] { return shown(kFailedPanel); }, 2));
   const int64_t failedAt = engine->time().frameCount;
   EXPECT_TRUE(shown(kFailedPanel));
   EXPECT_TRUE(shown(kFailedContinue));
-  EXPECT_EQ(GameBehaviour::playerhealth, 200);
-  EXPECT_FALSE(GameBehaviour::Lfail);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 200);
+  EXPECT_FALSE(gameState.GameBehaviour.Lfail);
   EXPECT_FLOAT_EQ(engine->time().timeScale, 1.f);  // play goes on behind the panel
 
   // Continue hides the panel and lays out the banners for play; the run goes on with 200.
@@ -162,25 +164,25 @@ TEST_F(LevelTest, HealthRunOutShowsTheFailedPanelWithContinueThenAgainWithTheAds
 TEST_F(LevelTest, AFailureWithHealthLeftOffersNoContinue) {
   open(1);
   calibrate();
-  GameBehaviour::playerhealth = 40;
-  GameBehaviour::Lfail = true;  // as an opponent at the finish raises it
+  gameState.GameBehaviour.playerhealth = 40;
+  gameState.GameBehaviour.Lfail = true;  // as an opponent at the finish raises it
   engine->runFrame();
   EXPECT_TRUE(shown(kFailedPanel));
   EXPECT_FALSE(shown(kFailedContinue));
-  EXPECT_EQ(GameBehaviour::playerhealth, 200);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 200);
 }
 
 TEST_F(LevelTest, ContinueHidesTheFailedPanelAndRestoresTheInPlayBanners) {
   open(1);
   calibrate();
-  GameBehaviour::playerhealth = 0;
+  gameState.GameBehaviour.playerhealth = 0;
   engine->runFrames(60 + 30);  // the panel, its second showing and the paused banners
   ASSERT_TRUE(shown(kFailedContinue));
   ASSERT_NE(banners(), std::vector<std::string>{"bottomCentre"});
   click(kFailedContinue);
   EXPECT_FALSE(shown(kFailedPanel));
   EXPECT_EQ(banners(), std::vector<std::string>{"bottomCentre"});
-  EXPECT_EQ(GameBehaviour::playerhealth, 200);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 200);
 }
 
 TEST_F(LevelTest, Level16PaysThreeThousandTwoHundredLogsTheBalanceAndShowsTheCompletedPanelTwoSecondsLater) {
@@ -221,7 +223,7 @@ TEST_P(Progress, RisesOnlyForALevelAboveTheRecordedOne) {
   prefs.setInt(prefkey::Completedscore, 20);
   open(row.level);
   calibrate();
-  GameBehaviour::Lcom = true;
+  gameState.GameBehaviour.Lcom = true;
   engine->runFrame();
   EXPECT_EQ(prefs.getInt(prefkey::totalscore), 200 * row.level);
   EXPECT_EQ(prefs.getInt(prefkey::levels0), row.recorded);  // not before the 2 s
@@ -238,10 +240,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Progress,
 TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpStillPaysAndRecordsProgress) {
   open(3);
   calibrate();
-  GameBehaviour::Lfail = true;
+  gameState.GameBehaviour.Lfail = true;
   engine->runFrames(10);
   ASSERT_TRUE(shown(kFailedPanel));
-  GameBehaviour::Lcom = true;
+  gameState.GameBehaviour.Lcom = true;
   engine->runFrame();
   EXPECT_EQ(prefs.getInt(prefkey::totalscore), 600);
   engine->runFrames(125);
@@ -252,7 +254,7 @@ TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpStillPaysAndRecordsProgress) {
 TEST_F(LevelTest, APauseBeforeTheCompletedPanelHoldsItUntilTwoSecondsOfPlayHavePassed) {
   open(1);
   calibrate();
-  GameBehaviour::Lcom = true;
+  gameState.GameBehaviour.Lcom = true;
   engine->runFrames(30);
   click(kPauseButton);
   engine->runFrames(300);  // five seconds of frames, no game time
@@ -267,11 +269,11 @@ TEST_F(LevelTest, APauseBeforeTheCompletedPanelHoldsItUntilTwoSecondsOfPlayHaveP
 TEST_F(LevelTest, FailureAndFinishInOneFrameAreBothHandledThere) {
   open(2);
   calibrate();
-  GameBehaviour::Lfail = true;
-  GameBehaviour::Lcom = true;
+  gameState.GameBehaviour.Lfail = true;
+  gameState.GameBehaviour.Lcom = true;
   engine->runFrame();
-  EXPECT_FALSE(GameBehaviour::Lfail);
-  EXPECT_FALSE(GameBehaviour::Lcom);
+  EXPECT_FALSE(gameState.GameBehaviour.Lfail);
+  EXPECT_FALSE(gameState.GameBehaviour.Lcom);
   EXPECT_TRUE(shown(kFailedPanel));
   EXPECT_EQ(prefs.getInt(prefkey::totalscore), 400);
 }
@@ -363,17 +365,17 @@ TEST_F(LevelTest, HelpStopsTimeAndHidesEveryBannerUntilResumehelp) {
 }
 
 TEST_F(LevelTest, RestartReloadsTheSameLevelWithTheSameDragonFullHealthAndClearedFlags) {
-  state::GuiManager::dragon = 4;
+  gameState.GuiManager.dragon = 4;
   open(5);
   calibrate();
   const ew::Scene* before = engine->activeScene();
-  GameBehaviour::playerhealth = 30;
+  gameState.GameBehaviour.playerhealth = 30;
   click(kPauseButton);
-  GameBehaviour::Lcom = GameBehaviour::Lfail = true;  // raised in the frame the button is pressed
+  gameState.GameBehaviour.Lcom = gameState.GameBehaviour.Lfail = true;  // raised in the frame the button is pressed
   click(kPauseRestart);
-  EXPECT_FALSE(GameBehaviour::Lcom);
-  EXPECT_FALSE(GameBehaviour::Lfail);
-  EXPECT_EQ(GameBehaviour::playerhealth, 100);
+  EXPECT_FALSE(gameState.GameBehaviour.Lcom);
+  EXPECT_FALSE(gameState.GameBehaviour.Lfail);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 100);
   EXPECT_FLOAT_EQ(engine->time().timeScale, 1.f);
   engine->runFrame();
   EXPECT_NE(engine->activeScene(), before);
@@ -381,7 +383,7 @@ TEST_F(LevelTest, RestartReloadsTheSameLevelWithTheSameDragonFullHealthAndCleare
   engine->runFrame();
   EXPECT_EQ(level()->layout(), 4);
   EXPECT_EQ(dragon()->name(), "Dragon4");
-  EXPECT_EQ(state::GuiManager::dragonlevel, 5);
+  EXPECT_EQ(gameState.GuiManager.dragonlevel, 5);
 }
 
 struct ExitRow {
@@ -395,21 +397,21 @@ class Exits : public LevelTest, public ::testing::WithParamInterface<ExitRow> {}
 
 TEST_P(Exits, LeaveFullHealthNoDragonAndTheNextFlagAsGiven) {
   const ExitRow row = GetParam();
-  state::GuiManager::dragon = 3;
+  gameState.GuiManager.dragon = 3;
   open(7);
   calibrate();
   const std::string panel = row.panel;
   if (panel == kPausePanel) click(kPauseButton);
-  if (panel == kFailedPanel) GameBehaviour::playerhealth = 0;
-  if (panel == kCompletedPanel) GameBehaviour::Lcom = true;
+  if (panel == kFailedPanel) gameState.GameBehaviour.playerhealth = 0;
+  if (panel == kCompletedPanel) gameState.GameBehaviour.Lcom = true;
   engine->runFrames(130);
   ASSERT_TRUE(shown(row.panel));
   click(row.button);
   EXPECT_FLOAT_EQ(engine->time().timeScale, 1.f);
-  EXPECT_EQ(GameBehaviour::playerhealth, 100);
-  EXPECT_EQ(state::GuiManager::dragon, 0);
-  EXPECT_EQ(state::LevelManager::next, row.nextAfter);
-  EXPECT_EQ(state::GuiManager::dragonlevel, 7);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 100);
+  EXPECT_EQ(gameState.GuiManager.dragon, 0);
+  EXPECT_EQ(gameState.LevelManager.next, row.nextAfter);
+  EXPECT_EQ(gameState.GuiManager.dragonlevel, 7);
   engine->runFrame();
   EXPECT_EQ(engine->activeScene()->name(), row.sceneAfter);
 }

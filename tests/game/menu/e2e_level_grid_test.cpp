@@ -68,7 +68,7 @@ TEST_F(LevelGridE2E, OpensOnThePageOfTheFurthestOpenLevelAndPagesReachTheLast) {
 TEST_F(LevelGridE2E, ALevelStartSetsTheLevelAsksForTheInterstitialOnFrame26AndLoadsOn101) {
   openGrid();
   play({{2, "click Level1"}});  // the click's frame is the frame before this one
-  EXPECT_EQ(GuiManager::dragonlevel, 1);
+  EXPECT_EQ(gameState.GuiManager.dragonlevel, 1);
   EXPECT_EQ(pref(prefkey::boost), 1);
   EXPECT_TRUE(shown("LoadingPanel"));
   EXPECT_FALSE(shown("GridPanel"));
@@ -100,7 +100,7 @@ TEST_F(LevelGridE2E, TwoLevelStartsGrantTwoBoosts) {
   openGrid();
   play({{2, "click Level1"}});
   EXPECT_EQ(pref(prefkey::boost), 2);
-  EXPECT_EQ(state::FlightSystem::boost, 2);
+  EXPECT_EQ(gameState.FlightSystem.boost, 2);
 }
 
 TEST_F(LevelGridE2E, StoredSoundOnThenPressedKeepsTheAudioPausedFromThenOn) {

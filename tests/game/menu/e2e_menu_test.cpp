@@ -34,7 +34,7 @@ TEST_F(MainMenuE2E, LaunchGoesThroughSplashAndLoaderIntoTheMenuWithTheFreeDragon
   EXPECT_FALSE(shown("Player2"));
   EXPECT_TRUE(buttonNamed(mainmenu::kNextButton)->interactable);
   for (const char* buy : {"BuyDragon2", "BuyDragon3", "BuyDragon4"}) EXPECT_FALSE(shown(buy)) << buy;
-  EXPECT_EQ(GuiManager::dragon, 1);
+  EXPECT_EQ(gameState.GuiManager.dragon, 1);
 }
 
 struct Sale {
@@ -50,7 +50,7 @@ TEST_P(DragonSale, TheUnlockControlOfDragonTwoSellsOnlyForTheFullPrice) {
   prefs.setInt(prefkey::totalscore, s.coins);
   open(scene::MainMenu);
   play({{2, "click PlayButton"}, {4, "click DragonRight"}});
-  EXPECT_EQ(GuiManager::dragon, 2);
+  EXPECT_EQ(gameState.GuiManager.dragon, 2);
   EXPECT_TRUE(shown("Player2"));
   EXPECT_TRUE(shown("BuyDragon2"));
   EXPECT_FALSE(buttonNamed(mainmenu::kNextButton)->interactable);
@@ -70,7 +70,7 @@ TEST_F(MainMenuE2E, CarouselShowsEachDragonsUnlockControlAndComesBackToTheFreeOn
   prefs.setInt(prefkey::unlock2, 2);
   open(scene::MainMenu);
   play({{2, "click PlayButton"}, {4, "click DragonRight"}, {6, "click DragonRight"}});
-  EXPECT_EQ(GuiManager::dragon, 3);
+  EXPECT_EQ(gameState.GuiManager.dragon, 3);
   EXPECT_TRUE(shown("BuyDragon3"));
   EXPECT_FALSE(shown("BuyDragon2"));
   EXPECT_FALSE(buttonNamed(mainmenu::kNextButton)->interactable);
@@ -78,10 +78,10 @@ TEST_F(MainMenuE2E, CarouselShowsEachDragonsUnlockControlAndComesBackToTheFreeOn
   EXPECT_FALSE(shown("BuyDragon3"));
   EXPECT_TRUE(buttonNamed(mainmenu::kNextButton)->interactable);
   play({{2, "click DragonRight"}, {4, "click DragonRight"}, {6, "click DragonRight"}});
-  EXPECT_EQ(GuiManager::dragon, 4) << "the carousel stops at the last dragon";
+  EXPECT_EQ(gameState.GuiManager.dragon, 4) << "the carousel stops at the last dragon";
   EXPECT_TRUE(shown("BuyDragon4"));
   play({{2, "click DragonLeft"}, {4, "click DragonLeft"}, {6, "click DragonLeft"}});
-  EXPECT_EQ(GuiManager::dragon, 1);
+  EXPECT_EQ(gameState.GuiManager.dragon, 1);
   EXPECT_TRUE(shown("Player1"));
   EXPECT_TRUE(buttonNamed(mainmenu::kNextButton)->interactable);
   for (const char* buy : {"BuyDragon2", "BuyDragon3", "BuyDragon4"}) EXPECT_FALSE(shown(buy)) << buy;
@@ -182,7 +182,7 @@ TEST_F(MainMenuE2E, LevelSelectionGrantsABoostAsksForTheInterstitialAfterOneSeco
   engine->findFirst<GuiManager>()->LevelSelection(7);
   EXPECT_EQ(pref(prefkey::boost), 1);
   EXPECT_TRUE(shown(mainmenu::kLoadingPanel));
-  EXPECT_EQ(GuiManager::dragonlevel, 0) << "the number is not used";
+  EXPECT_EQ(gameState.GuiManager.dragonlevel, 0) << "the number is not used";
   engine->runFrames(59);
   EXPECT_EQ(menuads::calls().interstitial, 0);
   engine->runFrames(2);
@@ -211,7 +211,7 @@ TEST_F(MainMenuE2E, ArrowKeysMoveAFocusAndReturnPressesIt) {
   // The new panel's first focus is its top-left control (the left arrow); Right reaches the right
   // arrow across the screen, not the go-on control below it.
   play({{2, "key Up"}, {4, "key Right"}, {6, "key Return"}});
-  EXPECT_EQ(GuiManager::dragon, 2);
+  EXPECT_EQ(gameState.GuiManager.dragon, 2);
   EXPECT_TRUE(shown(mainmenu::kDragonPanel));
 }
 
@@ -227,7 +227,7 @@ TEST_F(MainMenuE2E, FromTheMenuIntoLevelOneAndBackToLevelTwo) {
   EXPECT_TRUE(buttonNamed("Level1")->interactable);
   EXPECT_FALSE(buttonNamed("Level2")->interactable);
   play({{2, "click Level1"}});
-  EXPECT_EQ(GuiManager::dragonlevel, 1);
+  EXPECT_EQ(gameState.GuiManager.dragonlevel, 1);
   EXPECT_TRUE(shown(mainmenu::kLoadingPanel));
   ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 120));
   EXPECT_EQ(menuads::calls().interstitial, 1);
@@ -245,7 +245,7 @@ TEST_F(MainMenuE2E, FromTheMenuIntoLevelOneAndBackToLevelTwo) {
   EXPECT_TRUE(buttonNamed("Level2")->interactable);
   EXPECT_FALSE(buttonNamed("Level3")->interactable);
   play({{2, "click Level2"}});
-  EXPECT_EQ(GuiManager::dragonlevel, 2);
+  EXPECT_EQ(gameState.GuiManager.dragonlevel, 2);
   ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 120));
 }
 
@@ -302,7 +302,7 @@ TEST_F(ThreadsMenuAds, FreeCoinsPlaysTheRewardedVideoAndTheCoinTextsShowThePayme
 
 TEST_F(ThreadsMenuAds, AfterNextTheMenuOpensOnItsLevelPanelWithFourCornerBanners) {
   launchIntoMenu();
-  state::LevelManager::next = true;
+  gameState.LevelManager.next = true;
   open(scene::MainMenu);
   EXPECT_EQ(banners(), "TL TR BL BR ");
   EXPECT_TRUE(shown(mainmenu::kLevelPanel));

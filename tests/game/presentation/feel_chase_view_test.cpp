@@ -87,13 +87,13 @@ class ChaseView : public HeadlessGame {
         if (w.first.empty()) w.first = "the chase camera's own object was moved after its step";
       }
     };
-    int health = GameBehaviour::playerhealth;
+    int health = gameState.GameBehaviour.playerhealth;
     for (int i = 0; i < frames && !failedPanelUp() && !finishPaid(); ++i) {
       if (beforeFrame) beforeFrame();
       engine->runFrame();
       ++w.frames;
-      if (GameBehaviour::playerhealth < health) ++w.hits;
-      health = GameBehaviour::playerhealth;
+      if (gameState.GameBehaviour.playerhealth < health) ++w.hits;
+      health = gameState.GameBehaviour.playerhealth;
       if (!dragon() || !keeper()) continue;
       // A fast hit leaves the dragon hanging inside the obstacle: the view must still be outside.
       w.dragonInRock += insideSolid(dragon()->transform().position());
@@ -117,7 +117,7 @@ class ChaseView : public HeadlessGame {
 class DragonOnScreen : public ChaseView, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DragonOnScreen, IsAboutAQuarterOfTheScreenWideInLevelFlight) {
-  state::GuiManager::dragon = GetParam();
+  gameState.GuiManager.dragon = GetParam();
   openGamePlay(1);
   calibrate();
   engine->runFrames(180);  // the camera settles behind the dragon

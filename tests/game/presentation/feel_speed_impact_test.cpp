@@ -58,7 +58,7 @@ TEST_F(RaceFeel, TheViewWidensWithTheSpeedBandsAndTheBoostAndSettlesBack) {
   EXPECT_LT(wind(), 0.05f);
 
   // Climbing through the bands: each one opens the view further.
-  state::racebtnSpeedup::is_Touched = true;
+  gameState.racebtnSpeedup.is_Touched = true;
   float last = fov();
   for (int i = 0; i < 150; ++i) {
     engine->runFrame();
@@ -67,7 +67,7 @@ TEST_F(RaceFeel, TheViewWidensWithTheSpeedBandsAndTheBoostAndSettlesBack) {
   }
   EXPECT_GT(fov(), rest + 10.f);
   EXPECT_GT(wind(), 0.3f);
-  state::racebtnSpeedup::is_Touched = false;
+  gameState.racebtnSpeedup.is_Touched = false;
   engine->runFrames(150);
   EXPECT_LT(fov(), rest + 1.f) << "back at cruise the view settles";
 
@@ -99,8 +99,8 @@ TEST_F(RaceFeel, AHitFlashesRedAndShakesTheViewAndBothDieOut) {
     if (s.kind == SolidPrimitive::Kind::Cylinder && s.obstacle >= 0 && s.center.z > at.z && (!pillar || s.center.z < pillar->center.z)) pillar = &s;
   ASSERT_NE(pillar, nullptr);
   dragon()->transform().setPositionAndRotation({pillar->center.x, at.y, pillar->center.z - pillar->radius() - 40.f}, ew::Quat(1.f, 0.f, 0.f, 0.f));
-  const int health = GameBehaviour::playerhealth;
-  ASSERT_TRUE(runUntil([&] { return GameBehaviour::playerhealth < health; }, 60)) << "the dragon never struck the pillar";
+  const int health = gameState.GameBehaviour.playerhealth;
+  ASSERT_TRUE(runUntil([&] { return gameState.GameBehaviour.playerhealth < health; }, 60)) << "the dragon never struck the pillar";
 
   EXPECT_GT(feedback->flashLevel(), 0.8f);
   EXPECT_GT(flash->color.w, 0.3f);

@@ -19,7 +19,7 @@
 #include "presentation/cobow.h"
 #include "presentation/exitAnim.h"
 #include "presentation/promoads.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 namespace {

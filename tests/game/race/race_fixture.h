@@ -12,7 +12,7 @@
 #include "game/fresh_state.h"
 #include "platform/path/PathMover.h"
 #include "race/oppoenemy.h"
-#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing::test {
 

@@ -105,15 +105,15 @@ TEST(PlayerHit, TwoFireballsWithinOneSecondCostTwoHealthALaterOneTwoMore) {
   s.engine.runFrame();
 
   s.fireballOn(player);
-  EXPECT_EQ(state::GameBehaviour::playerhealth, 98);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 98);
   EXPECT_TRUE(fx.activeSelf());
   s.runSeconds(0.5);
   s.fireballOn(player);
-  EXPECT_EQ(state::GameBehaviour::playerhealth, 98);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 98);
   s.runSeconds(0.6);
   EXPECT_FALSE(fx.activeSelf());
   s.fireballOn(player);
-  EXPECT_EQ(state::GameBehaviour::playerhealth, 96);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 96);
 }
 
 TEST(Finish, EveryOpponentArrivingRaisesLfailAgainOthersNever) {
@@ -140,9 +140,9 @@ TEST(Finish, EveryOpponentArrivingRaisesLfailAgainOthersNever) {
   for (int frame = 0; frame < 60 * 4; ++frame) {
     walker.transform().setPosition({300.f, 100.f, 5.f * float(frame)});
     s.engine.runFrame();
-    if (state::GameBehaviour::Lfail) {
+    if (gameState.GameBehaviour.Lfail) {
       ++arrivals;
-      state::GameBehaviour::Lfail = false;  // handled, as the level controller does
+      gameState.GameBehaviour.Lfail = false;  // handled, as the level controller does
     }
   }
   EXPECT_EQ(arrivals, 3);
@@ -164,7 +164,7 @@ TEST(Finish, OpponentsArrivingAfterThePlayersDragonNoLongerFailTheLevel) {
   s.opponent("late", {0.f, 100.f, 0.f}, 600.f);
   s.runSeconds(2.0);
   EXPECT_TRUE(finish.get<CompleteLevel>()->playerFinished());
-  EXPECT_FALSE(state::GameBehaviour::Lfail);
+  EXPECT_FALSE(gameState.GameBehaviour.Lfail);
 }
 
 }  // namespace

@@ -121,13 +121,13 @@ TEST(DistanceMeter, FullAtTheStartEmptiesTowardTheFinishAndShowsTheWholeSpeed) {
   EXPECT_FLOAT_EQ(s.slider.maxValue, 1000.f);
   s.runSeconds(1.0);
   EXPECT_NEAR(s.slider.value(), 1000.f - 123.9f, 3.f);
-  EXPECT_NEAR(DistanceMeasuring::distance, s.slider.value(), 1e-3f);
+  EXPECT_NEAR(gameState.DistanceMeasuring.distance, s.slider.value(), 1e-3f);
   EXPECT_EQ(s.speed.text, "123");
 
   body.setVelocity({0.f, 0.f, -400.f});  // falls back past its start: the bar stays full
   s.runSeconds(1.0);
   EXPECT_FLOAT_EQ(s.slider.value(), 1000.f);
-  EXPECT_GT(DistanceMeasuring::distance, 1000.f);
+  EXPECT_GT(gameState.DistanceMeasuring.distance, 1000.f);
 }
 
 TEST(DistanceMeter, ARacerWithoutABodyUpdatesOnlyItsBar) {

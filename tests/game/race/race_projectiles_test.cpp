@@ -37,14 +37,14 @@ TEST(FireControl, EveryPressFiresFromTheDragonInPlaysPointAndNoDragonFiresNothin
   control.projectile = {"Shot", [&](ew::SceneObject&) { ++spawned; }};
   for (int i = 0; i < 4; ++i) control.point[size_t(i)] = ew::ref(marker(s, "point", {float(i) * 100.f, 0.f, 0.f}));
 
-  state::GuiManager::dragon = 3;
+  gameState.GuiManager.dragon = 3;
   control.fire();
   control.fire();  // two presses in one frame: two fireballs
   EXPECT_EQ(spawned, 2);
   EXPECT_FLOAT_EQ(s.engine.findByName("Shot")->transform().position().x, 200.f);
 
   for (int bad : {0, 5, -1}) {
-    state::GuiManager::dragon = bad;
+    gameState.GuiManager.dragon = bad;
     control.fire();
   }
   EXPECT_EQ(spawned, 2);
@@ -253,7 +253,7 @@ TEST(TurretShot, TwoContactsInOneStepCostTwoHealthOnceAndLeaveOneImpact) {
   }
   s.engine.spawn(turretShot(), Vec3(0.f), ew::Quat(1.f, 0.f, 0.f, 0.f));
   s.engine.runFrames(2);
-  EXPECT_EQ(state::GameBehaviour::playerhealth, 98);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 98);
   EXPECT_EQ(alive(s, kTurretShot), nullptr);
   EXPECT_NE(alive(s, kImpactFlash), nullptr);
 }

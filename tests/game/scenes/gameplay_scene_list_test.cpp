@@ -30,7 +30,7 @@ TEST_F(SceneListTest, MainmenuWithASmallMOpensTheMainMenuWhichStays) {
 }
 
 TEST_F(SceneListTest, GamePlayFliesTheChosenDragonAndKeepsTheOthersInactive) {
-  state::GuiManager::dragon = 3;
+  gameState.GuiManager.dragon = 3;
   openGamePlay();
   for (int n = 1; n <= 4; ++n) {
     ew::SceneObject* d = engine->activeScene()->find("Dragon" + std::to_string(n));

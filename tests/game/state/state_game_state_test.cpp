@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "engine/prefs/PrefStore.h"
 #include "scenes/SceneList.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 using namespace emberwing;
 
@@ -33,17 +36,17 @@ TEST(GameState, ResetGivesTheInitialValuesOfAFreshRun) {
 }
 
 TEST(GameState, ResetUndoesEveryWrite) {
-  state::GuiManager::dragon = 0;
-  state::GuiManager::dragonlevel = 7;
-  state::LevelManager::next = true;
-  state::GameBehaviour::playerhealth = -12;
-  state::GameBehaviour::Lcom = true;
-  state::GameBehaviour::Lfail = true;
-  state::GameBehaviour::hit = true;
-  state::FlightSystem::boost = 3;
-  state::DistanceMeasuring::distance = 55.5f;
-  state::racebtnSpeedup::is_Touched = true;
-  state::adInitialize::initializeOnce = false;
+  gameState.GuiManager.dragon = 0;
+  gameState.GuiManager.dragonlevel = 7;
+  gameState.LevelManager.next = true;
+  gameState.GameBehaviour.playerhealth = -12;
+  gameState.GameBehaviour.Lcom = true;
+  gameState.GameBehaviour.Lfail = true;
+  gameState.GameBehaviour.hit = true;
+  gameState.FlightSystem.boost = 3;
+  gameState.DistanceMeasuring.distance = 55.5f;
+  gameState.racebtnSpeedup.is_Touched = true;
+  gameState.adInitialize.initializeOnce = false;
   const nlohmann::json changed = dumpGameState();
   for (auto& [key, value] : kInitial.items()) EXPECT_NE(changed.at(key), value) << key;
   resetGameState();
@@ -52,8 +55,8 @@ TEST(GameState, ResetUndoesEveryWrite) {
 
 TEST(GameState, DumpReflectsTheLiveValues) {
   resetGameState();
-  state::GameBehaviour::playerhealth = 94;
-  state::GuiManager::dragonlevel = 16;
+  gameState.GameBehaviour.playerhealth = 94;
+  gameState.GuiManager.dragonlevel = 16;
   const nlohmann::json d = dumpGameState();
   EXPECT_EQ(d.at("GameBehaviour.playerhealth"), 94);
   EXPECT_EQ(d.at("GuiManager.dragonlevel"), 16);

@@ -9,7 +9,7 @@
 #include "hud/Markers.h"
 #include "platform/kit/DamageManager.h"
 #include "scenes/arena/ArenaScene.h"
-#include "scenes/arena/ArenaWaves.h"
+#include "arena/ArenaWaves.h"
 
 namespace emberwing::test {
 

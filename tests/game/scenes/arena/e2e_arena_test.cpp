@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "scenes/arena/ArenaDragons.h"
-#include "scenes/arena/EnemyMarkers.h"
+#include "hud/EnemyMarkers.h"
 
 namespace emberwing {
 namespace {

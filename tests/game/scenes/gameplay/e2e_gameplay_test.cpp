@@ -108,12 +108,12 @@ TEST_F(GamePlayE2E, SolidObstacleCostsSixHealthLiftsThrowsBackAndReturnsControl)
 
   ew::Vec3 before{0.f}, struck{0.f};
   ASSERT_TRUE(runUntil([&] {
-    if (GameBehaviour::playerhealth < 100) return true;
+    if (gameState.GameBehaviour.playerhealth < 100) return true;
     before = dragon()->transform().position();
     return false;
   }, 600));
   struck = dragon()->transform().position();
-  EXPECT_EQ(GameBehaviour::playerhealth, 94);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 94);
   EXPECT_NEAR(struck.y - before.y, 15.f, 1.f);
   EXPECT_LT(struck.z, wallZ);
   EXPECT_FALSE(flight()->enabled());
@@ -147,7 +147,7 @@ TEST_F(GamePlayE2E, FlyingIntoAnEnergyCurtainRaisesLfailWithoutCostingHealth) {
   ASSERT_TRUE(runUntil([&] { return failedPanelUp(); }, 300));
   // No health lost: the failure is not one of running out, so Continue is not offered.
   EXPECT_FALSE(named(kFailedContinue)->activeSelf());
-  EXPECT_EQ(GameBehaviour::playerhealth, 200);  // as the level controller leaves it after a failure
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 200);  // as the level controller leaves it after a failure
   EXPECT_FALSE(finishPaid());
 }
 
@@ -157,7 +157,7 @@ TEST_F(GamePlayE2E, SpeedBandsFollowTheSpeedUpHold) {
   ASSERT_EQ(flight()->speedtemporary, 20);
   auto* speedUp = named(kSpeedUpButton)->get<ew::HoldButton>();
   speedUp->press();
-  EXPECT_TRUE(state::racebtnSpeedup::is_Touched);
+  EXPECT_TRUE(gameState.racebtnSpeedup.is_Touched);
   std::vector<float> speeds;
   for (int i = 0; i < 60; ++i) {
     engine->runFrame();
@@ -169,7 +169,7 @@ TEST_F(GamePlayE2E, SpeedBandsFollowTheSpeedUpHold) {
   EXPECT_GT(fast, 900.f);
 
   speedUp->release();
-  EXPECT_FALSE(state::racebtnSpeedup::is_Touched);
+  EXPECT_FALSE(gameState.racebtnSpeedup.is_Touched);
   engine->runFrames(20);
   EXPECT_EQ(flight()->speedtemporary, 20);
   EXPECT_FLOAT_EQ(flight()->Speed, 200.f);  // the frame's band step shows band 1 at level 20
@@ -201,7 +201,7 @@ TEST_F(GamePlayE2E, BoostSpendsTheStoredBoostAndEndsAfterThreeSecondsOfGameTime)
   EXPECT_NEAR(engine->time().time - started, 3.0, 0.03);
   EXPECT_FLOAT_EQ(engine->time().timeScale, 1.f);
   EXPECT_TRUE(button->activeSelf());
-  EXPECT_EQ(GameBehaviour::playerhealth, 100);
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 100);
   // A second press with nothing stored does nothing.
   button->get<ew::Button>()->click();
   EXPECT_FALSE(flight()->Boost);

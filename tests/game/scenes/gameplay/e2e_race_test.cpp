@@ -2,6 +2,8 @@
 // boosts, fireballs) beats the three opponents, and a pilot who only cruises loses to one of them
 // at the finish; the read-outs fit the screen; the state dump shows the race.
 #include <cstdio>
+
+#include <nlohmann/json.hpp>
 #include <iterator>
 
 #include "app/autopilot/Autopilot.h"
@@ -54,9 +56,9 @@ TEST_P(RaceE2E, TheAutopilotWinsWithFireballs) {
   EXPECT_GT(ap.fireballsFired(), 0) << course()->name;
   EXPECT_TRUE(hitAnOpponent) << course()->name << ": no fireball found its mark";
   EXPECT_FALSE(struck) << course()->name << ": the autopilot struck an obstacle";
-  EXPECT_GE(GameBehaviour::playerhealth, 40) << course()->name << ": turret shots and fireballs cost 2 each";
+  EXPECT_GE(gameState.GameBehaviour.playerhealth, 40) << course()->name << ": turret shots and fireballs cost 2 each";
   std::printf("%s: won after %.1f s of game time, %d fireballs, health %d; %s\n", course()->name.c_str(), engine->time().time,
-              ap.fireballsFired(), GameBehaviour::playerhealth, standings().c_str());
+              ap.fireballsFired(), gameState.GameBehaviour.playerhealth, standings().c_str());
   engine->runFrames(60 * 30);  // the opponents come in behind: the race stays won
   EXPECT_FALSE(failedPanelUp()) << course()->name << ": " << standings();
 }
@@ -77,7 +79,7 @@ TEST_P(RaceE2E, APilotWhoOnlyCruisesLosesToAnOpponentAtTheFinish) {
   for (auto* o : opponents()) arrived += o->object().transform().position().z >= finishLine ? 1 : 0;
   EXPECT_GE(arrived, 1) << course()->name << ": the level failed, but not at the finish: " << standings() << " player at "
                         << dragon()->transform().position().z;
-  EXPECT_GT(GameBehaviour::playerhealth, 0) << course()->name;
+  EXPECT_GT(gameState.GameBehaviour.playerhealth, 0) << course()->name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, RaceE2E, ::testing::Range(0, kLayouts));
@@ -172,7 +174,7 @@ TEST_F(RaceScreen, EachTapOfTheFireButtonOrItsKeyLaunchesOneFireballAboveTheDrag
   engine->runFrames(3);  // held for a few frames: one fireball
   EXPECT_EQ(fireballs(), 3u);
   engine->runFrames(120);  // the dragon passes beneath them while they wait to arm
-  EXPECT_EQ(GameBehaviour::playerhealth, 100) << "the dragon flew into its own fireball";
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, 100) << "the dragon flew into its own fireball";
 }
 
 TEST_F(RaceScreen, FireballsAndTurretShotsCatchTheDragonFromBehindAtTheTopSpeedBand) {
@@ -183,14 +185,14 @@ TEST_F(RaceScreen, FireballsAndTurretShotsCatchTheDragonFromBehindAtTheTopSpeedB
   openGamePlay();
   engine->runFrames(150);
   ASSERT_GT(glm::length(dragon()->get<ew::RigidBody>()->velocity()), 900.f);
-  const int before = GameBehaviour::playerhealth;
+  const int before = gameState.GameBehaviour.playerhealth;
   auto behind = [&](float d) { return dragon()->transform().position() - dragon()->transform().forward() * d; };
   engine->spawn(enemyFireball(), behind(300.f), ew::Quat(1.f, 0.f, 0.f, 0.f));
   engine->runFrames(60);
-  EXPECT_EQ(GameBehaviour::playerhealth, before - 2) << "the fireball never caught the dragon";
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, before - 2) << "the fireball never caught the dragon";
   engine->spawn(turretShot(), behind(400.f), ew::Quat(1.f, 0.f, 0.f, 0.f));
   engine->runFrames(90);
-  EXPECT_EQ(GameBehaviour::playerhealth, before - 4) << "the turret shot never caught the dragon";
+  EXPECT_EQ(gameState.GameBehaviour.playerhealth, before - 4) << "the turret shot never caught the dragon";
 }
 
 TEST_F(RaceScreen, TheDumpShowsOpponentsDistancesPositionAndFireballs) {

@@ -26,7 +26,7 @@ struct DrawCommand {
   std::string text;                        // Text
   float fontSize = 16.f;                   // Text, in pixels
   TextAlign align = TextAlign::UpperLeft;  // Text, within rect
-  bool bold = false;                       // Text: the bold face (engine/ui/Font.h)
+  bool bold = false;                       // Text: the bold face (engine/render/Font.h)
 };
 
 class DrawList {

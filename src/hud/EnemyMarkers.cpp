@@ -1,4 +1,4 @@
-#include "scenes/arena/EnemyMarkers.h"
+#include "hud/EnemyMarkers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Gui.h"
 #include "hud/GameUI.h"
-#include "scenes/arena/ArenaWaves.h"
+#include "arena/ArenaWaves.h"
 
 namespace emberwing {
 

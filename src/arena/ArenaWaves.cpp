@@ -1,4 +1,4 @@
-#include "scenes/arena/ArenaWaves.h"
+#include "arena/ArenaWaves.h"
 
 #include <algorithm>
 

@@ -1,0 +1,63 @@
+#pragma once
+// The service's HTTP/1.1 front. Event-driven: a connection that sends slowly or not at all holds
+// a socket and a timer, never a thread, so no number of slow or idle clients can keep a real
+// request waiting. Each connection must deliver a request's whole header block, then its body,
+// within deadlines; the header block is bounded in bytes and fields, the body (with a length or
+// chunked) by --max-body as it arrives; connections are capped in all and per client address.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "Api.h"
+#include "Config.h"
+#include "ConnectionCounter.h"
+
+namespace scores {
+
+class HttpServer {
+ public:
+  HttpServer(Api& api, const Config& config);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds and listens. The port listened on (the one picked when `port` is 0), or 0 with
+  // `error` set.
+  int listen(const std::string& address, int port, std::string& error);
+  // Serves on `threads` threads until stop(); then stops accepting, closes the connections that
+  // wait for a request, gives answers under way a moment to go out, and returns.
+  void run(int threads);
+  // Safe to call from any thread, more than once.
+  void stop();
+
+ private:
+  class Session;
+  void accept();
+  void admit(boost::asio::ip::tcp::socket socket);
+  void refuseConnection(boost::asio::ip::tcp::socket& socket);
+  void forget(Session* session, const std::string& address);
+
+  Api& api_;
+  const Config config_;
+  ConnectionCounter connections_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stopping_ = false;
+  std::unordered_map<Session*, std::weak_ptr<Session>> sessions_;
+  std::chrono::steady_clock::time_point lastRefusalLog_{};
+  long refusedSinceLog_ = 0;
+
+  boost::asio::io_context ioc_;  // after everything its pending handlers (the sessions) use
+  boost::asio::strand<boost::asio::io_context::executor_type> acceptorStrand_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::steady_timer retryTimer_;
+};
+
+}  // namespace scores
