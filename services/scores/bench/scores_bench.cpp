@@ -96,8 +96,10 @@ int main(int argc, char** argv) {
     floorRound = floorPostsPerSecond(backend, clients, roundBatch, floorSeconds);
     floorFull = roundBatch == 256 ? floorRound : floorPostsPerSecond(backend, 256, 256, floorSeconds);
   }
+  // Every client comes from 127.0.0.1: the cap of connections per address must let them all in.
   Service svc(db.setting(), {"--address-rate", "0", "--register-rate", "0", "--player-rate", "0", "--threads",
-                             std::to_string(clients + 8), "--db-connections", std::to_string(kFloorConnections)});
+                             std::to_string(clients + 8), "--db-connections", std::to_string(kFloorConnections),
+                             "--max-connections-per-address", std::to_string(clients + 8)});
   if (!svc.running()) {
     std::fprintf(stderr, "scores_bench: the service did not start\n");
     return 1;
