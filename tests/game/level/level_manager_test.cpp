@@ -274,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Progress,
                                   "_Level" + std::to_string(caseInfo.param.level);
                          });
 
-TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpStillPaysAndRecordsProgress) {
+// A lost race stays lost: the dragon flying on through the gate under the failed panel is paid
+// nothing, records nothing and opens no completed panel.
+TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpNeitherPaysNorRecordsProgress) {
   open(3);
   calibrate();
   gameState.GameBehaviour.Lfail = true;
@@ -282,10 +284,13 @@ TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpStillPaysAndRecordsProgress) {
   ASSERT_TRUE(shown(kFailedPanel));
   gameState.GameBehaviour.Lcom = true;
   engine->runFrame();
-  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 600);
+  EXPECT_FALSE(gameState.GameBehaviour.Lcom);
+  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 0);
   engine->runFrames(125);
-  EXPECT_TRUE(shown(kCompletedPanel));
-  EXPECT_EQ(prefs.getInt(prefkey::levels0), 3);
+  EXPECT_FALSE(shown(kCompletedPanel));
+  EXPECT_TRUE(shown(kFailedPanel));
+  EXPECT_EQ(prefs.getInt(prefkey::levels0), 0);
+  EXPECT_EQ(level()->dump()["outcome"], "failed");
 }
 
 TEST_F(LevelTest, APauseBeforeTheCompletedPanelHoldsItUntilTwoSecondsOfPlayHavePassed) {
@@ -303,7 +308,7 @@ TEST_F(LevelTest, APauseBeforeTheCompletedPanelHoldsItUntilTwoSecondsOfPlayHaveP
   EXPECT_TRUE(shown(kCompletedPanel));
 }
 
-TEST_F(LevelTest, FailureAndFinishInOneFrameAreBothHandledThere) {
+TEST_F(LevelTest, FailureAndFinishInOneFrameTheFailureDecides) {
   open(2);
   calibrate();
   gameState.GameBehaviour.Lfail = true;
@@ -312,7 +317,7 @@ TEST_F(LevelTest, FailureAndFinishInOneFrameAreBothHandledThere) {
   EXPECT_FALSE(gameState.GameBehaviour.Lfail);
   EXPECT_FALSE(gameState.GameBehaviour.Lcom);
   EXPECT_TRUE(shown(kFailedPanel));
-  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 400);
+  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 0);
 }
 
 // --- commands -------------------------------------------------------------------------------
