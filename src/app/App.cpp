@@ -14,6 +14,7 @@
 #include "app/LevelPick.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
+#include "app/Verify.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
@@ -121,6 +122,7 @@ int runApp(int argc, char** argv) {
     return 0;
   }
 
+  if (!o.verifyPath.empty()) return runVerify(o);
   if (!prepareScreenshotFolder(o)) return 2;
 
   FrameTrace trace;
