@@ -124,5 +124,29 @@ TEST(Verify, RefusesWhatIsNotTheRaceItClaims) {
   fs::remove_all(dir);
 }
 
+TEST(BestTime, TheNextRaceOfTheLayoutShowsTheBestAndTheDifferenceAndABadFileIsSetAside) {
+  const fs::path dir = freshDir("best");
+  nlohmann::json first, second, third;
+  const fs::path file = raceAndKeep(dir, 6, 3, first);
+  RaceRecord kept;
+  ASSERT_EQ(RaceRecord::load(file, kept), "");
+  raceAndKeep(dir, 21, 3, second);  // level 21 flies layout 6 too
+  ASSERT_TRUE(second["times"]["finished"].get<bool>()) << second.dump();
+  EXPECT_EQ(second["times"]["bestMs"], kept.header.timeMs);
+  EXPECT_EQ(second["times"]["differenceMs"], second["times"]["timeMs"].get<int64_t>() - kept.header.timeMs);
+  EXPECT_FALSE(second["times"]["newBest"].get<bool>()) << "an equal time replaced the best";
+  RaceRecord still;
+  ASSERT_EQ(RaceRecord::load(file, still), "");
+  EXPECT_EQ(still.header.level, 6) << "the best run was replaced";
+
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << "emberwing race 1\nbuild";
+  raceAndKeep(dir, 6, 3, third);
+  EXPECT_TRUE(third["times"]["bestMs"].is_null()) << third.dump();
+  EXPECT_TRUE(third["times"]["newBest"].get<bool>()) << third.dump();
+  EXPECT_TRUE(fs::exists(fs::path(file.string() + ".set-aside")));
+  EXPECT_EQ(RaceRecord::load(file, still), "");
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace emberwing
