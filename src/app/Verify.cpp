@@ -18,6 +18,7 @@
 #include "state/GameState.h"
 #include "state/Names.h"
 #include "state/Prefs.h"
+#include "state/Settings.h"
 
 namespace emberwing {
 
@@ -36,6 +37,11 @@ int64_t frameBound(const RaceRecord& r) {
 Replayed replay(const RaceRecord& r) {
   const RaceHeader& h = r.header;
   ew::PrefStore prefs;  // in memory
+  Settings steering = Settings::read(prefs);  // the defaults, with the player's steering of the race
+  steering.tiltSensitivity = h.tiltSensitivity;
+  steering.invertTurn = h.invertTurn;
+  steering.invertPitch = h.invertPitch;
+  steering.write(prefs);
   ew::Engine engine(std::make_unique<ew::FixedClock>(1.0 / h.fps));
   engine.setPrefs(&prefs);
   Options o;

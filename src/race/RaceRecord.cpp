@@ -74,6 +74,19 @@ struct IntField {
   const char* what;  // "the level must be ..."
 };
 
+// "steering SENSITIVITY TURN PITCH": 50..200 per cent, then 0 or 1 for each inversion.
+std::string readSteering(Lines& lines, RaceHeader& h) {
+  std::string_view v;
+  if (std::string e = headerValue(lines, "steering", v); !e.empty()) return e;
+  const size_t a = v.find(' '), b = a == std::string_view::npos ? a : v.find(' ', a + 1);
+  int64_t sens = 0, turn = 0, pitch = 0;
+  if (b == std::string_view::npos || !readInt(v.substr(0, a), 50, 200, sens) || !readInt(v.substr(a + 1, b - a - 1), 0, 1, turn) ||
+      !readInt(v.substr(b + 1), 0, 1, pitch))
+    return lineError(lines.number(), "the steering must be a sensitivity from 50 to 200, then 0 or 1 for each inversion");
+  h.tiltSensitivity = int(sens), h.invertTurn = turn == 1, h.invertPitch = pitch == 1;
+  return "";
+}
+
 std::string readHeader(Lines& lines, RaceHeader& h) {
   std::string_view line, v;
   if (!lines.next(line) || line != kMagic) return "race record: not an Emberwing race record (it must begin with '" + std::string(kMagic) + "')";
@@ -92,6 +105,8 @@ std::string readHeader(Lines& lines, RaceHeader& h) {
   };
   int64_t values[std::size(fields)] = {};
   for (size_t i = 0; i < std::size(fields); ++i) {
+    if (i == 4)  // the steering options come between the boosts and the claim
+      if (std::string e = readSteering(lines, h); !e.empty()) return e;
     if (std::string e = headerValue(lines, fields[i].key, v); !e.empty()) return e;
     if (!readInt(v, fields[i].lo, fields[i].hi, values[i])) return lineError(lines.number(), fields[i].what);
   }
@@ -136,6 +151,7 @@ std::string RaceRecord::toText() const {
   s += "dragon " + std::to_string(header.dragon) + "\n";
   s += "fps " + std::to_string(header.fps) + "\n";
   s += "boosts " + std::to_string(header.boosts) + "\n";
+  s += "steering " + std::to_string(header.tiltSensitivity) + " " + (header.invertTurn ? "1" : "0") + " " + (header.invertPitch ? "1" : "0") + "\n";
   s += "frames " + std::to_string(header.frames) + "\n";
   s += "time-ms " + std::to_string(header.timeMs) + "\n";
   s += "input\n";

@@ -14,6 +14,7 @@
 //   dragon 2
 //   fps 60
 //   boosts 1
+//   steering 100 0 0               (tilt sensitivity in per cent, turn inverted, pitch inverted)
 //   frames 4211
 //   time-ms 70183
 //   input
@@ -37,6 +38,9 @@ struct RaceHeader {
   int dragon = 1;           // 1..4
   int fps = 60;             // the fixed frame rate it was flown at
   int boosts = 0;           // boosts in store as the race began
+  int tiltSensitivity = 100; // the player's steering options, which turn the same tilt differently
+  bool invertTurn = false;
+  bool invertPitch = false;
   int64_t frames = 0;       // frames from the end of calibration to the finish
   int64_t timeMs = 0;       // game time from the end of calibration to the finish, in milliseconds
   bool operator==(const RaceHeader&) const = default;

@@ -15,6 +15,7 @@
 #include "race/BestTimes.h"
 #include "race/RaceStamp.h"
 #include "state/GameState.h"
+#include "state/SettingsSystem.h"
 
 namespace emberwing {
 
@@ -81,7 +82,13 @@ std::optional<RaceRecord> RaceTimer::makeRecord() const {
   RaceRecord r;
   r.header = {std::string(gameBuildId()), courseFileHash(layoutOfLevel(level_)), level_, dragon_,
               engine().time().unscaledDeltaTime > 0.f ? int(std::lround(1.0 / engine().time().unscaledDeltaTime)) : 60,
-              boosts_, times_.frames, times_.timeMs};
+              boosts_};
+  const Settings steering = SettingsSystem::current(engine());
+  r.header.tiltSensitivity = steering.tiltSensitivity;
+  r.header.invertTurn = steering.invertTurn;
+  r.header.invertPitch = steering.invertPitch;
+  r.header.frames = times_.frames;
+  r.header.timeMs = times_.timeMs;
   // Frames count from the scene's first, as a replay that opens the race at once sees them.
   const auto& events = rec->script().events;
   const bool accelRecordedAtStart = std::any_of(events.begin(), events.end(), [this](const ew::InputEvent& e) {

@@ -39,21 +39,22 @@ nlohmann::json lastJson(const std::string& out) {
 }
 
 // Races level `level` with dragon `dragon` on the autopilot; returns the kept best run's file.
-fs::path raceAndKeep(const fs::path& dir, int level, int dragon, nlohmann::json& dump) {
+fs::path raceAndKeep(const fs::path& dir, int level, int dragon, nlohmann::json& dump, const std::string& extra = "") {
   const Outcome r = run("--headless --autopilot --frames 8000 --dump-state --level " + std::to_string(level) + " --dragon " +
-                        std::to_string(dragon) + " --prefs " + (dir / "prefs.json").string());
+                        std::to_string(dragon) + " --prefs " + (dir / "prefs.json").string() + " " + extra);
   EXPECT_EQ(r.code, 0) << r.out.substr(0, 2000);
   dump = lastJson(r.out);
   return dir / "best" / ("layout" + std::to_string((level - 1) % 15 + 1) + "-dragon" + std::to_string(dragon) + ".run");
 }
 
-class VerifyRecordedRace : public ::testing::TestWithParam<std::tuple<int, int>> {};
+// Level, dragon and the player's tilt sensitivity (per cent).
+class VerifyRecordedRace : public ::testing::TestWithParam<std::tuple<int, int, int>> {};
 
 TEST_P(VerifyRecordedRace, ReRunsToTheClaimedFrameEveryTime) {
-  const auto [level, dragon] = GetParam();
+  const auto [level, dragon, sensitivity] = GetParam();
   const fs::path dir = freshDir("race" + std::to_string(level) + "-" + std::to_string(dragon));
   nlohmann::json dump;
-  const fs::path file = raceAndKeep(dir, level, dragon, dump);
+  const fs::path file = raceAndKeep(dir, level, dragon, dump, "--pref tiltsensitivity=" + std::to_string(sensitivity));
   ASSERT_TRUE(dump.contains("times")) << dump.dump();
   const nlohmann::json& times = dump["times"];
   ASSERT_TRUE(times["finished"].get<bool>()) << times.dump();
@@ -64,6 +65,7 @@ TEST_P(VerifyRecordedRace, ReRunsToTheClaimedFrameEveryTime) {
   EXPECT_EQ(kept.header.timeMs, times["timeMs"].get<int64_t>());
   EXPECT_EQ(kept.header.level, level);
   EXPECT_EQ(kept.header.dragon, dragon);
+  EXPECT_EQ(kept.header.tiltSensitivity, sensitivity);
   for (int round = 0; round < 2; ++round) {
     const Outcome v = run("--verify " + file.string());
     const nlohmann::json result = lastJson(v.out);
@@ -76,10 +78,12 @@ TEST_P(VerifyRecordedRace, ReRunsToTheClaimedFrameEveryTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LayoutsAndDragons, VerifyRecordedRace,
-                         ::testing::Values(std::make_tuple(1, 1), std::make_tuple(5, 2), std::make_tuple(9, 3),
-                                           std::make_tuple(14, 4), std::make_tuple(27, 2)),
+                         ::testing::Values(std::make_tuple(1, 1, 100), std::make_tuple(5, 2, 100), std::make_tuple(9, 3, 100),
+                                           std::make_tuple(14, 4, 100), std::make_tuple(27, 2, 100), std::make_tuple(8, 4, 80),
+                                           std::make_tuple(4, 3, 120)),
                          [](const auto& info) {
-                           return "Level" + std::to_string(std::get<0>(info.param)) + "Dragon" + std::to_string(std::get<1>(info.param));
+                           return "Level" + std::to_string(std::get<0>(info.param)) + "Dragon" + std::to_string(std::get<1>(info.param)) +
+                                  "Tilt" + std::to_string(std::get<2>(info.param));
                          });
 
 TEST(Verify, RefusesWhatIsNotTheRaceItClaims) {
@@ -99,6 +103,7 @@ TEST(Verify, RefusesWhatIsNotTheRaceItClaims) {
       {"another build", [](RaceRecord& r) { r.header.build = "elsewhere"; }, "foreign-build"},
       {"another course", [](RaceRecord& r) { r.header.course ^= 0x10; }, "foreign-course"},
       {"another layout", [](RaceRecord& r) { r.header.level = 3; }, "foreign-course"},
+      {"steered more sharply", [](RaceRecord& r) { r.header.tiltSensitivity = 150; }, "no-finish"},
       {"never calibrated", [](RaceRecord& r) { std::erase_if(r.input.events, [](const ew::InputEvent& e) { return e.frame > 20; }); },
        "no-finish"},
       {"its boosts taken out of the input",

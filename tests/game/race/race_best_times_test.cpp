@@ -31,7 +31,9 @@ class BestTimesTest : public ::testing::Test {
   // A run of level `level` with dragon 2, as this build flies it.
   static RaceRecord run(int level, int64_t ms, int64_t frames = 4000) {
     RaceRecord r;
-    r.header = {std::string(gameBuildId()), courseFileHash(layoutOfLevel(level)), level, 2, 60, 1, frames, ms};
+    r.header = {std::string(gameBuildId()), courseFileHash(layoutOfLevel(level)), level, 2, 60, 1};
+    r.header.frames = frames;
+    r.header.timeMs = ms;
     ew::InputScript::parse("30 click CalibrateButton\n", r.input);
     return r;
   }

@@ -13,13 +13,13 @@ namespace {
 
 RaceRecord sample() {
   RaceRecord r;
-  r.header = {"3f2a9c1b0d4e", 0x8c1d0f7a2b3e4d5cull, 17, 3, 60, 2, 4211, 70183};
+  r.header = {"3f2a9c1b0d4e", 0x8c1d0f7a2b3e4d5cull, 17, 3, 60, 2, 140, true, false, 4211, 70183};
   ew::InputScript::parse("1 accel 0 0 -1\n30 click CalibrateButton\n31 axis Horizontal 0.25\n31 hold Fire1\n", r.input);
   return r;
 }
 
 const std::string kHeader =
-    "emberwing race 1\nbuild abc\ncourse 00000000000000ff\nlevel 1\ndragon 1\nfps 60\nboosts 0\nframes 10\ntime-ms 166\ninput\n";
+    "emberwing race 1\nbuild abc\ncourse 00000000000000ff\nlevel 1\ndragon 1\nfps 60\nboosts 0\nsteering 100 0 0\nframes 10\ntime-ms 166\ninput\n";
 
 // `text` with line `line` (1-based) replaced by `with`.
 std::string replaceLine(const std::string& text, int line, const std::string& with) {
@@ -55,11 +55,16 @@ TEST(RaceRecord, BadRecordsAreRefusedWithAMessageNamingTheProblem) {
       {replaceLine(kHeader, 5, "dragon 5"), "line 5: the dragon"},
       {replaceLine(kHeader, 6, "fps 0"), "line 6: the frame rate"},
       {replaceLine(kHeader, 7, "boosts -1"), "line 7: the boosts"},
-      {replaceLine(kHeader, 8, "frames 216001"), "line 8: the frames"},
-      {replaceLine(kHeader, 8, "frames 99999999999999999999"), "line 8: the frames"},
-      {replaceLine(kHeader, 9, "time-ms 1.5"), "line 9: the time"},
+      {replaceLine(kHeader, 8, "steering 49 0 0"), "line 8: the steering"},
+      {replaceLine(kHeader, 8, "steering 100 2 0"), "line 8: the steering"},
+      {replaceLine(kHeader, 8, "steering 100 0"), "line 8: the steering"},
+      {replaceLine(kHeader, 8, "steering 100 0 0 0"), "line 8: the steering"},
+      {replaceLine(kHeader, 9, "frames 216001"), "line 9: the frames"},
+      {replaceLine(kHeader, 9, "frames 99999999999999999999"), "line 9: the frames"},
+      {replaceLine(kHeader, 10, "time-ms 1.5"), "line 10: the time"},
       {replaceLine(kHeader, 5, "level 1"), "line 5: expected 'dragon ...'"},
-      {replaceLine(kHeader, 10, "inputs"), "line 10: expected 'input'"},
+      {replaceLine(kHeader, 11, "inputs"), "line 11: expected 'input'"},
+      {replaceLine(kHeader, 8, "frames 10"), "line 8: expected 'steering ...'"},
       {kHeader.substr(0, kHeader.find("fps")), "ends before its 'fps' line"},
       {kHeader + "1 jump\n", "race record input: input script line 1"},
       {kHeader + "9 click A\n3 click B\n", "race record input: input script line 2"},
