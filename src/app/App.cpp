@@ -16,6 +16,7 @@
 #include "app/Options.h"
 #include "app/StateDump.h"
 #include "app/StartupWarmup.h"
+#include "app/Verify.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
@@ -127,6 +128,7 @@ int runApp(int argc, char** argv) {
     return 0;
   }
 
+  if (!o.verifyPath.empty()) return runVerify(o);
   if (!prepareScreenshotFolder(o)) return 2;
   const StartupWarmup warmup;
 

@@ -66,7 +66,8 @@ bool installSystems(ew::Engine& engine, const Options& o, ew::Window* window, st
     engine.install<platform::ads::SimAdNetworks>(engine, ads);
   }
   if (o.autopilot) engine.install<Autopilot>(engine);
-  if (!o.recordPath.empty()) engine.install<ew::InputRecorder>(engine, o.recordPath);
+  // Always recording: the race keeps the input of a best run as its record (--record also saves all of it).
+  engine.install<ew::InputRecorder>(engine, o.recordPath);
   if (window) {
     auto& renderer = engine.install<ew::Renderer>(engine, *window);
     ui.setOutput(&renderer.overlay());

@@ -64,6 +64,7 @@ const char* usageText() {
          "  --level N              start the gameplay scene on level N (1-3000)\n"
          "  --dragon D             ... flying dragon D (1-4)\n"
          "  --scores-url URL       the online leaderboard service (http://host:port)\n"
+         "  --verify RUN           replay the race record RUN headless, print its time as JSON, exit 1 on a mismatch\n"
          "  --help                 show this text\n";
 }
 
@@ -131,6 +132,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       long long n = 0;
       if (!value(v) || !parseInt(v, 1, 4, n)) return fail("--dragon needs a dragon number from 1 to 4");
       o.dragon = int(n);
+    } else if (a == "--verify") {
+      if (!value(o.verifyPath) || o.verifyPath.empty()) return fail("--verify needs the path of a race record");
     } else if (a == "--scores-url") {
       if (!value(o.scoresUrl) || !validScoresUrl(o.scoresUrl))
         return fail("--scores-url needs the service's address: http:// or https://, a host, a port from 1 to 65535 "
