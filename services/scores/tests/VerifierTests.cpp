@@ -2,6 +2,8 @@
 // child that spins, sleeps, allocates or floods its output without end is stopped at its limit,
 // with nothing to reach but its own empty network.
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <unistd.h>
 
 #include <chrono>
@@ -34,13 +36,16 @@ TEST(Verifier, HostileChildrenAreStoppedAtTheirLimits) {
     std::string script;
     VerifierEnd end;
     double wallSeconds = 2.5;  // far above the processor limit where that is the one to hold
+    // A second end that is as right: which limit a flood meets first depends on how fast the
+    // reader drains the pipe, which depends on the machine.
+    std::optional<VerifierEnd> orEnd = std::nullopt;
   };
   const Case cases[] = {
       {"spins forever", "while :; do :; done", VerifierEnd::CpuLimit, 60.0},
       {"sleeps forever", "exec sleep 1000", VerifierEnd::WallClock},
       {"closes its output and sleeps", "exec >&-; exec sleep 1000", VerifierEnd::WallClock},
       {"allocates without bound", "x=aaaaaaaaaaaaaaaa; while :; do x=$x$x; done", VerifierEnd::Failed, 60.0},
-      {"floods its output", "exec yes", VerifierEnd::WallClock},  // paced by the reader, it never reaches its processor limit
+      {"floods its output", "exec yes", VerifierEnd::WallClock, 2.5, VerifierEnd::CpuLimit},
       {"prints no verdict", "echo hello", VerifierEnd::Failed},
       {"claims a verdict with a crash", "echo '{\"outcome\":\"verified\"}'; kill -SEGV $$", VerifierEnd::Failed},
       {"prints a refusal", "echo '{\"outcome\":\"mismatch\",\"frames\":12}'; exit 1", VerifierEnd::Refused},
@@ -51,7 +56,8 @@ TEST(Verifier, HostileChildrenAreStoppedAtTheirLimits) {
     limits.wallSeconds = c.wallSeconds;
     const VerifierResult r = runVerifier(shell(c.script), "a record", limits);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_EQ(verifierEndName(r.end), std::string(verifierEndName(c.end))) << c.name << ": exit " << r.exitCode << " signal " << r.signal
+    const VerifierEnd expected = c.orEnd && r.end == *c.orEnd ? *c.orEnd : c.end;
+    EXPECT_EQ(verifierEndName(r.end), std::string(verifierEndName(expected))) << c.name << ": exit " << r.exitCode << " signal " << r.signal
                                                                            << " cpu " << r.cpuSeconds << " " << r.detail;
     EXPECT_LE(r.output.size(), tight().maxOutputBytes) << c.name;
     EXPECT_LT(wall, limits.wallSeconds + 3.0) << c.name << ": the wall-clock limit did not hold";
