@@ -77,7 +77,10 @@ bool FrameTrace::open(const std::string& path, std::string& error) {
 }
 
 void FrameTrace::write(ew::Engine& engine) {
-  if (out_) out_ << traceFrame(engine).dump() << '\n';
+  if (!out_) return;
+  nlohmann::json line = traceFrame(engine);
+  line["sinceLaunch"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched_).count();
+  out_ << line.dump() << '\n';
 }
 
 }  // namespace emberwing

@@ -161,9 +161,8 @@ void LevelManager::handleFinish() {
   gameState.GameBehaviour.Lcom = false;
   if (!outcome_.win()) return;
   invoke(&LevelManager::levelCOMPLETE, 2.f);
-  const int paid = Score * gameState.GuiManager.dragonlevel;
-  TotalScore = prefInt(engine(), prefkey::totalscore) + paid;
-  setPrefInt(engine(), prefkey::totalscore, TotalScore);
+  const int paid = saturatingMultiply(Score, gameState.GuiManager.dragonlevel);
+  TotalScore = addPrefInt(engine(), prefkey::totalscore, paid);
   ew::log(std::to_string(prefInt(engine(), prefkey::totalscore)));
   if (ew::Text* t = coinsWon.get()) t->text = "+" + std::to_string(paid);
   if (ew::Text* t = newBalance.get()) t->text = std::to_string(TotalScore);
@@ -217,7 +216,7 @@ void LevelManager::levelCOMPLETE() {
   const int n = gameState.GuiManager.dragonlevel;
   if (n > prefInt(engine(), prefkey::levels0)) {
     setPrefInt(engine(), prefkey::levels0, n);
-    setPrefInt(engine(), prefkey::Completedscore, prefInt(engine(), prefkey::Completedscore) + 5);
+    addPrefInt(engine(), prefkey::Completedscore, 5);
   }
   setShown(Panels[kCompleted], true);
   startAdRoutines();

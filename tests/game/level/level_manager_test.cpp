@@ -215,6 +215,33 @@ TEST_F(LevelTest, Level16PaysThreeThousandTwoHundredLogsTheBalanceAndShowsTheCom
   EXPECT_EQ(prefs.getInt(prefkey::Completedscore), 5);
 }
 
+// A finish near the largest balance and point count the store keeps stops there instead of
+// wrapping round to a large debt.
+TEST_F(LevelTest, PaymentAndPointsAtTheTopOfTheStoreStopAtTheLargestValue) {
+  const struct {
+    int balance, level, points;
+    int balanceAfter, pointsAfter;
+  } cases[] = {
+      {2147483600, 1, 0, 2147483647, 5},
+      {2147483647, 3000, 2147483645, 2147483647, 2147483647},
+      {2147483000, 3, 7, 2147483600, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.balance) + " + level " + std::to_string(c.level));
+    prefs.setInt(prefkey::totalscore, c.balance);
+    prefs.setInt(prefkey::Completedscore, c.points);
+    prefs.setInt(prefkey::levels0, 0);
+    open(c.level);
+    calibrate();
+    gameState.GameBehaviour.Lcom = true;
+    engine->runFrame();
+    EXPECT_EQ(prefs.getInt(prefkey::totalscore), c.balanceAfter);
+    EXPECT_EQ(named("NewBalance")->get<ew::Text>()->text, std::to_string(c.balanceAfter));
+    engine->runFrames(125);
+    EXPECT_EQ(prefs.getInt(prefkey::Completedscore), c.pointsAfter);
+  }
+}
+
 struct ProgressRow {
   int recorded, level;
   int levels0After, pointsAfter;
