@@ -139,7 +139,7 @@ int runApp(int argc, char** argv) {
   auto prefs = openPrefs(o);
   for (const auto& [key, value] : o.prefs) prefs->setInt(key, value);
   std::unique_ptr<ew::Clock> clock;
-  if (o.headless)
+  if (o.headless || o.fixedStep)  // a fixed step: the same game time at frame N whatever the machine
     clock = std::make_unique<ew::FixedClock>(1.0 / o.fps);
   else
     clock = std::make_unique<ew::RealClock>();

@@ -44,6 +44,7 @@ bool parsePref(const std::string& s, std::pair<std::string, int>& out) {
 const char* usageText() {
   return "Usage: emberwing [options]\n"
          "  --headless             no window and no sound; a fixed frame time\n"
+         "  --fixed-step           render with the fixed frame time of --headless (1/fps): frame N looks the same on every machine\n"
          "  --fps N                frame rate (1-1000, default 60)\n"
          "  --frames N             quit after N frames\n"
          "  --prefs PATH           the preference store to use (default: the user's data directory)\n"
@@ -82,6 +83,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     };
     std::string v;
     if (a == "--headless") o.headless = true;
+    else if (a == "--fixed-step") o.fixedStep = true;
     else if (a == "--dump-state") o.dumpState = true;
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--help" || a == "-h") o.help = true;

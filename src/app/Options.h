@@ -11,6 +11,7 @@ namespace emberwing {
 // The command line of the `emberwing` executable.
 struct Options {
   bool headless = false;
+  bool fixedStep = false;  // --fixed-step: the headless frame time with the window on (frame N the same everywhere)
   int fps = 60;
   bool fpsGiven = false;  // --fps was given (windowed, it then wins over the options screen's frame cap)
   std::optional<long long> frames;  // quit after this many frames

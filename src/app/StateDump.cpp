@@ -5,6 +5,8 @@
 #include "ads/AdsDump.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
+#include "menu/MenuDump.h"
+#include "scenes/arena/ArenaDump.h"
 #include "scenes/gameplay/GameplayDump.h"
 #include "scenes/gameplay/RaceDump.h"
 #include "state/GameState.h"
@@ -25,6 +27,8 @@ nlohmann::json dumpState(ew::Engine& engine) {
   if (auto race = dumpRace(engine); !race.is_null()) out["race"] = race;
   out["ads"] = dumpAds(engine);
   if (auto level = dumpLevel(engine); !level.is_null()) out["level"] = level;
+  if (auto arena = dumpArena(engine); !arena.is_null()) out["arena"] = arena;
+  if (auto menu = dumpMenu(engine); !menu.is_null()) out["menu"] = menu;
   return out;
 }
 
