@@ -89,6 +89,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       long long n = 0;
       if (!value(v) || !parseInt(v, 1, 1000, n)) return fail("--fps needs a whole number from 1 to 1000");
       o.fps = int(n);
+      o.fpsGiven = true;
     } else if (a == "--frames") {
       long long n = 0;
       if (!value(v) || !parseInt(v, 0, 1'000'000'000LL, n)) return fail("--frames needs a whole number of frames, 0 or more");
@@ -110,6 +111,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.screenshotDir)) return fail("--screenshot-every needs a directory after the number of frames");
     } else if (a == "--size") {
       if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, each from 64 to 8192, e.g. 1280x720");
+      o.sizeGiven = true;
     } else if (a == "--trace") {
       if (!value(o.tracePath) || o.tracePath.empty()) return fail("--trace needs the path of the file to write");
     } else if (a == "--pref") {

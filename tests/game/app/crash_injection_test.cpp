@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/prefs/PrefStore.h"
+#include "state/Settings.h"
+
 extern char** environ;
 
 namespace {
@@ -74,7 +77,12 @@ std::string checkStore(const fs::path& file) {
     if (!v.contains(fillKey(i)) || v[fillKey(i)] != i * 7) return "the store lost " + fillKey(i);
   const std::set<int> toggleStates{0, 1, 10};
   if (v.contains("enemyactivez") && !toggleStates.count(v["enemyactivez"].get<int>())) return "the view toggle holds a value never written";
-  if (v.size() > std::size_t(kFillKeys) + 2) return "the store holds keys never written";
+  // Beside the fill keys: the view toggle, one key of the game's own and the options' defaults.
+  ew::PrefStore options;
+  emberwing::Settings::writeDefaultsOnce(options);
+  std::size_t optionKeys = 0;
+  for (const auto& [key, value] : options.all()) optionKeys += v.contains(key) ? 1 : 0;
+  if (v.size() > std::size_t(kFillKeys) + 2 + optionKeys) return "the store holds keys never written";
   return {};
 }
 
