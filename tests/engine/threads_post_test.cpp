@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "TestComponents.h"
@@ -38,10 +39,12 @@ TEST(ThreadsPost, CallsFromManyThreadsAllRunOnTheMainThreadInEachThreadsOrder) {
         });
     });
   go = true;
-  while (tally.seen.size() < size_t(kThreads * kEach)) engine.runFrame();  // frames run while posts arrive
+  // Frames run while posts arrive; 60 s at most, for a busy machine under a sanitizer.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (tally.seen.size() < size_t(kThreads * kEach) && std::chrono::steady_clock::now() < deadline) engine.runFrame();
   for (auto& w : workers) w.join();
   engine.runFrame();
-  ASSERT_EQ(tally.seen.size(), size_t(kThreads * kEach));
+  ASSERT_EQ(tally.seen.size(), size_t(kThreads * kEach)) << "posted calls that had not run after 60 s of frames";
   EXPECT_EQ(tally.ranOn, std::this_thread::get_id());
   std::vector<int> last(kThreads, -1);
   for (int v : tally.seen) {

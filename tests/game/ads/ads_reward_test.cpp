@@ -5,6 +5,7 @@
 #include "ads_fixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -114,10 +115,12 @@ TEST_F(ThreadsAdsReward, RewardsAndClosesFromManyThreadsAtOncePayExactlyOnce) {
     });
   go = true;
   const size_t expected = size_t(kThreads * kEach);
-  while (log.count(kRewardedLine) < expected) engine->runFrame();  // frames run while events arrive
+  // Frames run while events arrive; 60 s at most, for a busy machine under a sanitizer.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (log.count(kRewardedLine) < expected && std::chrono::steady_clock::now() < deadline) engine->runFrame();
   for (auto& t : threads) t.join();
   engine->runFrames(2);
-  EXPECT_EQ(log.count(kRewardedLine), expected);
+  EXPECT_EQ(log.count(kRewardedLine), expected) << "rewards not logged after 60 s of frames";
   EXPECT_EQ(log.count(kClosedLine), expected / 2);
   EXPECT_EQ(coins(), 350);
   EXPECT_EQ(marker(), 0);
