@@ -119,8 +119,10 @@ void GameUI::onGui() {
     case kPause: {
       inputOff();
       engine().setTimeScale(0.f);
+      if (optionsShown && optionsShown()) break;  // the options are over the pause and take the keys
       drawMenu(*gui, at, "Pause");
-      const int key = menuKeys(*gui, at, true);
+      const bool options = bool(openOptions);
+      const int key = menuKeys(*gui, at, true, options ? 3 : 2);
       if (gui->button(at.centred(50, 300, 40), "Resume") || key == 0) {
         Mode = kPlay;
         engine().setTimeScale(1.f);
@@ -128,6 +130,8 @@ void GameUI::onGui() {
         engine().setTimeScale(1.f);
         Mode = kPlay;
         engine().loadScene(scene::Mainmenu);
+      } else if (options && (gui->button(at.centred(150, 300, 40), "Options") || key == 2)) {
+        openOptions();
       }
       break;
     }
@@ -194,14 +198,14 @@ void GameUI::drawMenu(ew::Gui& gui, const Layout& at, const char* title) {
 // The menus by keys and controller: up and down (or the d-pad) move a highlight between the two
 // buttons, Return (or A) presses it; on the pause screen Escape (or Start) resumes. Read once a
 // frame, however many GUI passes it has. Returns the button pressed, or -1.
-int GameUI::menuKeys(ew::Gui& gui, const Layout& at, bool paused) {
+int GameUI::menuKeys(ew::Gui& gui, const Layout& at, bool paused, int buttons) {
   const ew::Input* in = ew::Input::of(engine());
   int pressed = -1;
   if (in && keysFrame_ != time().frameCount) {
     keysFrame_ = time().frameCount;
     if (in->keyDown(ew::Key::Up) || in->keyDown(ew::Key::Down) || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_DPAD_UP) ||
         in->controllerButtonDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN))
-      menuFocus_ = 1 - menuFocus_;
+      menuFocus_ = (menuFocus_ + (in->keyDown(ew::Key::Up) || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_DPAD_UP) ? buttons - 1 : 1)) % buttons;
     if (in->keyDown(ew::Key::Return) || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_A)) pressed = menuFocus_;
     if (paused && (in->keyDown(ew::Key::Escape) || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_START))) pressed = 0;
   }

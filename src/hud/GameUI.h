@@ -11,6 +11,7 @@
 //
 // Scene configures: Logo, optionally skin; the builder may hand over game, play and weapon (what
 // it leaves unset is looked up when the HUD starts).
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,12 @@ class GameUI : public ew::Component {
   ew::Ref<ew::SceneObject> PlayControls;     // the on-screen flight controls: shown in play only
   ew::Ref<BestScore> Best;                   // the best score to show under the score, if any
   std::string ControlsHint = "Space : Fire   X : Switch Guns   Esc : Pause";
+  // The pause screen's Options: what opens them, and whether they are up (then they, not the
+  // pause screen, take the keys). Without them the pause screen has no Options button.
+  std::function<void()> openOptions;
+  std::function<bool()> optionsShown;
+  // The keys of this frame are spent (a panel over the pause closed with them).
+  void spendKeys() { keysFrame_ = time().frameCount; }
 
   // Where the HUD draws: its rectangles are laid out for a 1280 x 720 screen and scaled by u, the
   // factor the widget canvas uses, so the HUD grows with the screen and stays put at 1280 x 720.
@@ -75,11 +82,11 @@ class GameUI : public ew::Component {
   void drawMenu(ew::Gui& gui, const Layout& at, const char* title);
   void inputOff();
   void showControls(bool inPlay);
-  int menuKeys(ew::Gui& gui, const Layout& at, bool paused);
+  int menuKeys(ew::Gui& gui, const Layout& at, bool paused, int buttons = 2);
 
   bool hidControls_ = false;
   int shownMode_ = kPlay;
-  int menuFocus_ = 0;       // the menu button the keys press: 0 the first, 1 the second
+  int menuFocus_ = 0;       // the menu button the keys press: 0 the first, 1 the second, ...
   int64_t keysFrame_ = -1;  // the frame whose keys the menus have read
 };
 

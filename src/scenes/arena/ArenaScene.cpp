@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "menu/options/OptionsPanel.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -170,6 +171,21 @@ void bindPauseButton(const GameplayUi& ui, GameUI& hud) {
   };
 }
 
+// The pause screen's Options: the game's options panel over the paused fight.
+void bindOptions(const GameplayUi& ui, GameUI& hud) {
+  ew::SceneObject* canvas = ui.gamePlayPanel ? ui.gamePlayPanel->parent() : nullptr;
+  if (!canvas) return;
+  OptionsPanel& options = buildOptionsPanel(*canvas);
+  ew::SceneObject* shown = &options.object();
+  shown->setActive(false);
+  hud.openOptions = [shown] { shown->setActive(true); };
+  hud.optionsShown = [shown] { return shown->activeSelf(); };
+  options.onBack = [shown, h = ew::ref(hud)] {
+    shown->setActive(false);
+    if (GameUI* g = h.get()) g->spendKeys();  // the Escape that closed them does not resume too
+  };
+}
+
 GameUI& buildHud(ew::Scene& scene, GameManager& game, ew::SceneObject& player, const GameplayUi& ui) {
   auto& hud = scene.create(kArenaHud).add<GameUI>();
   auto& best = hud.object().add<BestScore>();
@@ -178,6 +194,7 @@ GameUI& buildHud(ew::Scene& scene, GameManager& game, ew::SceneObject& player, c
   hud.Best = ew::ref(best);
   hud.PlayControls = ew::ref(ui.gamePlayPanel);
   bindPauseButton(ui, hud);
+  bindOptions(ui, hud);
   hud.skin = hudSkin();
   hud.Logo = arenaLogo();
   hud.game = ew::ref(game);

@@ -157,3 +157,23 @@ TEST(OptionsScreen, TheRacesPauseOpensThemAndEscapeReturnsToThePause) {
 
 }  // namespace
 }  // namespace emberwing::test
+
+namespace emberwing::test {
+namespace {
+
+TEST(OptionsScreen, TheArenasPauseOpensThemAndEscapeLeavesTheFightPaused) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  const fs::path script = dir.path / "arena.txt", store = dir.path / "p.json";
+  // Pause, Up wraps the highlight to Options, Return opens them; a change; Escape closes them.
+  std::ofstream(script) << "20 click CalibrateButton\n40 key Escape\n44 key Up\n46 key Return\n48 click InvertPitchButton\n50 key Escape\n";
+  const auto r = ::test::run("--headless --scene Arena --frames 54 --dump-state --prefs " + store.string() + " --input " + script.string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto dump = nlohmann::json::parse(r.out.substr(r.out.rfind("\n{") + 1), nullptr, false);
+  ASSERT_FALSE(dump.is_discarded()) << r.out;
+  EXPECT_EQ(dump["arena"].value("mode", ""), "pause") << "Escape closed the options, not the pause under them";
+  EXPECT_EQ(storedValues(store).value("invertpitch", 0), 2);
+}
+
+}  // namespace
+}  // namespace emberwing::test
