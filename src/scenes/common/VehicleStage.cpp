@@ -41,10 +41,14 @@ changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
 
   MenuDragon vehicle = buildMenuDragon(scene, 1, {0.f, 0.f, 0.f}, 0.f);
   vehicle.stand->add<carpositions>();
-  ew::SceneObject* body = vehicle.model->findChild(kDragonBodyPart);
-  paleBody(*body->get<ew::MeshRenderer>());
+  const std::vector<ew::SceneObject*> skin = dragonSkinParts(*vehicle.model);
+  ew::SceneObject* body = skin.front();
   auto& paint = body->add<changetexture>();
   paint.m_MainTexture = vehiclePaints();
+  for (ew::SceneObject* part : skin) {
+    paleBody(*part->get<ew::MeshRenderer>());
+    if (part != body) paint.alsoPainted.push_back(ew::ref(*part->get<ew::MeshRenderer>()));
+  }
   return paint;
 }
 
