@@ -49,7 +49,7 @@ void BM_CutWallWithGaps(benchmark::State& state) {
   wall.shape = emberwing::ObstacleShape::Wall;
   wall.thickness = 10.f;
   wall.height = 800.f;
-  for (int k = 0; k < n; ++k) wall.gaps.push_back({-490.f + k * (980.f / float(n)), 100.f + float(k % 8) * 80.f, 980.f / float(n) / 2, 40.f});
+  for (int k = 0; k < n; ++k) wall.gaps.push_back({-490.f + float(k) * (980.f / float(n)), 100.f + float(k % 8) * 80.f, 980.f / float(n) / 2, 40.f});
   const emberwing::CourseBounds bounds{-500.f, 500.f, 0.f, 800.f};
   for (auto _ : state) benchmark::DoNotOptimize(emberwing::solidsOf(wall, bounds, 0));
   state.counters["boxes"] = double(emberwing::solidsOf(wall, bounds, 0).size());

@@ -144,6 +144,6 @@ int main(int argc, char** argv) {
               busiest.busiestSecond * 1e3, busiest.busiestProjectiles, 1.0 / std::max(busiest.busiestSecond, 1e-9));
   std::printf("slowest frame once racing: %s, %.0f us: %.0fx real time\n", jerkiest.name.c_str(), jerkiest.slowestFrame * 1e6,
               (1.0 / 60.0) / std::max(jerkiest.slowestFrame, 1e-9));
-  std::printf("peak memory %.1f MB\n", usage.ru_maxrss / 1024.0);
+  std::printf("peak memory %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
   return failures == 0 ? 0 : 1;
 }

@@ -20,6 +20,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/input/Input.h"
 #include "engine/window/Window.h"
+#include "menu/options/OptionsPanel.h"
+#include "state/SettingsSystem.h"
 #include "leaderboard/Leaderboard.h"
 #include "leaderboard/LeaderboardPanel.h"
 #include "scenes/SceneList.h"
@@ -82,8 +84,9 @@ void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace) {
   ew::Renderer* renderer = engine.system<ew::Renderer>();
   ew::Input* input = ew::Input::of(engine);
   const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const double frameSeconds = 1.0 / o.fps;
   for (long long frame = 1; !o.frames || frame <= *o.frames; ++frame) {
+    // --fps given on the command line wins over the frame cap of the options screen.
+    const double frameSeconds = 1.0 / (o.fpsGiven ? o.fps : double(SettingsSystem::current(engine).fpsCap));
     const Uint64 started = SDL_GetPerformanceCounter();
     engine.runFrame();
     if (trace) trace->write(engine);
@@ -138,6 +141,11 @@ int runApp(int argc, char** argv) {
     clock = std::make_unique<ew::RealClock>();
   std::unique_ptr<ew::Window> window;  // outlives the engine and the renderer it installs
   int exitCode = 0;
+  if (!o.sizeGiven && !o.headless) {  // the size the player chose on the options screen
+    const Settings chosen = Settings::read(*prefs);
+    o.width = chosen.window().w;
+    o.height = chosen.window().h;
+  }
   if (!o.headless && !openWindow(o, window, error)) {
     std::cerr << "emberwing: " << error << "\n";
     return 1;
@@ -157,6 +165,7 @@ int runApp(int argc, char** argv) {
   // The board on a screen of its own too (--scene Leaderboard; the main menu hosts it behind SCORES),
   // outside the build list, so build indices stay as they are.
   engine.addScene({"Leaderboard", buildLeaderboardScene, {}});
+  engine.addScene({"Options", buildOptionsScene, {}});  // the options screen alone, like the board
   if (int rc = startScene(engine, o)) return rc;
 
   runLoop(engine, o, o.tracePath.empty() ? nullptr : &trace);

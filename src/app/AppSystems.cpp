@@ -16,6 +16,7 @@
 #include "engine/window/Window.h"
 #include "platform/ads/sim/SimAdNetworks.h"
 #include "platform/touch/TouchControls.h"
+#include "state/SettingsSystem.h"
 
 namespace emberwing {
 
@@ -66,6 +67,8 @@ bool installSystems(ew::Engine& engine, const Options& o, ew::Window* window, st
     ui.setOutput(&renderer.overlay());
     routeWindowEvents(*window, renderer, input, services);
   }
+  // Last: it puts the player's options into the systems above at the first frame.
+  engine.install<SettingsSystem>(engine, window);
   return true;
 }
 

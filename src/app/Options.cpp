@@ -31,8 +31,8 @@ bool parsePref(const std::string& s, std::pair<std::string, int>& out) {
   const auto eq = s.find('=');
   if (eq == std::string::npos || eq == 0) return false;
   const std::string key = s.substr(0, eq);
-  for (unsigned char c : key)
-    if (c < 0x21 || c > 0x7e) return false;
+  for (const char ch : key)
+    if (const auto c = static_cast<unsigned char>(ch); c < 0x21 || c > 0x7e) return false;
   long long v = 0;
   if (!parseInt(s.substr(eq + 1), INT32_MIN, INT32_MAX, v)) return false;
   out = {key, int(v)};
@@ -89,6 +89,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       long long n = 0;
       if (!value(v) || !parseInt(v, 1, 1000, n)) return fail("--fps needs a whole number from 1 to 1000");
       o.fps = int(n);
+      o.fpsGiven = true;
     } else if (a == "--frames") {
       long long n = 0;
       if (!value(v) || !parseInt(v, 0, 1'000'000'000LL, n)) return fail("--frames needs a whole number of frames, 0 or more");
@@ -110,6 +111,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.screenshotDir)) return fail("--screenshot-every needs a directory after the number of frames");
     } else if (a == "--size") {
       if (!value(v) || !parseSize(v, o.width, o.height)) return fail("--size needs WIDTHxHEIGHT, each from 64 to 8192, e.g. 1280x720");
+      o.sizeGiven = true;
     } else if (a == "--trace") {
       if (!value(o.tracePath) || o.tracePath.empty()) return fail("--trace needs the path of the file to write");
     } else if (a == "--pref") {

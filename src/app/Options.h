@@ -12,6 +12,7 @@ namespace emberwing {
 struct Options {
   bool headless = false;
   int fps = 60;
+  bool fpsGiven = false;  // --fps was given (windowed, it then wins over the options screen's frame cap)
   std::optional<long long> frames;  // quit after this many frames
   std::string prefsPath;            // empty: the user's data directory
   std::string scene;                // empty: build index 0
@@ -23,6 +24,7 @@ struct Options {
   int screenshotEvery = 0;
   std::string screenshotDir;
   int width = 1280, height = 720;
+  bool sizeGiven = false;  // --size was given: it wins over the options screen's window size
   std::string tracePath;                           // --trace: a JSON line per frame
   std::vector<std::pair<std::string, int>> prefs;  // --pref KEY=INT, stored before the first frame
   platform::ads::SimConfig ads;  // the simulated ad networks (--ads); ads.enabled false: none

@@ -17,7 +17,7 @@ void BackgroundMusic::onCreate() {
 void BackgroundMusic::lateUpdate() {
   ew::Audio* audio = ew::Audio::of(engine());
   if (!audio || audio->paused() || audio->isPlaying(voice_)) return;
-  voice_ = audio->playLoop(ew::clips::musicLoop(), volume);
+  voice_ = audio->playLoop(ew::clips::musicLoop(), volume, ew::AudioBus::Music);
 }
 
 void BackgroundMusic::stop() {

@@ -8,6 +8,7 @@
 #include "flight/FlightSystem.h"
 #include "flight/FlightView.h"
 #include "platform/touch/TouchControls.h"
+#include "state/SettingsSystem.h"
 
 namespace emberwing {
 
@@ -17,6 +18,16 @@ ew::Vec3 PlayerController::rawAcceleration() const {
 }
 
 ew::Vec3 PlayerController::AdjustedAccelerometer() const { return glm::mat3(baseMatrix) * rawAcceleration(); }
+
+// The calibrated tilt as the player asked to steer: scaled by the sensitivity, either axis inverted.
+ew::Vec3 PlayerController::steeringTilt() const {
+  const Settings s = SettingsSystem::current(engine());
+  const float scale = float(s.tiltSensitivity) / 100.f;
+  ew::Vec3 t = AdjustedAccelerometer();
+  t.x *= scale * (s.invertTurn ? -1.f : 1.f);
+  t.y *= scale * (s.invertPitch ? -1.f : 1.f);
+  return t;
+}
 
 void PlayerController::Adjust() {
   baseMatrix = ew::Mat4(1.f);
@@ -43,7 +54,7 @@ void PlayerController::update() {
 
 void PlayerController::controlStep(FlightSystem& f) {
   const platform::TouchControls* touch = platform::TouchControls::of(engine());
-  const ew::Vec3 tilt = AdjustedAccelerometer();
+  const ew::Vec3 tilt = steeringTilt();
   f.SimpleControl = SimpleControl;
   f.steer({tilt.x, tilt.y, touch ? touch->axis("Horizontal") : 0.f, touch ? touch->axis("Vertical") : 0.f});
   if (SimpleControl) {

@@ -36,6 +36,7 @@ class PlayerController : public ew::Component {
   // The device acceleration turned by the calibration: (0, 0, -1) when held as at calibration,
   // (0, 0, 0) before the first calibration.
   ew::Vec3 AdjustedAccelerometer() const;
+  ew::Vec3 steeringTilt() const;
   // Takes the current device attitude as neutral, swaps the panels and unfreezes the scene.
   void Adjust();
 

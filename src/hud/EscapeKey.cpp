@@ -8,7 +8,7 @@ namespace emberwing {
 
 void EscapeKey::update() {
   const ew::Input* input = ew::Input::of(engine());
-  if (!input || !input->keyDown(ew::Key::Escape)) return;
+  if (!input || !input->actionDown("Back")) return;
   if (ew::Button* b = object().get<ew::Button>(); b && b->interactable) b->click();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "platform/touch/TouchControls.h"
 #include "race/firebtn.h"
 
 namespace emberwing {
@@ -12,7 +13,7 @@ void FireKeys::update() {
   const ew::Input* in = ew::Input::of(engine());
   firebtn* fire = control.get();
   if (!in || !fire) return;
-  if (in->keyDown(ew::Key::Space) || in->keyDown(ew::Key::LeftCtrl) || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_A)) fire->fire();
+  if (in->actionDown(platform::kFireAction)) fire->fire();
 }
 
 }  // namespace emberwing

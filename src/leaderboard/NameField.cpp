@@ -91,13 +91,13 @@ void NameField::draw(ew::DrawList& out, const ew::Rect& px, float scale) const {
   const ew::Rect inner{px.x + pad, px.y, px.w - 2.f * pad, px.h};
   const ew::Font& font = ew::Font::get();  // the face the renderer draws with
   // A long name in wide letters shrinks to fit rather than running out of the field.
-  float size = 30.f * scale;
-  const float width = font.measure(text, size).x;
-  if (width > inner.w - 4.f * scale && width > 0.f) size *= (inner.w - 4.f * scale) / width;
-  out.text(inner, text, size, ew::Vec4(1.f), ew::TextAlign::MiddleLeft, true);
+  float fontSize = 30.f * scale;
+  const float width = font.measure(text, fontSize).x;
+  if (width > inner.w - 4.f * scale && width > 0.f) fontSize *= (inner.w - 4.f * scale) / width;
+  out.text(inner, text, fontSize, ew::Vec4(1.f), ew::TextAlign::MiddleLeft, true);
   if (!focused) return;
-  const float caretX = inner.x + font.measure(std::string_view(text).substr(0, cursor()), size).x;
-  const float caretH = font.lineHeight(size);
+  const float caretX = inner.x + font.measure(std::string_view(text).substr(0, cursor()), fontSize).x;
+  const float caretH = font.lineHeight(fontSize);
   out.rect({caretX - 1.5f * scale, inner.y + (inner.h - caretH) * 0.5f, 3.f * scale, caretH}, ew::Vec4(1.f, 0.62f, 0.2f, 1.f), nullptr);
 }
 

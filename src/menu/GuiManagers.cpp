@@ -45,7 +45,7 @@ void GuiManagers::update() {
   }
   applyGridScreenSound(engine());
   const ew::Input* in = ew::Input::of(engine());
-  if (in && in->keyDown(ew::Key::Escape)) {
+  if (in && in->actionDown("Back")) {
     if (isShown(Guipanels[kMain])) {
       setShown(Guipanels[kMain], false);
       setShown(Guipanels[kExit], true);

@@ -8,7 +8,7 @@ namespace emberwing {
 void MenuBackKey::update() {
   const ew::Input* in = ew::Input::of(engine());
   GuiManager* m = menu.get();
-  if (!in || !m || !in->keyDown(ew::Key::Escape)) return;
+  if (!in || !m || !in->actionDown("Back")) return;
   const auto shown = [&](int p) { return isShown(m->NavPanels[size_t(p)]); };
   if (shown(GuiManager::kLoading)) return;  // a level is on its way
   if (shown(GuiManager::kExit)) m->MainGui("back");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -77,7 +78,12 @@ TEST_P(EveryClip, IsCachedAndDeterministic) {
   EXPECT_EQ(fresh.samples, c->samples);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clips, EveryClip, ::testing::ValuesIn(clips::names()));
+INSTANTIATE_TEST_SUITE_P(Clips, EveryClip, ::testing::ValuesIn(clips::names()), [](const auto& caseInfo) {
+  std::string n = caseInfo.param;
+  for (char& ch : n)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return n;
+});
 
 TEST(Clips, NamedGettersMatchTheLookupAndUnknownIsNull) {
   EXPECT_EQ(clips::names().size(), 8u);

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrimitiveCase{"plane", [] { return meshes::plane({4, 6}, 3); }, {-2, 0, -3}, {2, 0, 3}, 0.f, false},
         PrimitiveCase{"extrudedArch", [] { return meshes::extrude(kArch, 1.f); }, {-3, 0, -0.5f}, {3, 4, 0.5f}, 20.f},
         PrimitiveCase{"extrudedClockwise", [] { return meshes::extrude({{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}}, 3.f); }, {0, 0, -1.5f}, {2, 2, 1.5f}, 12.f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(MeshToolkit, PrimitiveCountsFollowTheirSegments) {
   EXPECT_EQ(meshes::box(Vec3(1.f))->vertices.size(), 24u);

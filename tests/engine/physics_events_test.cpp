@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, PairTable,
         PairCase{M, true, S, false, "enter"}, PairCase{S, true, M, false, "enter"},
         PairCase{M, true, M, true, "enter"}, PairCase{D, true, K, true, "enter"},
         PairCase{S, true, S, true, ""}, PairCase{S, true, S, false, ""}),
-    [](const auto& info) { return caseName(info.param); });
+    [](const auto& caseInfo) { return caseName(caseInfo.param); });
 
 TEST(PhysicsEvents, TriggerMovedByCodeThroughAStaticBoxEntersAndExitsOnce) {
   PhysicsScene s;

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, TriggerJump,
         JumpCase{"InsideThenFarThrough", -0.01f, 120.f, 0, 1},
         // just off the face, then into the wall: the enter comes at once
         JumpCase{"OffTheFaceThenIn", 0.01f, 1.5f, 1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // --- the trigger pass against a plain scan ---------------------------------------------------
 

@@ -30,7 +30,7 @@ struct FocusFixture : ::testing::Test {
   // A 3 x 2 grid of buttons "b00".."b21" (column, row), 100 x 50 each, 200 apart.
   void grid() {
     for (int row = 0; row < 2; ++row)
-      for (int col = 0; col < 3; ++col) button("b" + std::to_string(col) + std::to_string(row), {100.f + 200.f * col, 100.f + 200.f * row});
+      for (int col = 0; col < 3; ++col) button("b" + std::to_string(col) + std::to_string(row), {100.f + 200.f * float(col), 100.f + 200.f * float(row)});
   }
   Button& button(const std::string& name, Vec2 topLeft) {
     Button& b = canvas->addChild(name).add<Button>();

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{"HoldsFireOutOfRange", {0.f, 400.f, 0.f}, {0.f, 0.f, 1.f}, true, {0.f, 400.f, 1800.f}, PilotOrders::Mode::Chase, false},
                       DriverCase{"BreaksOffWhenTooClose", {0.f, 400.f, 0.f}, {0.f, 0.f, 1.f}, true, {10.f, 400.f, 60.f}, PilotOrders::Mode::BreakOff, false},
                       DriverCase{"CirclesTheCentreWithNoFoe", {500.f, 400.f, 0.f}, {0.f, 0.f, 1.f}, false, {}, PilotOrders::Mode::Patrol, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(KitStick, TurnsTowardTheTargetAndLevelsTheWings) {
   ew::Engine engine;

@@ -22,7 +22,7 @@ class Board : public ::testing::TestWithParam<Backend> {
   }
   std::unique_ptr<Service> start(std::vector<std::string> flags = kNoLimits) {
     auto s = std::make_unique<Service>(db_->setting(), std::move(flags));
-    EXPECT_TRUE(s->running()) << "the service did not start";
+    EXPECT_TRUE(s->running()) << s->whyNotRunning();
     return s;
   }
   std::unique_ptr<TestDatabase> db_;
@@ -300,12 +300,13 @@ TEST_P(Board, KillNineLosesNoAcknowledgedScore) {
       }
     });
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // 60 s: a sanitizer build on a busy two-core machine acknowledges far fewer posts a second.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (total < 400 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   svc->kill9();
   for (auto& t : posters) t.join();
-  ASSERT_GE(total.load(), 400) << "the burst was too slow to interrupt";
+  ASSERT_GE(total.load(), 400) << "waited 60 s for 400 acknowledged posts to interrupt; the burst was too slow";
 
   auto again = start();
   auto c = again->client();
@@ -320,7 +321,7 @@ TEST_P(Board, KillNineLosesNoAcknowledgedScore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Board, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const auto& info) { return std::string(backendName(info.param)); });
+                         [](const auto& caseInfo) { return std::string(backendName(caseInfo.param)); });
 
 }  // namespace
 }  // namespace scores::test

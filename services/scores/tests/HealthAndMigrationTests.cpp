@@ -177,7 +177,7 @@ TEST_P(StoreEdges, RanksFollowTheBoardAsBestsChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreEdges, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const auto& info) { return std::string(backendName(info.param)); });
+                         [](const auto& caseInfo) { return std::string(backendName(caseInfo.param)); });
 
 }  // namespace
 }  // namespace scores::test

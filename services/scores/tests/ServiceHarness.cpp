@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <pqxx/pqxx>
 #include <random>
@@ -22,6 +23,9 @@ extern char** environ;
 namespace scores::test {
 
 using namespace std::chrono_literals;
+
+constexpr auto kStartBound = 60s;
+constexpr auto kStopBound = 30s;
 
 const char* backendName(Backend b) { return b == Backend::Sqlite ? "sqlite" : "postgres"; }
 
@@ -139,7 +143,18 @@ Service::Service(const std::string& database, std::vector<std::string> flags) {
   if (pid_ < 0) return;
   reader_ = std::thread([this, fd] { readOutput(fd); });
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, 10s, [&] { return port_ > 0 || ended_; });
+  changed_.wait_for(lock, kStartBound, [&] { return port_ > 0 || ended_; });
+}
+
+std::string Service::whyNotRunning() const {
+  std::lock_guard lock(mutex_);
+  if (port_ > 0) return {};
+  std::string why = pid_ < 0 ? "emberwing-scores could not be started"
+                    : ended_ ? "emberwing-scores ended before its \"listening\" line"
+                             : "emberwing-scores printed no \"listening\" line within 60 s";
+  why += "; its output:";
+  for (const std::string& line : lines_) why += "\n" + line;
+  return why;
 }
 
 void Service::readOutput(int fd) {
@@ -178,7 +193,17 @@ int Service::stop() {
   int status = -1;
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
-    waitpid(pid_, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + kStopBound;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        std::fprintf(stderr, "emberwing-scores did not stop within 30 s of SIGTERM; killed\n");
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        status = -1;
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
     pid_ = -1;
   }
   if (reader_.joinable()) reader_.join();

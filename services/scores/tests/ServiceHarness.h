@@ -38,13 +38,17 @@ class TestDatabase {
 
 class Service {
  public:
-  // Starts the service with these extra flags and waits for its "listening" line (10 s at most).
+  // Starts the service with these extra flags and waits for its "listening" line (60 s at most:
+  // a start under a sanitizer on a busy two-core machine takes seconds).
   Service(const std::string& database, std::vector<std::string> flags = {});
   ~Service();  // SIGTERM, then waits
   bool running() const { return port_ > 0; }
+  // Why the service is not running: what the start waited for, and what the service printed.
+  std::string whyNotRunning() const;
   int port() const { return port_; }
   void kill9();
-  // Stops with SIGTERM; the exit code.
+  // Stops with SIGTERM; the exit code. A service still running 30 s after SIGTERM is killed, and
+  // the result is -1.
   int stop();
   // Stops with SIGTERM and waits at most `seconds`: the exit code, or -2 when it was still
   // running then (it is killed).

@@ -66,7 +66,7 @@ TEST_P(StoreThreads, ConcurrentWritersEachGetTheirOwnAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreThreads, ::testing::Values(Backend::Sqlite, Backend::Postgres),
-                         [](const auto& info) { return std::string(backendName(info.param)); });
+                         [](const auto& caseInfo) { return std::string(backendName(caseInfo.param)); });
 
 }  // namespace
 }  // namespace scores::test

@@ -15,12 +15,12 @@ Audio::~Audio() {
   backend_.reset();
 }
 
-VoiceId Audio::playOneShot(const ClipPtr& clip, float volume) { return startVoice(clip, volume, false); }
+VoiceId Audio::playOneShot(const ClipPtr& clip, float volume, AudioBus bus) { return startVoice(clip, volume, false, bus); }
 
-VoiceId Audio::playLoop(const ClipPtr& clip, float volume) { return startVoice(clip, volume, true); }
+VoiceId Audio::playLoop(const ClipPtr& clip, float volume, AudioBus bus) { return startVoice(clip, volume, true, bus); }
 
 // Both kinds of voice: nothing starts while audio is paused (counted as blocked).
-VoiceId Audio::startVoice(const ClipPtr& clip, float volume, bool loop) {
+VoiceId Audio::startVoice(const ClipPtr& clip, float volume, bool loop, AudioBus bus) {
   if (!clip) return 0;
   if (paused_) {
     ++blocked_;
@@ -28,8 +28,9 @@ VoiceId Audio::startVoice(const ClipPtr& clip, float volume, bool loop) {
   }
   volume = std::clamp(volume, 0.f, 1.f);
   const VoiceId id = ++lastVoice_;
-  if (!(loop ? backend_->startLoop(clip, volume, id) : backend_->start(clip, volume, id))) return 0;
-  if (loop) loops_[id] = volume;
+  const float heard = volume * busVolume(bus);
+  if (!(loop ? backend_->startLoop(clip, heard, id) : backend_->start(clip, heard, id))) return 0;
+  if (loop) loops_[id] = {volume, bus};
   remember(*clip, volume);
   return id;
 }
@@ -37,13 +38,19 @@ VoiceId Audio::startVoice(const ClipPtr& clip, float volume, bool loop) {
 void Audio::setVolume(VoiceId voice, float volume) {
   auto it = loops_.find(voice);
   if (it == loops_.end()) return;
-  it->second = std::clamp(volume, 0.f, 1.f);
-  backend_->setVolume(voice, it->second);
+  it->second.volume = std::clamp(volume, 0.f, 1.f);
+  backend_->setVolume(voice, it->second.volume * busVolume(it->second.bus));
 }
 
 float Audio::loopVolume(VoiceId voice) const {
   auto it = loops_.find(voice);
-  return it == loops_.end() ? 0.f : it->second;
+  return it == loops_.end() ? 0.f : it->second.volume;
+}
+
+void Audio::setBusVolume(AudioBus bus, float volume) {
+  (bus == AudioBus::Music ? musicVolume_ : effectsVolume_) = std::clamp(volume, 0.f, 1.f);
+  for (const auto& [id, loop] : loops_)
+    if (loop.bus == bus) backend_->setVolume(id, loop.volume * busVolume(bus));
 }
 
 void Audio::stop(VoiceId voice) {

@@ -17,6 +17,10 @@
 
 namespace ew {
 
+// Every voice plays on one of two buses, each with a volume of its own that the player sets:
+// music, and everything else.
+enum class AudioBus { Effects, Music };
+
 class Audio : public System {
  public:
   SystemPhase phase() const override { return SystemPhase::Sound; }
@@ -32,11 +36,14 @@ class Audio : public System {
   // Starts `clip` on a voice of its own at `volume` (clamped to 0..1); it overlaps every other
   // voice and cuts none off. Returns 0 (and starts nothing) for a null clip or while paused: a
   // sound asked for during the pause is never heard, not even after it.
-  VoiceId playOneShot(const ClipPtr& clip, float volume = 1.f);
+  VoiceId playOneShot(const ClipPtr& clip, float volume = 1.f, AudioBus bus = AudioBus::Effects);
   // Starts `clip` repeating on a voice of its own until stopped; refused (0) like a one-shot.
-  VoiceId playLoop(const ClipPtr& clip, float volume = 1.f);
+  VoiceId playLoop(const ClipPtr& clip, float volume = 1.f, AudioBus bus = AudioBus::Effects);
   // Changes a looping voice's volume while it sounds (clamped to 0..1).
   void setVolume(VoiceId voice, float volume);
+  // A bus's volume (0..1, default 1) scales every voice on it; the looping ones change at once.
+  void setBusVolume(AudioBus bus, float volume);
+  float busVolume(AudioBus bus) const { return bus == AudioBus::Music ? musicVolume_ : effectsVolume_; }
   // The volume a looping voice was last given; 0 for any other voice.
   float loopVolume(VoiceId voice) const;
   void stop(VoiceId voice);
@@ -63,14 +70,19 @@ class Audio : public System {
   void beginFrame() override;
 
  private:
-  VoiceId startVoice(const ClipPtr& clip, float volume, bool loop);
+  struct Loop {
+    float volume;  // as the caller gave it, before the bus
+    AudioBus bus;
+  };
+  VoiceId startVoice(const ClipPtr& clip, float volume, bool loop, AudioBus bus);
   void remember(const AudioClip& clip, float volume);
 
   Engine& engine_;
   std::unique_ptr<AudioBackend> backend_;
   bool paused_ = false;
   VoiceId lastVoice_ = 0;
-  std::unordered_map<VoiceId, float> loops_;  // the looping voices and their volumes
+  std::unordered_map<VoiceId, Loop> loops_;  // the looping voices
+  float effectsVolume_ = 1.f, musicVolume_ = 1.f;
   std::vector<Played> history_;
   int64_t started_ = 0;
   int64_t blocked_ = 0;

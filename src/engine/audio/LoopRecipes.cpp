@@ -44,7 +44,7 @@ AudioClip musicLoop() {
   constexpr int kChords[4][3] = {{57, 60, 64}, {53, 57, 60}, {48, 55, 64}, {55, 59, 62}};
   Buffer out(frames(4 * kChord + 0.5f), 0.f);
   for (int c = 0; c < 4; ++c) {
-    const size_t at = frames(c * kChord);
+    const size_t at = frames(float(c) * kChord);
     for (int note : kChords[c]) {
       Buffer pad = sine(frames(kChord + 0.5f), midiHz(note - 12));
       applyAttack(pad, 0.4f);
@@ -56,7 +56,7 @@ AudioClip musicLoop() {
       Buffer pluck = sine(frames(0.6f), midiHz(note + 12));
       applyAttack(pluck, 0.005f);
       applyExpDecay(pluck, 0.15f);
-      mixInto(out, pluck, 0.12f, at + frames(s * kStep));
+      mixInto(out, pluck, 0.12f, at + frames(float(s) * kStep));
     }
   }
   out = seamless(std::move(out), frames(0.5f));

@@ -13,7 +13,14 @@ namespace {
 constexpr float kStickDeadZone = 0.15f;
 }  // namespace
 
-Input::Input(Engine& engine) : engine_(&engine) { engine.addSystem(this); }
+Input::Input(Engine& engine) : engine_(&engine) {
+  bindings_.define("Turn right", {{Key::Right, Key::D}, -1});
+  bindings_.define("Turn left", {{Key::Left, Key::A}, -1});
+  bindings_.define("Dive", {{Key::Up, Key::W}, -1});
+  bindings_.define("Climb", {{Key::Down, Key::S}, -1});
+  bindings_.define("Back", {{Key::Escape, std::nullopt}, -1});
+  engine.addSystem(this);
+}
 
 Input::~Input() {
   useSdlEvents(false);
@@ -82,10 +89,10 @@ void Input::applyInjected() {
 }
 
 void Input::updateTilt() {
-  auto held = [this](Key a, Key b) { return key(a) || key(b) ? 1.f : 0.f; };
-  const float turn = held(Key::Right, Key::D) - held(Key::Left, Key::A) + controllerAxis(SDL_CONTROLLER_AXIS_LEFTX);
+  auto held = [this](const char* action) { return actionHeld(action) ? 1.f : 0.f; };
+  const float turn = held("Turn right") - held("Turn left") + controllerAxis(SDL_CONTROLLER_AXIS_LEFTX);
   // A stick pushed forward reads negative y in SDL; forward dives, as Up/W does.
-  const float pitch = held(Key::Up, Key::W) - held(Key::Down, Key::S) - controllerAxis(SDL_CONTROLLER_AXIS_LEFTY);
+  const float pitch = held("Dive") - held("Climb") - controllerAxis(SDL_CONTROLLER_AXIS_LEFTY);
   tilt_.update(turn, pitch, engine_->time().unscaledDeltaTime);
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Bindings.h"
 #include "engine/input/Key.h"
 #include "engine/input/Tilt.h"
 #include "engine/math/Math.h"
@@ -58,6 +59,14 @@ class Input : public System {
 
   // --- touches: those down this frame, plus those that ended this frame (phase Ended)
   const std::vector<Touch>& touches() const { return touches_; }
+
+  // --- actions: what the keys and controller buttons are bound to. The engine defines the
+  // emulated tilt's four ("Turn right", "Turn left", "Dive", "Climb") and "Back"; the game adds
+  // its own.
+  Bindings& bindings() { return bindings_; }
+  const Bindings& bindings() const { return bindings_; }
+  bool actionHeld(const std::string& action) const { return bindings_.held(*this, action); }
+  bool actionDown(const std::string& action) const { return bindings_.pressed(*this, action); }
 
   // --- text entry
   // Text typed this frame (UTF-8), as the keyboard layout or input method composed it.
@@ -140,6 +149,7 @@ class Input : public System {
   Engine* engine_;
   std::bitset<kKeyCount> held_, down_, up_;
   std::vector<Touch> touches_;
+  Bindings bindings_;
   std::string typed_;
   bool textEntry_ = false;
   std::vector<int> endNextFrame_;  // touches that began and ended within one frame

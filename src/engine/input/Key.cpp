@@ -65,4 +65,10 @@ std::optional<Key> keyFromScancode(int sc) {
   }
 }
 
+int scancodeOf(Key k) {
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
+    if (keyFromScancode(sc) == k) return sc;
+  return 0;
+}
+
 }  // namespace ew

@@ -24,5 +24,7 @@ std::string_view keyName(Key k);
 std::optional<Key> keyFromName(std::string_view name);
 // The key at an SDL scancode, or nothing.
 std::optional<Key> keyFromScancode(int scancode);
+// The SDL scancode of a key (stable across versions of the game: what a stored binding holds).
+int scancodeOf(Key k);
 
 }  // namespace ew

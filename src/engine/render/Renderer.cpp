@@ -95,6 +95,7 @@ void Renderer::render() {
   glDisable(GL_SCISSOR_TEST);
 
   if (debugOverlay_) addDebugText(w);
+  if (fpsReadout_) addFpsText(w, h);
   stats_.drawCalls += overlayPass_->draw(overlay_, *text_, *cache_, w, h);
   overlay_.clear();
   target_->present(w, h);
@@ -138,6 +139,23 @@ void Renderer::drawCamera(Camera& camera, const Environment* env, int w, int h) 
   }
   stats_.drawCalls += meshes_->draw(queue_, view, *cache_, MeshPass::Transparent);
   stats_.particles += particles_->draw(ofEngine<ParticleEmitter>(engine_), view, stats_.drawCalls);
+}
+
+void Renderer::addFpsText(int w, int h) {
+  fpsSeconds_ += double(engine_.time().unscaledDeltaTime);
+  ++fpsFrames_;
+  if (fpsSeconds_ >= 0.5 || fpsText_.empty()) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f FPS", fpsSeconds_ > 0.0 ? double(fpsFrames_) / fpsSeconds_ : 0.0);
+    fpsText_ = text;
+    fpsSeconds_ = 0.0;
+    fpsFrames_ = 0;
+  }
+  const float size = 16.f;
+  const Vec2 box = text_->measure(fpsText_, size);
+  const Rect panel{(float(w) - box.x) * 0.5f - 6.f, float(h) - box.y - 14.f, box.x + 12.f, box.y + 6.f};
+  overlay_.rect(panel, {0.f, 0.f, 0.f, 0.55f});
+  overlay_.text({panel.x + 6.f, panel.y + 3.f, box.x, box.y}, fpsText_, size, {1.f, 1.f, 0.8f, 1.f}, TextAlign::UpperLeft);
 }
 
 void Renderer::addDebugText(int w) {

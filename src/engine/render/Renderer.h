@@ -62,6 +62,10 @@ class Renderer : public System {
   Stats stats() const { return stats_; }
   void setDebugOverlay(bool on) { debugOverlay_ = on; }
   bool debugOverlay() const { return debugOverlay_; }
+  // A small frame-rate read-out at the bottom of the screen, in the middle (averaged over half a second).
+  void setFpsReadout(bool on) { fpsReadout_ = on; }
+  bool fpsReadout() const { return fpsReadout_; }
+  const std::string& fpsText() const { return fpsText_; }
   // F3 toggles the debug overlay. True when the event was used.
   bool handleEvent(const SDL_Event& e);
   // Multisampling (0 for none). By default 4, or 0 on a software rasteriser.
@@ -72,6 +76,7 @@ class Renderer : public System {
   Environment* liveEnvironment() const;
   void drawCamera(Camera& camera, const Environment* env, int w, int h);
   void addDebugText(int w);
+  void addFpsText(int w, int h);
 
   Engine& engine_;
   Window& window_;
@@ -91,6 +96,10 @@ class Renderer : public System {
   int64_t framesDrawn_ = 0;
   float renderMs_ = 0.f;  // CPU time of the previous render()
   bool debugOverlay_ = false;
+  bool fpsReadout_ = false;
+  std::string fpsText_;
+  double fpsSeconds_ = 0.0;
+  int fpsFrames_ = 0;
 };
 
 }  // namespace ew

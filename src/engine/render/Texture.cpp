@@ -64,7 +64,7 @@ std::shared_ptr<const Texture> discTexture() {
     const float r = kSize * 0.5f;
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
-        const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+        const float d = std::hypot(float(x) + 0.5f - r, float(y) + 0.5f - r);
         t->setPixel(x, y, Vec4(1.f, 1.f, 1.f, std::clamp(r - d, 0.f, 1.f)));  // one pixel of edge
       }
     return t;

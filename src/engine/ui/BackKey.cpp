@@ -10,7 +10,7 @@ namespace ew {
 void BackKey::update() {
   const Input* in = Input::of(engine());
   Button* b = back.get();
-  if (!in || !b || !(in->keyDown(Key::Escape) || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_B))) return;
+  if (!in || !b || !(in->actionDown("Back") || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_B))) return;
   b->click();  // does nothing while the button is hidden or not interactable
 }
 

@@ -141,6 +141,11 @@ void Window::toggleFullscreen() {
   fullscreen_ = on;
 }
 
+void Window::resize(int w, int h) {
+  if (w < 64 || h < 64) return;
+  SDL_SetWindowSize(window_, w, h);
+}
+
 void Window::setVsync(bool on) {
   if (!on) {
     SDL_GL_SetSwapInterval(0);

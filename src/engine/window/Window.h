@@ -39,6 +39,8 @@ class Window {
   void toggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
   void setVsync(bool on);
+  // The window's size in points when windowed (a full-screen window takes it on leaving full screen).
+  void resize(int w, int h);
   // Window events: F11 and Alt+Enter toggle fullscreen. True when the event was used.
   bool handleEvent(const SDL_Event& e);
   SDL_Window* sdl() const { return window_; }

@@ -20,7 +20,20 @@ bool videoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 }  // namespace
 
-TouchControls::TouchControls(ew::Engine& engine) : engine_(&engine) { engine.addSystem(this); }
+TouchControls::TouchControls(ew::Engine& engine) : engine_(&engine) {
+  // The keys and buttons behind the virtual controls, rebindable like every action.
+  if (ew::Input* in = ew::Input::of(engine)) {
+    ew::Bindings& b = in->bindings();
+    b.define(kFireAction, {{Key::Space, Key::LeftCtrl}, SDL_CONTROLLER_BUTTON_A});
+    b.define(kSwapAction, {{Key::X, Key::Return}, SDL_CONTROLLER_BUTTON_B});
+    b.define(kAxisLeftAction, {{Key::Q, std::nullopt}, -1});
+    b.define(kAxisRightAction, {{Key::E, std::nullopt}, -1});
+    b.define(kAxisUpAction, {{Key::R, std::nullopt}, -1});
+    b.define(kAxisDownAction, {{Key::F, std::nullopt}, -1});
+    b.define(kCameraAction, {{Key::C, std::nullopt}, -1});
+  }
+  engine.addSystem(this);
+}
 TouchControls::~TouchControls() { engine_->removeSystem(this); }
 
 // --- axes -------------------------------------------------------------------------------------
@@ -28,9 +41,9 @@ TouchControls::~TouchControls() { engine_->removeSystem(this); }
 float TouchControls::keyAxis(const std::string& name) const {
   const ew::Input* in = ew::Input::of(*engine_);
   if (!in) return 0.f;
-  auto pair = [in](Key minus, Key plus) { return (in->key(plus) ? 1.f : 0.f) - (in->key(minus) ? 1.f : 0.f); };
-  if (name == "Horizontal") return pair(Key::Q, Key::E);
-  if (name == "Vertical") return pair(Key::F, Key::R);
+  auto pair = [in](const char* minus, const char* plus) { return (in->actionHeld(plus) ? 1.f : 0.f) - (in->actionHeld(minus) ? 1.f : 0.f); };
+  if (name == "Horizontal") return pair(kAxisLeftAction, kAxisRightAction);
+  if (name == "Vertical") return pair(kAxisDownAction, kAxisUpAction);
   return 0.f;
 }
 
@@ -57,18 +70,16 @@ void TouchControls::setAxis(const std::string& name, float value) {
 bool TouchControls::keyHeld(const std::string& name) const {
   const ew::Input* in = ew::Input::of(*engine_);
   if (!in) return false;
-  if (name == "Fire1") return in->key(Key::Space) || in->key(Key::LeftCtrl) || in->controllerButton(SDL_CONTROLLER_BUTTON_A);
-  if (name == "Fire2") return in->key(Key::X) || in->key(Key::Return) || in->controllerButton(SDL_CONTROLLER_BUTTON_B);
+  if (name == "Fire1") return in->actionHeld(kFireAction);
+  if (name == "Fire2") return in->actionHeld(kSwapAction);
   return false;
 }
 
 bool TouchControls::keyPressed(const std::string& name) const {
   const ew::Input* in = ew::Input::of(*engine_);
   if (!in) return false;
-  if (name == "Fire1")
-    return in->keyDown(Key::Space) || in->keyDown(Key::LeftCtrl) || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_A);
-  if (name == "Fire2")
-    return in->keyDown(Key::X) || in->keyDown(Key::Return) || in->controllerButtonDown(SDL_CONTROLLER_BUTTON_B);
+  if (name == "Fire1") return in->actionDown(kFireAction);
+  if (name == "Fire2") return in->actionDown(kSwapAction);
   return false;
 }
 
@@ -92,7 +103,11 @@ void TouchControls::pressButton(const std::string& name) { pressedFrame_[name] =
 
 bool TouchControls::keyDown(Key k) const {
   const ew::Input* in = ew::Input::of(*engine_);
-  return in && in->keyDown(k);
+  if (!in) return false;
+  // C and Escape are the camera and back actions, on whatever the player bound them to.
+  if (k == Key::C) return in->actionDown(kCameraAction);
+  if (k == Key::Escape) return in->actionDown(kBackAction);
+  return in->keyDown(k);
 }
 
 // --- cursor -----------------------------------------------------------------------------------

@@ -23,6 +23,16 @@
 
 namespace emberwing::platform {
 
+// The actions behind Fire1, Fire2 and the two touch axes, as the options screen lists them.
+inline constexpr char kFireAction[] = "Fire";
+inline constexpr char kSwapAction[] = "Swap weapon";
+inline constexpr char kAxisLeftAction[] = "Touch axis left";
+inline constexpr char kAxisRightAction[] = "Touch axis right";
+inline constexpr char kAxisUpAction[] = "Touch axis up";
+inline constexpr char kAxisDownAction[] = "Touch axis down";
+inline constexpr char kCameraAction[] = "Camera";
+inline constexpr char kBackAction[] = "Back";  // defined by the engine's input
+
 class TouchControls : public ew::VirtualControls {
  public:
   explicit TouchControls(ew::Engine& engine);  // registers itself

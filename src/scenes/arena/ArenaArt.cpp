@@ -24,7 +24,7 @@ std::shared_ptr<const ew::Texture> paint(int w, int h, const std::function<Vec4(
   t->repeat = false;
   t->rgba.resize(size_t(w) * size_t(h) * 4);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) t->setPixel(x, y, glm::clamp(paint({x + 0.5f, y + 0.5f}), Vec4(0.f), Vec4(1.f)));
+    for (int x = 0; x < w; ++x) t->setPixel(x, y, glm::clamp(paint({float(x) + 0.5f, float(y) + 0.5f}), Vec4(0.f), Vec4(1.f)));
   return t;
 }
 
@@ -53,8 +53,8 @@ float wing(Vec2 p, float side) {
   if (q.x < 0.f) return 1e3f;
   float d = 1e3f;
   for (int i = 0; i < 3; ++i) {
-    const float lift = -30.f + i * 22.f;  // each feather a little lower than the last
-    const float len = 108.f - i * 18.f;
+    const float lift = -30.f + float(i) * 22.f;  // each feather a little lower than the last
+    const float len = 108.f - float(i) * 18.f;
     const float along = std::clamp(q.x / len, 0.f, 1.f);
     const float centre = lift * along - 8.f * std::sin(along * 3.1416f);
     const float thick = 11.f * (1.f - along) + 1.5f;
@@ -101,8 +101,8 @@ Vec4 fireballPixel(Vec2 p) {
 Vec4 boltPixel(Vec2 p) {
   Vec4 out(0.f);
   for (int i = 0; i < 3; ++i) {
-    const float y = 18.f + i * 14.f;
-    const float x0 = 10.f + i * 6.f, x1 = 54.f - (2 - i) * 6.f;
+    const float y = 18.f + float(i) * 14.f;
+    const float x0 = 10.f + float(i) * 6.f, x1 = 54.f - float(2 - i) * 6.f;
     const float dx = std::max({x0 - p.x, p.x - x1, 0.f});
     const float d = std::sqrt(dx * dx + (p.y - y) * (p.y - y));
     out = over({0.35f, 0.85f, 1.f, cover(d - 4.f)}, out);

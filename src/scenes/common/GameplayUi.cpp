@@ -13,7 +13,10 @@
 #include "menu/racebtnSpeedup.h"
 #include "platform/touch/TouchControls.h"
 #include "scenes/common/GameplayPanels.h"
+#include "hud/ControlLayout.h"
+#include "hud/HudPalette.h"
 #include "hud/TouchControlsShow.h"
+#include "state/SettingsSystem.h"
 #include "theme/Theme.h"
 
 namespace emberwing {
@@ -64,7 +67,7 @@ void roundControl(ew::Button& b, const char* caption, Vec4 color, float fontSize
 // read over pale sand and snow as well as over lava.
 constexpr Vec4 kLabelOutline{0.06f, 0.04f, 0.03f, 0.85f};
 
-void buildBoostCounter(ew::SceneObject& panel, GameplayUi& ui) {
+std::vector<ew::Widget*> buildBoostCounter(ew::SceneObject& panel, GameplayUi& ui) {
   // "BOOST ×" then the stored count, which the dragon writes into the `BOOST` text.
   auto& label = ew::addWidget<ew::Text>(panel, "BoostLabel", {1.f, 1.f}, {-212.f, -222.f}, {120.f, 36.f});
   label.text = "BOOST \u00d7";
@@ -81,6 +84,7 @@ void buildBoostCounter(ew::SceneObject& panel, GameplayUi& ui) {
   count.color = {1.f, 0.85f, 0.3f, 1.f};
   count.outline = kLabelOutline;
   ui.boostCount = &count;
+  return {&label, &count};
 }
 
 void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
@@ -106,9 +110,11 @@ void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
 
   auto& boost = ew::addWidget<ew::Button>(panel, kBoostButton, {1.f, 1.f}, {-160.f, -125.f}, {86.f, 86.f});
   roundControl(boost, "BOOST", {1.f, 0.8f, 0.2f, 0.55f}, 18.f);
-  buildBoostCounter(panel, ui);
+  const std::vector<ew::Widget*> boostCounter = buildBoostCounter(panel, ui);
 
   for (ew::Widget* w : std::initializer_list<ew::Widget*>{&stick, &fire1, &fire2, &speed, &boost}) autoHide.add(*w);
+  const Settings chosen = SettingsSystem::current(panel.engine());
+  arrangeFlightControls({{&stick}, {&fire1}, {&fire2}, {&speed}, {&boost}, boostCounter}, float(chosen.controlSize) / 100.f, chosen.leftHanded);
 
   auto& healthLabel = ew::addWidget<ew::Text>(panel, "HealthLabel", {0.f, 0.f}, {30.f, 24.f}, {120.f, 30.f});
   healthLabel.pivot = {0.f, 0.f};
@@ -121,7 +127,7 @@ void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
   health.minValue = 0.f;
   health.maxValue = 100.f;
   health.interactable = false;
-  health.fillColor = {0.3f, 0.9f, 0.35f, 1.f};
+  health.fillColor = hudPalette(SettingsSystem::current(panel.engine()).colourBlindHud).health;
   health.setValue(100.f);
 
   auto& view = ew::addWidget<ew::Button>(panel, "ViewToggle", {1.f, 0.f}, {-30.f, 24.f}, {110.f, 60.f});

@@ -5,7 +5,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "hud/HudPalette.h"
 #include "race/PositionAssigner.h"
+#include "state/SettingsSystem.h"
 #include "theme/Theme.h"
 
 namespace emberwing {
@@ -16,8 +18,6 @@ using ew::Vec4;
 namespace {
 
 constexpr Vec4 kPanelGlass = theme::withAlpha(theme::kGlass, 0.55f);
-constexpr Vec4 kPlayerColor = theme::withAlpha(theme::kEmber, 1.f);
-constexpr Vec4 kRivalColors[3] = {{0.55f, 0.75f, 1.f, 1.f}, {0.6f, 1.f, 0.6f, 1.f}, {0.9f, 0.6f, 1.f, 1.f}};
 
 // Widgets laid out from the strip's top-left corner, in reference units.
 template <class W>
@@ -56,6 +56,7 @@ ew::Slider& distanceBar(ew::SceneObject& strip, const std::string& name, const c
 
 RaceReadouts buildRaceReadouts(ew::SceneObject& panel) {
   RaceReadouts out;
+  const HudPalette& colours = hudPalette(SettingsSystem::current(panel.engine()).colourBlindHud);
   ew::SceneObject& strip = panel.addChild(kRaceReadouts);
   auto& bg = strip.add<ew::Image>();
   bg.color = kPanelGlass;
@@ -65,7 +66,7 @@ RaceReadouts buildRaceReadouts(ew::SceneObject& panel) {
 
   label(strip, "PositionLabel", "POS", {14.f, 8.f}, {50.f, 44.f}, 20.f);
   out.position = &label(strip, kPositionText, "1", {62.f, 2.f}, {40.f, 54.f}, 46.f, ew::TextAlign::MiddleCenter);
-  out.position->color = kPlayerColor;
+  out.position->color = colours.player;
   label(strip, "PositionOf", "/ 4", {104.f, 8.f}, {50.f, 44.f}, 22.f);
 
   label(strip, "SpeedLabel", "SPEED", {200.f, 4.f}, {80.f, 44.f}, 20.f);
@@ -75,10 +76,10 @@ RaceReadouts buildRaceReadouts(ew::SceneObject& panel) {
   gauge.handleColor = Vec4(0.f);
   out.speedGauge = &gauge;
 
-  out.player = &distanceBar(strip, "PlayerDistance", "YOU", 64.f, kPlayerColor);
+  out.player = &distanceBar(strip, "PlayerDistance", "YOU", 64.f, colours.player);
   for (size_t i = 0; i < 3; ++i)
     out.opponents[i] = &distanceBar(strip, "RivalDistance" + std::to_string(i + 1), ("RIVAL " + std::to_string(i + 1)).c_str(),
-                                    84.f + 20.f * float(i), kRivalColors[i]);
+                                    84.f + 20.f * float(i), colours.rivals[i]);
 
   auto& position = strip.add<PositionAssigner>();
   position.Player = ew::ref(out.player);

@@ -8,6 +8,7 @@
 #include "engine/ui/FocusNavigator.h"
 #include "menu/DragonCaption.h"
 #include "menu/FallbackCamera.h"
+#include "menu/options/OptionsPanel.h"
 #include "menu/GuiManager.h"
 #include "menu/GuiManagers.h"
 #include "menu/MenuBackKey.h"
@@ -92,8 +93,9 @@ void buildMainPanel(ew::SceneObject& canvas, GuiManager& menu) {
   auto& arena = button(p, "ArenaButton", "ARENA", col, at(1), size, theme::kTeal);
   arena.bind(&arena.object().add<OpenScene>("Arena"), &OpenScene::open);
   button(p, "FreeCoinsButton", "FREE COINS", col, at(2), size, theme::kGold).bind(&menu, &GuiManager::rewardedvideo);
-  button(p, "MoreByUsButton", "MORE BY US", col, at(3), size, theme::kStone).bind(&menu, &GuiManager::MainGui, std::string("morebyus"));
   const Vec2 halfEntry{160.f, 62.f};
+  button(p, "MoreByUsButton", "MORE BY US", col, at(3) - Vec2(85.f, 0.f), halfEntry, theme::kStone, 22.f).bind(&menu, &GuiManager::MainGui, std::string("morebyus"));
+  button(p, "OptionsButton", "OPTIONS", col, at(3) + Vec2(85.f, 0.f), halfEntry, theme::kTeal, 22.f);  // opens the options, bound below
   button(p, "OurTitlesButton", "OUR TITLES", col, at(4) - Vec2(85.f, 0.f), halfEntry, theme::kStone, 22.f);  // opens the promotion panel, bound below
   button(p, "ScoresButton", "SCORES", col, at(4) + Vec2(85.f, 0.f), halfEntry, theme::kGold, 22.f);       // opens the online board, bound below
 
@@ -252,6 +254,18 @@ void buildMainMenuScene(ew::Scene& s) {
   s.find("ScoresButton")->get<ew::Button>()->onClick = [main = menu.NavPanels[GuiManager::kMain], board = ew::ref(board)] {
     setShown(main, false);
     setShown(board, true);
+  };
+
+  // The options: their own panel over the main one; back (or Escape) returns.
+  OptionsPanel& options = buildOptionsPanel(ui);
+  options.object().setActive(false);
+  s.find("OptionsButton")->get<ew::Button>()->onClick = [main = menu.NavPanels[GuiManager::kMain], o = ew::ref(options.object())] {
+    setShown(main, false);
+    setShown(o, true);
+  };
+  options.onBack = [main = menu.NavPanels[GuiManager::kMain], o = ew::ref(options.object())] {
+    setShown(o, false);
+    setShown(main, true);
   };
 
   // The level grid's own panels are the menu's: main, the grid area, the exit question, loading.

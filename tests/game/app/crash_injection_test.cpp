@@ -21,6 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/prefs/PrefStore.h"
+#include "state/Settings.h"
+
 extern char** environ;
 
 namespace {
@@ -29,8 +32,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFillKeys = 200;  // a torn write would lose some of them
-constexpr int kKillsWanted = 150;
-constexpr auto kTimeBound = std::chrono::seconds(150);
+// A fixed number of kills, however fast the machine: on a slow or busy one the test takes longer,
+// it does not test less. Each wait for a save is bounded on its own.
+constexpr int kKills = 150;
+constexpr auto kFirstSaveBound = std::chrono::seconds(60);
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -72,7 +77,12 @@ std::string checkStore(const fs::path& file) {
     if (!v.contains(fillKey(i)) || v[fillKey(i)] != i * 7) return "the store lost " + fillKey(i);
   const std::set<int> toggleStates{0, 1, 10};
   if (v.contains("enemyactivez") && !toggleStates.count(v["enemyactivez"].get<int>())) return "the view toggle holds a value never written";
-  if (v.size() > std::size_t(kFillKeys) + 2) return "the store holds keys never written";
+  // Beside the fill keys: the view toggle, one key of the game's own and the options' defaults.
+  ew::PrefStore options;
+  emberwing::Settings::writeDefaultsOnce(options);
+  std::size_t optionKeys = 0;
+  for (const auto& [key, value] : options.all()) optionKeys += v.contains(key) ? 1 : 0;
+  if (v.size() > std::size_t(kFillKeys) + 2 + optionKeys) return "the store holds keys never written";
   return {};
 }
 
@@ -115,25 +125,23 @@ TEST_F(CrashInjection, KilledDuringPerFrameSavesTheStoreIsAlwaysWhole) {
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> afterFirstSaveUs(0, 40000);
 
-  int kills = 0, midWrite = 0;
-  const Clock::time_point started = Clock::now();
-  for (int round = 0; kills < kKillsWanted && Clock::now() - started < kTimeBound; ++round) {
+  int midWrite = 0;
+  for (int round = 0; round < kKills; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const auto before = stampOf(store_);
     const pid_t game = startGame(gameArgs("1000000"));
     ASSERT_GT(game, 0);
     // Wait for this run's first save, then a little more.
     const Clock::time_point launched = Clock::now();
-    while (stampOf(store_) == before && Clock::now() - launched < std::chrono::seconds(30))
+    while (stampOf(store_) == before && Clock::now() - launched < kFirstSaveBound)
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     const bool saving = stampOf(store_) != before;
     std::this_thread::sleep_for(std::chrono::microseconds(afterFirstSaveUs(rng)));
     ASSERT_EQ(::kill(game, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(game, &status, 0), game);
-    ASSERT_TRUE(saving) << "the game never saved";
+    ASSERT_TRUE(saving) << "waited " << kFirstSaveBound.count() << " s for the game's first save; it never saved";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the game ended before the kill";
-    ++kills;
 
     ASSERT_EQ(checkStore(store_), "");
     // The kill may leave the one temporary file it was writing; the start before it cleared older ones.
@@ -141,8 +149,7 @@ TEST_F(CrashInjection, KilledDuringPerFrameSavesTheStoreIsAlwaysWhole) {
     ASSERT_LE(temporaries, 1u);
     midWrite += int(temporaries);
   }
-  EXPECT_GE(kills, 100) << "too few kills within the time bound";
-  std::printf("killed the game %d times during per-frame saves, %d of them in the middle of writing\n", kills, midWrite);
+  std::printf("killed the game %d times during per-frame saves, %d of them in the middle of writing\n", kKills, midWrite);
 
   // A run that ends normally leaves a whole store and no temporary file; no run found it corrupt.
   const pid_t last = startGame(gameArgs("30"));

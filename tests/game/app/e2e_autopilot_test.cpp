@@ -49,8 +49,8 @@ TEST_P(AutopilotRace, CalibratesFliesTheLayoutAndIsPaidAtTheFinish) {
               double(engine->time().frameCount - startFrame) / 60.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLayout, AutopilotRace, ::testing::Range(1, 16), [](const auto& info) {
-  return "Level" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(EveryLayout, AutopilotRace, ::testing::Range(1, 16), [](const auto& caseInfo) {
+  return "Level" + std::to_string(caseInfo.param);
 });
 
 }  // namespace

@@ -13,10 +13,15 @@ struct Outcome {
   std::string out;  // stdout and stderr together
 };
 
+// A game that has not exited after this long is stopped, and the outcome says so: a hung game fails
+// its test with a reason instead of running into CTest's timeout (300 s).
+inline constexpr int kRunBoundSeconds = 240;
+
 // `env` goes before the command line (such as "env -u DISPLAY" or "timeout 60").
 inline Outcome run(const std::string& args, const std::string& env = "") {
   Outcome r;
-  const std::string cmd = env + " " + std::string(EMBERWING_BINARY) + " " + args + " 2>&1";
+  const std::string bound = "timeout -k 10 " + std::to_string(kRunBoundSeconds);
+  const std::string cmd = bound + " " + env + " " + std::string(EMBERWING_BINARY) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf{};
@@ -24,6 +29,10 @@ inline Outcome run(const std::string& args, const std::string& env = "") {
   while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
   const int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (r.code == 124 || r.code == 137) {  // timeout's own codes: it stopped the game
+    r.code = -1;
+    r.out += "\n[the game did not exit within " + std::to_string(kRunBoundSeconds) + " s and was stopped]\n";
+  }
   return r;
 }
 

@@ -126,7 +126,11 @@ TEST_P(MuteRule, EachKindOfScreenReadsItsOwnKey) {
 INSTANTIATE_TEST_SUITE_P(Table, MuteRule,
                          ::testing::Values(MuteRow{0, true, false, true}, MuteRow{0, false, false, false}, MuteRow{2, false, true, true},
                                            MuteRow{3, true, false, false}, MuteRow{1, true, true, true}, MuteRow{1, false, false, false},
-                                           MuteRow{7, true, true, false}));
+                                           MuteRow{7, true, true, false}),
+                         [](const auto& caseInfo) {
+                           return "Stored" + std::to_string(caseInfo.param.stored) +
+                                  (caseInfo.param.before ? "_WasPaused" : "_WasPlaying");
+                         });
 
 }  // namespace
 }  // namespace emberwing

@@ -77,8 +77,8 @@ TEST_P(CarelessPilot, NeverLeavesTheCourse) {
   EXPECT_GE(segment, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLayout, CarelessPilot, ::testing::Range(0, 15), [](const auto& info) {
-  return "Layout" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(EveryLayout, CarelessPilot, ::testing::Range(0, 15), [](const auto& caseInfo) {
+  return "Layout" + std::to_string(caseInfo.param);
 });
 
 }  // namespace

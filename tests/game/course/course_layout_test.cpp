@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"too many starts", withReplaced(R"({"position": [0, 200, 0], "yaw": 0})", repeated(R"({"position": [0, 200, 0]})", 17)),
                   "starts holds 17 items; at most 16 are allowed"},
         Malformed{"bad bounds", withReplaced(R"("xMin": -500, "xMax": 500)", R"("xMin": 500, "xMax": -500)"), "bounds must have xMax above xMin"}),
-    [](const ::testing::TestParamInfo<Malformed>& info) {
-      std::string n = info.param.what;
+    [](const ::testing::TestParamInfo<Malformed>& caseInfo) {
+      std::string n = caseInfo.param.what;
       for (char& ch : n)
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
@@ -308,8 +308,8 @@ TEST_P(EveryShippedCourse, IsClosedAtBothEndsAndAbove) {
   EXPECT_TRUE(ceiling);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, EveryShippedCourse, ::testing::Range(0, 15), [](const auto& info) {
-  return "course" + std::to_string(info.param + 1);
+INSTANTIATE_TEST_SUITE_P(Layouts, EveryShippedCourse, ::testing::Range(0, 15), [](const auto& caseInfo) {
+  return "course" + std::to_string(caseInfo.param + 1);
 });
 
 // Later layouts are harder: narrower gates, closer obstacles, a longer and wilder line.

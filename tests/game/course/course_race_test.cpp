@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRace{"launcherBad", replaced(R"({"position": [100, 240, 3000]})", R"({"where": 1})"), "launchers[0] lacks \"position\""},
         BadRace{"tooManyTurrets", replaced(R"({"position": [-470, 400, 2500]})", manyTurrets(1025)), "turrets holds 1025 items; at most 1024"},
         BadRace{"notList", replaced(R"("turrets": [{"position": [-470, 400, 2500]}])", R"("turrets": 3)"), "turrets must be an array"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.what); });
 
 // --- the shipped layouts -----------------------------------------------------------------------
 

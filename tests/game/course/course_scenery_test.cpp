@@ -186,4 +186,5 @@ TEST_P(BuiltCourse, SceneryOnlyDraws) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Courses, BuiltCourse, ::testing::Values(1, 4, 5, 14));
+INSTANTIATE_TEST_SUITE_P(Courses, BuiltCourse, ::testing::Values(1, 4, 5, 14),
+                         [](const auto& caseInfo) { return "course" + std::to_string(caseInfo.param); });

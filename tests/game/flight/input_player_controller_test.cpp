@@ -12,6 +12,7 @@
 #include "flight/PlayerController.h"
 #include "platform/kit/WeaponController.h"
 #include "platform/touch/TouchControls.h"
+#include "state/SettingsSystem.h"
 
 using namespace emberwing;
 
@@ -261,4 +262,27 @@ TEST(InputMouseLock, WithoutTouchControlsNothingHappens) {
   ew::Engine engine;
   MouseLock::setMouseLocked(engine, true);
   EXPECT_FALSE(MouseLock::MouseLocked(engine));
+}
+
+TEST(InputFeed, TheOptionsScaleAndInvertTheSteering) {
+  struct Case { int sensitivity; bool invertTurn, invertPitch; float yawFactor, pitchSign; };
+  float baseYaw = 0.f;
+  for (const Case& c : {Case{100, false, false, 1.f, 1.f}, Case{200, false, false, 2.f, 1.f}, Case{50, true, false, -0.5f, 1.f},
+                        Case{100, false, true, 1.f, -1.f}}) {
+    InputScene s;
+    emberwing::SettingsSystem settings{s.engine};
+    emberwing::Settings chosen;
+    chosen.tiltSensitivity = c.sensitivity;
+    chosen.invertTurn = c.invertTurn;
+    chosen.invertPitch = c.invertPitch;
+    chosen.write(s.store);
+    settings.reload();  // as the options screen does after a change
+    s.calibrateAt({0.f, 0.f, -1.f});
+    s.input.setAcceleration(glm::normalize(ew::Vec3(0.3f, 0.4f, -1.f)));
+    s.frame();
+    if (c.sensitivity == 100 && !c.invertTurn && !c.invertPitch) baseYaw = s.flight.yaw;
+    EXPECT_NEAR(s.flight.yaw, c.yawFactor * baseYaw, 1e-5f) << c.sensitivity << c.invertTurn;
+    EXPECT_GT(s.flight.pitch * c.pitchSign, 0.f) << "pitch sign with invert " << c.invertPitch;
+  }
+  EXPECT_GT(baseYaw, 0.f);
 }

@@ -41,15 +41,17 @@ struct MainQueue {
       fn();
     }
   }
-  // Runs posted calls until `done` holds, 10 s at most.
+  // Runs posted calls until `done` holds, 60 s at most: the worker thread may be slow to get the
+  // processor on a busy machine, under a sanitizer.
   template <class Pred>
   bool until(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
       drain();
       if (done()) return true;
       std::this_thread::sleep_for(1ms);
     }
+    ADD_FAILURE() << "timed out after 60 s waiting for the client's worker to post the awaited results";
     return false;
   }
 };
@@ -169,13 +171,13 @@ TEST_F(LeaderboardClientThreads, ViewsFromBeforeAChosenNameDoNotAskForOneAgain) 
   service.up = false;
   auto c = client();
   c->refresh();  // the worker keeps retrying and publishing views that ask for a name
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
   auto queued = [&] {
     std::lock_guard lock(main.mutex);
     return main.calls.size();
   };
   while (queued() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-  ASSERT_GE(queued(), 2u);
+  ASSERT_GE(queued(), 2u) << "waited 60 s for two views from the retrying worker";
   c->chooseName("Patient");
   EXPECT_FALSE(c->view().needsName);
   EXPECT_TRUE(c->view().joining);

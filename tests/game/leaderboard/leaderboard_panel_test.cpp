@@ -47,15 +47,17 @@ struct LeaderboardPanelThreads : ::testing::Test {
     engine.openEmptyScene();  // the panel goes before the service it reads
     board.reset();
   }
-  // Runs frames (the engine delivers the client's results) until `done`, 10 s at most.
+  // Runs frames (the engine delivers the client's results) until `done`, 60 s at most: the
+  // worker thread may be slow to get the processor on a busy machine, under a sanitizer.
   template <class Pred>
   bool frames(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
       engine.runFrame();
       if (done()) return true;
       std::this_thread::sleep_for(1ms);
     }
+    ADD_FAILURE() << "timed out after 60 s waiting for the leaderboard client's results to reach the panel";
     return false;
   }
   // Text as the platform's keyboard delivers it: composed characters, not keys.

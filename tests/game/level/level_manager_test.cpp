@@ -88,7 +88,8 @@ TEST_P(LevelTable, PicksLayoutStartPointAndSkyByTheLevelNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Table, LevelTable,
                          ::testing::Values(LevelRow{1, 0, 0}, LevelRow{2, 1, 1}, LevelRow{6, 5, 5}, LevelRow{7, 6, 0}, LevelRow{15, 14, 2},
-                                           LevelRow{16, 0, 0}, LevelRow{17, 1, 1}, LevelRow{3000, 14, 2}));
+                                           LevelRow{16, 0, 0}, LevelRow{17, 1, 1}, LevelRow{3000, 14, 2}),
+                         [](const auto& caseInfo) { return "Level" + std::to_string(caseInfo.param.level); });
 
 TEST_F(LevelTest, LevelOutsideTheTableBuildsNoLayoutButStillShowsDragonCameraAndBanners) {
   for (int n : {0, -3, 3001}) {
@@ -131,7 +132,11 @@ TEST_P(SoundAtStart, SetsTheAudioPauseFromTheDragonScreensSetting) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SoundAtStart,
                          ::testing::Values(SoundRow{0, true, false}, SoundRow{2, false, true}, SoundRow{3, true, false},
-                                           SoundRow{1, true, true}, SoundRow{1, false, false}));
+                                           SoundRow{1, true, true}, SoundRow{1, false, false}),
+                         [](const auto& caseInfo) {
+                           return "Stored" + std::to_string(caseInfo.param.stored) +
+                                  (caseInfo.param.pausedBefore ? "_WasPaused" : "_WasPlaying");
+                         });
 
 // --- outcome flags --------------------------------------------------------------------------
 
@@ -235,7 +240,12 @@ TEST_P(Progress, RisesOnlyForALevelAboveTheRecordedOne) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Progress,
                          ::testing::Values(ProgressRow{5, 6, 6, 25}, ProgressRow{5, 3, 5, 20}, ProgressRow{5, 5, 5, 20},
-                                           ProgressRow{0, 1, 1, 25}, ProgressRow{-4, 2, 2, 25}));
+                                           ProgressRow{0, 1, 1, 25}, ProgressRow{-4, 2, 2, 25}),
+                         [](const auto& caseInfo) {
+                           const int r = caseInfo.param.recorded;
+                           return (r < 0 ? "RecordedMinus" + std::to_string(-r) : "Recorded" + std::to_string(r)) +
+                                  "_Level" + std::to_string(caseInfo.param.level);
+                         });
 
 TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpStillPaysAndRecordsProgress) {
   open(3);
@@ -420,7 +430,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Exits,
                          ::testing::Values(ExitRow{kPausePanel, kPauseHome, scene::Startup, false},
                                            ExitRow{kCompletedPanel, kCompletedHome, scene::Startup, false},
                                            ExitRow{kFailedPanel, kFailedHome, scene::Startup, false},
-                                           ExitRow{kCompletedPanel, kCompletedNext, scene::MainMenu, true}));
+                                           ExitRow{kCompletedPanel, kCompletedNext, scene::MainMenu, true}),
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.button); });
 
 TEST_F(LevelTest, UnknownCommandsDoNothing) {
   open(1);

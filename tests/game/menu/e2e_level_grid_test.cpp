@@ -44,8 +44,8 @@ TEST_P(GridProgress, OpensTheButtonsUpToTheStoredProgressAndLiftsTheirLocks) {
 
 INSTANTIATE_TEST_SUITE_P(Stored, GridProgress,
                          ::testing::Values(Progress{0, 1}, Progress{3, 4}, Progress{-2, 0}, Progress{kLevelButtons + 500, kLevelButtons}),
-                         [](const auto& info) {
-                           const int v = info.param.levels0;
+                         [](const auto& caseInfo) {
+                           const int v = caseInfo.param.levels0;
                            return v < 0 ? "levels0_minus" + std::to_string(-v) : "levels0_" + std::to_string(v);
                          });
 

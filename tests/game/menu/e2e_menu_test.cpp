@@ -64,7 +64,7 @@ TEST_P(DragonSale, TheUnlockControlOfDragonTwoSellsOnlyForTheFullPrice) {
 
 INSTANTIATE_TEST_SUITE_P(Prices, DragonSale,
                          ::testing::Values(Sale{12000, 2000, 2, true}, Sale{10000, 0, 2, true}, Sale{9999, 9999, 0, false}),
-                         [](const auto& info) { return "coins_" + std::to_string(info.param.coins); });
+                         [](const auto& caseInfo) { return "coins_" + std::to_string(caseInfo.param.coins); });
 
 TEST_F(MainMenuE2E, CarouselShowsEachDragonsUnlockControlAndComesBackToTheFreeOne) {
   prefs.setInt(prefkey::unlock2, 2);

@@ -134,7 +134,8 @@ TEST_P(DragonOnScreen, IsAboutAQuarterOfTheScreenWideInLevelFlight) {
   std::printf("dragon %d: %.0f%% of the screen wide\n", GetParam(), width * 100.f);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDragon, DragonOnScreen, ::testing::Range(1, 5));
+INSTANTIATE_TEST_SUITE_P(EveryDragon, DragonOnScreen, ::testing::Range(1, 5),
+                         [](const auto& caseInfo) { return "Dragon" + std::to_string(caseInfo.param); });
 
 TEST_F(ChaseView, TheAutopilotsViewStaysClearThroughACourse) {
   extra = std::make_unique<Autopilot>(*engine);
@@ -176,7 +177,8 @@ TEST_P(CrashingPilot, ViewStaysOutOfRockAndOnTheDragonThroughHits) {
               w.faded, w.dragonInRock);
 }
 
-INSTANTIATE_TEST_SUITE_P(SeveralCourses, CrashingPilot, ::testing::Values(1, 5, 9, 13));
+INSTANTIATE_TEST_SUITE_P(SeveralCourses, CrashingPilot, ::testing::Values(1, 5, 9, 13),
+                         [](const auto& caseInfo) { return "Level" + std::to_string(caseInfo.param); });
 
 // The faults the guard exists for, placed by hand: the chase camera inside a pillar, a line of
 // sight that only grazes a pillar's side, and a clear view that the guard leaves alone.
@@ -220,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GuardPlacement,
                          ::testing::Values(Placement{"Inside", {6.f, 0.f}, {-6.f, -12.f}, true, false},
                                            Placement{"Graze", {0.8f, 10.f}, {0.8f, -10.f}, false, true},
                                            Placement{"Clear", {40.f, 0.f}, {40.f, -14.f}, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
 }  // namespace emberwing

@@ -58,7 +58,7 @@ TEST_P(OpponentSingleHit, SlowsOnlyFromTwoHundredAndAlwaysGivesFiftyBack) {
 INSTANTIATE_TEST_SUITE_P(Table, OpponentSingleHit,
                          ::testing::Values(SingleHit{"fast", 400.f, 250.f, 300.f}, SingleHit{"exactly200", 200.f, 50.f, 100.f},
                                            SingleHit{"slow", 150.f, 150.f, 200.f}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.what); });
 
 TEST(OpponentHit, ASecondFireballWithinThreeSecondsChangesNothingOneAfterCounts) {
   RaceScene s;

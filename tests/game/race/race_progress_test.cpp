@@ -186,7 +186,12 @@ INSTANTIATE_TEST_SUITE_P(Table, RacePosition,
                                            Standing{300, 500, 100, 200, "x"},  // ahead of the first only
                                            Standing{300, 100, 500, 200, "x"},  // ahead of the second only
                                            Standing{500, 500, 800, 900, "x"},  // tied with the first
-                                           Standing{300, 100, 300, 900, "x"}));
+                                           Standing{300, 100, 300, 900, "x"}),
+                         [](const auto& caseInfo) {
+                           const Standing& s = caseInfo.param;
+                           return "Player" + std::to_string(int(s.p)) + "_Opponents" + std::to_string(int(s.a)) + "_" +
+                                  std::to_string(int(s.b)) + "_" + std::to_string(int(s.c));
+                         });
 
 // --- finish pointer ----------------------------------------------------------------------------
 

@@ -157,7 +157,7 @@ TEST_P(PlayerFireballContact, EndsOnObstaclesAndOpponentsBeforeItIsArmed) {
 INSTANTIATE_TEST_SUITE_P(Table, PlayerFireballContact,
                          ::testing::Values(Contact{tag::Hurdles, true, true}, Contact{tag::Hurdles, false, true}, Contact{tag::oppo, false, true},
                                            Contact{tag::Cam, false, false}),
-                         [](const auto& info) { return std::string(info.param.tagName) + (info.param.solid ? "Solid" : "Trigger"); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.tagName) + (caseInfo.param.solid ? "Solid" : "Trigger"); });
 
 // --- the fireball aimed at the player ----------------------------------------------------------
 

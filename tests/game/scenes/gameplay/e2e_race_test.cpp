@@ -82,7 +82,8 @@ TEST_P(RaceE2E, APilotWhoOnlyCruisesLosesToAnOpponentAtTheFinish) {
   EXPECT_GT(gameState.GameBehaviour.playerhealth, 0) << course()->name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, RaceE2E, ::testing::Range(0, kLayouts));
+INSTANTIATE_TEST_SUITE_P(Layouts, RaceE2E, ::testing::Range(0, kLayouts),
+                         [](const auto& caseInfo) { return "Layout" + std::to_string(caseInfo.param); });
 
 class RaceScreen : public test::HeadlessGame {};
 
