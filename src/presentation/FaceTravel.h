@@ -2,6 +2,7 @@
 // Turns a projectile's look along the way it is moving, so a comet tail streams behind it and a
 // bolt points where it flies, and rolls it about that line (an enemy fireball's spikes tumble).
 // Only the look turns: it sits on a child of the projectile, whose trigger sphere never rotates.
+// The trail on the same object (a particle emitter) emits only while the projectile moves.
 //
 // Scene configures: rollDegreesPerSecond (optional).
 #include "engine/core/Component.h"

@@ -107,8 +107,8 @@ void addHalo(ew::SceneObject& look, const Style& s) {
   e.rate = 40.f;
   e.lifetime = 0.1f;
   e.speed = 0.f;
-  e.startSize = s.headRadius * 5.f;
-  e.endSize = s.headRadius * 4.f;
+  e.startSize = s.headRadius * 3.6f;
+  e.endSize = s.headRadius * 3.f;
   e.startColor = s.halo;
   e.endColor = s.halo;
   e.maxParticles = 8;
