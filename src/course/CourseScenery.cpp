@@ -102,8 +102,9 @@ ew::Material curtainMaterial(const CoursePalette& p, bool ceiling) {
     m.worldUvScale = 1.f / 2500.f;  // broad, slow bands: a shimmer over the sky, not a pattern on it
     m.uvScroll = {0.f, 0.05f};
   } else {
-    m.color = {glm::mix(p.curtain, Vec3(1.f), 0.25f) * 0.8f, 0.75f};
-    m.emission = p.curtain * 0.3f;
+    // Bright bands over clear gaps (the texture's alpha): light held in the air, not a tinted slab.
+    m.color = {glm::mix(p.curtain, Vec3(1.f), 0.4f), 0.9f};
+    m.emission = p.curtain * 0.45f;
     m.worldUvScale = 1.f / 240.f;
     m.uvScroll = {0.f, 0.35f};
   }
