@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "app/LevelPick.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
+#include "app/StartupWarmup.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
@@ -113,6 +115,7 @@ void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace) {
 }  // namespace
 
 int runApp(int argc, char** argv) {
+  const auto launched = std::chrono::steady_clock::now();
   const ParseResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok()) {
     std::cerr << "emberwing: " << parsed.error << "\n";
@@ -125,8 +128,9 @@ int runApp(int argc, char** argv) {
   }
 
   if (!prepareScreenshotFolder(o)) return 2;
+  const StartupWarmup warmup;
 
-  FrameTrace trace;
+  FrameTrace trace(launched);
   std::string error;
   if (!o.tracePath.empty() && !trace.open(o.tracePath, error)) {
     std::cerr << "emberwing: " << error << "\n";

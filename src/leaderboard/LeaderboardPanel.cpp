@@ -159,6 +159,7 @@ std::string LeaderboardPanel::statusText(const BoardView& v, bool configured) {
   switch (v.status) {
     case BoardStatus::NotConfigured: return "The online board is not set up (start the game with --scores-url)";
     case BoardStatus::Offline: return "Offline: the board cannot be reached" + waiting;
+    case BoardStatus::Unreadable: return "Offline: the board's answers cannot be read" + waiting;
     case BoardStatus::Loading: return v.joining ? "Joining the board as " + v.playerName + "..." : "Loading...";
     case BoardStatus::NeedsName: return "Choose a name to join the board";
     case BoardStatus::Online: break;
@@ -169,7 +170,8 @@ std::string LeaderboardPanel::statusText(const BoardView& v, bool configured) {
 
 void LeaderboardPanel::show(const BoardView& v, bool configured) {
   status->text = statusText(v, configured);
-  status->color = v.status == BoardStatus::Offline ? Vec4(1.f, 0.45f, 0.35f, 1.f) : Vec4(0.85f, 0.85f, 0.85f, 1.f);
+  const bool down = v.status == BoardStatus::Offline || v.status == BoardStatus::Unreadable;
+  status->color = down ? Vec4(1.f, 0.45f, 0.35f, 1.f) : Vec4(0.85f, 0.85f, 0.85f, 1.f);
   fillRows(topRows, v.top, v.playerId);
   fillRows(aroundRows, v.around, v.playerId);
   const bool unplaced = v.around.empty() && v.status == BoardStatus::Online;

@@ -139,7 +139,7 @@ void GuiManager::DragonUnlock(int i) {
 void GuiManager::LevelSelection(int /*num*/) {
   showPanel(kLoading, true);
   showPanel(kLevels, false);
-  gameState.FlightSystem.boost += 1;
+  gameState.FlightSystem.boost = saturatingAdd(gameState.FlightSystem.boost, 1);
   setPrefInt(engine(), prefkey::boost, gameState.FlightSystem.boost);
   invoke(&GuiManager::loadscene, 4.f);
   invoke(&GuiManager::adsini, 1.f);

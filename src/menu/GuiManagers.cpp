@@ -78,7 +78,7 @@ void GuiManagers::showPanels(bool main, bool grid, bool exit, bool loading) {
 void GuiManagers::lvlSelection(int lvl) {
   menuaudio::click(engine());
   gameState.GuiManager.dragonlevel = lvl;
-  gameState.FlightSystem.boost += 1;
+  gameState.FlightSystem.boost = saturatingAdd(gameState.FlightSystem.boost, 1);
   setPrefInt(engine(), prefkey::boost, gameState.FlightSystem.boost);
   setShown(Guipanels[kGrid], false);
   setShown(Guipanels[kLoading], true);

@@ -64,6 +64,10 @@ struct GameplayUi {
   ew::SceneObject* continueButton = nullptr;
   ew::Text* coinsWon = nullptr;
   ew::Text* newBalance = nullptr;
+  ew::Text* finishPlace = nullptr;   // completed panel: "1st"
+  ew::Text* finishTime = nullptr;    // completed panel: the race time
+  ew::Text* failReason = nullptr;    // failed panel: why
+  ew::Text* distanceLeft = nullptr;  // failed panel: how far the finish still was
   std::vector<CommandButton> commands;  // every panel button with its command
 };
 

@@ -9,6 +9,7 @@
 #include "flight/FlightView.h"
 #include "audio/BackgroundMusic.h"
 #include "audio/Bgsoundscript.h"
+#include "audio/RaceSounds.h"
 #include "course/CourseBuilder.h"
 #include "course/CourseInfo.h"
 #include "course/CourseKeeper.h"
@@ -102,6 +103,10 @@ void handPanels(const GameplayUi& ui, LevelManager& level) {
   level.Continue = ew::ref(ui.continueButton);
   level.coinsWon = ew::ref(ui.coinsWon);
   level.newBalance = ew::ref(ui.newBalance);
+  level.finishPlace = ew::ref(ui.finishPlace);
+  level.finishTime = ew::ref(ui.finishTime);
+  level.failReason = ew::ref(ui.failReason);
+  level.distanceLeft = ew::ref(ui.distanceLeft);
   level.calibrate = ew::ref(ui.calibrate);
   level.boost = ew::ref(ui.boostButton->get<ew::Button>());
 }
@@ -111,6 +116,7 @@ void handPanels(const GameplayUi& ui, LevelManager& level) {
 void buildGamePlayScene(ew::Scene& scene) {
   addSoundPlayer(scene);
   addBackgroundMusic(scene);
+  addRaceSounds(scene);
   auto& level = scene.create("LevelManager").add<LevelManager>();
   buildLayouts(scene, level);
   level.environment = ew::ref(buildEnvironment(scene, level));

@@ -11,6 +11,8 @@
 #include "race/oppoplayer.h"
 #include "scenes/gameplay/RaceTemplates.h"
 
+#include "presentation/GapMarker.h"
+
 namespace emberwing {
 
 namespace {
@@ -42,6 +44,20 @@ ew::SceneObject& addRaceParts(ew::SceneObject& dragon, const RaceReadouts& reado
   ew::SceneObject& point = dragon.addChild(kFirePoint);
   point.transform().setLocalPosition(kFirePointAt);
   return point;
+}
+
+void addGapMarker(ew::Scene& scene, ew::SceneObject& dragon) {
+  ew::SceneObject& frame = scene.create(dragon.name() + "GapFrame");
+  ew::Material m;
+  m.color = {1.f, 0.82f, 0.3f, 0.85f};
+  m.emission = {1.f, 0.6f, 0.15f};
+  m.unlit = true;
+  m.fog = false;  // it has to read from the far end of the throw-back
+  frame.add<ew::MeshRenderer>(ew::meshes::box({1.f, 1.f, 1.f}), m);
+  frame.setActive(false);
+  auto& marker = dragon.add<GapMarker>();
+  marker.frame = ew::ref(frame);
+  if (ew::SceneObject* pointer = dragon.findChild(kFinishPointer)) marker.pointer = ew::ref(pointer->get<arrowfollow>());
 }
 
 }  // namespace emberwing

@@ -17,7 +17,9 @@ using ew::Vec4;
 
 namespace {
 
-// A trigger sphere moved by code: a kinematic body, so it pairs with the course at once.
+// A trigger sphere moved by code: a kinematic body, so it pairs with the course at once. No
+// projectile reacts to another, so they are one trigger group: a volley of a thousand turrets
+// flying wing to wing costs what each shot costs alone.
 void addTriggerBody(ew::SceneObject& o, float radius) {
   auto& body = o.add<ew::RigidBody>();
   body.isKinematic = true;
@@ -25,6 +27,7 @@ void addTriggerBody(ew::SceneObject& o, float radius) {
   auto& sphere = o.add<ew::SphereCollider>();
   sphere.isTrigger = true;
   sphere.radius = radius;
+  sphere.triggerGroup = kProjectileTriggerGroup;
 }
 
 }  // namespace

@@ -103,6 +103,14 @@ TEST_F(LevelGridE2E, TwoLevelStartsGrantTwoBoosts) {
   EXPECT_EQ(gameState.FlightSystem.boost, 2);
 }
 
+TEST_F(LevelGridE2E, ALevelStartAtTheLargestStoredBoostCountKeepsIt) {
+  openGrid();
+  gameState.FlightSystem.boost = 2147483647;
+  play({{2, "click Level1"}});
+  EXPECT_EQ(pref(prefkey::boost), 2147483647);
+  EXPECT_EQ(gameState.FlightSystem.boost, 2147483647);
+}
+
 TEST_F(LevelGridE2E, StoredSoundOnThenPressedKeepsTheAudioPausedFromThenOn) {
   prefs.setInt(prefkey::soundGrid, 3);
   open(scene::Levels);

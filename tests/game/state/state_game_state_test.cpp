@@ -8,6 +8,7 @@
 #include "scenes/SceneList.h"
 #include "state/GameState.h"
 #include "state/Names.h"
+#include "state/Saturating.h"
 
 using namespace emberwing;
 
@@ -83,4 +84,21 @@ TEST(GameState, SceneTableHasTheStartUpSceneFirstAndUniqueIndices) {
   EXPECT_EQ(std::string(scene::MainMenu), "MainMenu");
   EXPECT_EQ(std::string(scene::Mainmenu), "Mainmenu");
   EXPECT_EQ(std::string(scene::GamePlay), "GamePlay");
+}
+
+TEST(GameState, StoredCountsStopAtTheEndsOfTheirRangeInsteadOfWrapping) {
+  const struct {
+    int a, b, sum, product;
+  } cases[] = {
+      {2147483600, 200, 2147483647, 2147483647},
+      {2147483647, 1, 2147483647, 2147483647},
+      {-2147483647 - 1, -1, -2147483647 - 1, 2147483647},
+      {-2147483000, -1000, -2147483647 - 1, 2147483647},
+      {200, 3000, 3200, 600000},
+      {-5, 3, -2, -15},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(saturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    EXPECT_EQ(saturatingMultiply(c.a, c.b), c.product) << c.a << " * " << c.b;
+  }
 }
