@@ -4,6 +4,8 @@
 #include "hud/SpeedGauge.h"
 #include "presentation/FinishArrow.h"
 
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "race/DistanceMeasuring.h"
