@@ -16,6 +16,7 @@
 #include "app/Options.h"
 #include "app/StateDump.h"
 #include "app/StartupWarmup.h"
+#include "app/Verify.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
@@ -127,6 +128,7 @@ int runApp(int argc, char** argv) {
     return 0;
   }
 
+  if (!o.verifyPath.empty()) return runVerify(o);
   if (!prepareScreenshotFolder(o)) return 2;
   const StartupWarmup warmup;
 
@@ -139,7 +141,7 @@ int runApp(int argc, char** argv) {
   auto prefs = openPrefs(o);
   for (const auto& [key, value] : o.prefs) prefs->setInt(key, value);
   std::unique_ptr<ew::Clock> clock;
-  if (o.headless)
+  if (o.headless || o.fixedStep)  // a fixed step: the same game time at frame N whatever the machine
     clock = std::make_unique<ew::FixedClock>(1.0 / o.fps);
   else
     clock = std::make_unique<ew::RealClock>();

@@ -44,6 +44,7 @@ bool parsePref(const std::string& s, std::pair<std::string, int>& out) {
 const char* usageText() {
   return "Usage: emberwing [options]\n"
          "  --headless             no window and no sound; a fixed frame time\n"
+         "  --fixed-step           render with the fixed frame time of --headless (1/fps): frame N looks the same on every machine\n"
          "  --fps N                frame rate (1-1000, default 60)\n"
          "  --frames N             quit after N frames\n"
          "  --prefs PATH           the preference store to use (default: the user's data directory)\n"
@@ -63,6 +64,7 @@ const char* usageText() {
          "  --level N              start the gameplay scene on level N (1-3000)\n"
          "  --dragon D             ... flying dragon D (1-4)\n"
          "  --scores-url URL       the online leaderboard service (http://host:port)\n"
+         "  --verify RUN           replay the race record RUN headless, print its time as JSON, exit 1 on a mismatch\n"
          "  --help                 show this text\n";
 }
 
@@ -82,6 +84,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     };
     std::string v;
     if (a == "--headless") o.headless = true;
+    else if (a == "--fixed-step") o.fixedStep = true;
     else if (a == "--dump-state") o.dumpState = true;
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--help" || a == "-h") o.help = true;
@@ -129,6 +132,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       long long n = 0;
       if (!value(v) || !parseInt(v, 1, 4, n)) return fail("--dragon needs a dragon number from 1 to 4");
       o.dragon = int(n);
+    } else if (a == "--verify") {
+      if (!value(o.verifyPath) || o.verifyPath.empty()) return fail("--verify needs the path of a race record");
     } else if (a == "--scores-url") {
       if (!value(o.scoresUrl) || !validScoresUrl(o.scoresUrl))
         return fail("--scores-url needs the service's address: http:// or https://, a host, a port from 1 to 65535 "

@@ -103,6 +103,7 @@ void GameBehaviour::onTriggerEnter(ew::SceneObject& other) {
     onetime = true;
     ew::log("LevelComplete");
     gameState.GameBehaviour.Lcom = FlagsRaised::Lcom = true;
+    if (finished) finished();
   }
   if (other.compareTag(tag::Cam)) {
     if (ew::SceneObject* c = Camera.get()) c->setActive(true);

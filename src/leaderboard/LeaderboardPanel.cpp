@@ -117,10 +117,10 @@ LeaderboardPanel& buildLeaderboardPanel(ew::SceneObject& parent) {
   panel.placeTitle->bold = true;
   panel.aroundRows = buildRows(root, "Around", kAroundRows, {640.f, 172.f}, 420.f);
 
-  auto& rename = button(root, kRenameButton, "NAME", {1.f, 1.f}, {-230.f, -30.f}, {160.f, 60.f});
+  auto& rename = button(root, kRenameButton, "NAME", {1.f, 1.f}, {-185.f, -30.f}, {130.f, 60.f});
   rename.pivot = {1.f, 1.f};
   rename.bind(&panel, &LeaderboardPanel::openNamePrompt);
-  auto& refresh = button(root, kRefreshButton, "REFRESH", {1.f, 1.f}, {-40.f, -30.f}, {170.f, 60.f});
+  auto& refresh = button(root, kRefreshButton, "REFRESH", {1.f, 1.f}, {-40.f, -30.f}, {130.f, 60.f});
   refresh.pivot = {1.f, 1.f};
   refresh.bind(&panel, &LeaderboardPanel::refreshBoard);
   buildPrompt(root, panel);

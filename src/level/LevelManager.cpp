@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "menu/options/OptionsPanel.h"
 #include "audio/Bgsoundscript.h"
 #include "audio/SoundSetting.h"
 #include "course/CourseKeeper.h"
@@ -304,6 +305,8 @@ nlohmann::json LevelManager::dump() const {
   for (int i = 0; i < kPanelCount; ++i)
     if (Panels[size_t(i)] && Panels[size_t(i)]->activeSelf()) panels.push_back(kPanelNames[i]);
   if (helppanel && helppanel->activeSelf()) panels.push_back("help");
+  if (const OptionsPanel* options = engine().findFirst<OptionsPanel>(); options && options->object().activeInHierarchy())
+    panels.push_back("options");
   if (Continue && Continue->activeSelf() && Panels[kFailed] && Panels[kFailed]->activeSelf()) panels.push_back("continue");
   nlohmann::json banners = nlohmann::json::array();
   for (size_t s = 0; s < shownSlots_.size(); ++s)

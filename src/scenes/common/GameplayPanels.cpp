@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "hud/EscapeKey.h"
+#include "menu/options/OptionsPanel.h"
 #include "theme/Theme.h"
 
 namespace emberwing {
@@ -75,10 +76,23 @@ void exits(ew::SceneObject& card, GameplayUi& ui, const char* restartName, const
 void buildPause(ew::SceneObject& canvas, GameplayUi& ui) {
   ew::SceneObject& card = panel(canvas, kPausePanel, "PAUSED", theme::kEmber, ui.pausePanel);
   text(card, "Hint", 150.f, "The race waits for you", 28.f, theme::kStone);
-  ew::Button& resume = button(card, kPauseResume, {0.f, -170.f}, "RESUME", theme::kEmber, {300.f, 90.f});
+  ew::Button& resume = button(card, kPauseResume, {-125.f, -170.f}, "RESUME", theme::kEmber, {250.f, 90.f});
   resume.object().add<EscapeKey>();  // Escape closes the pause it opened
   ui.commands.push_back({&resume, "resume"});
+  ui.pauseOptions = &button(card, kPauseOptions, {145.f, -170.f}, "OPTIONS", theme::kTeal, {230.f, 90.f});
   exits(card, ui, kPauseRestart, kPauseHome, -115.f);
+}
+
+// The options over the pause: OPTIONS opens them, their back (or Escape) returns to the pause.
+void buildPauseOptions(ew::SceneObject& canvas, GameplayUi& ui) {
+  OptionsPanel& options = buildOptionsPanel(canvas);
+  ew::SceneObject* shown = &options.object();
+  shown->setActive(false);
+  ui.pauseOptions->onClick = [shown] { shown->setActive(true); };
+  options.onBack = [shown] { shown->setActive(false); };
+  ui.optionsPanel = shown;
+  // While they are up, Escape is theirs: it neither resumes nor pauses again.
+  if (auto* key = ui.pausePanel->findChild("Card")->findChild(kPauseResume)->get<EscapeKey>()) key->heldBy.push_back(ew::ref(shown));
 }
 
 void buildHelp(ew::SceneObject& canvas, GameplayUi& ui) {
@@ -163,11 +177,13 @@ void buildGameplayPanels(ew::SceneObject& canvas, GameplayUi& ui) {
   buildHelp(canvas, ui);
   buildFailed(canvas, ui);
   buildCompleted(canvas, ui);
-  buildPause(canvas, ui);  // last: drawn over the others
+  buildPause(canvas, ui);
+  buildPauseOptions(canvas, ui);  // last: drawn over the others
   // Escape pauses only the race in play: over the help card it closes the card (above), over the
   // completed and failed panels it does nothing.
   if (ew::SceneObject* pause = ui.gamePlayPanel ? ui.gamePlayPanel->findChild(kPauseButton) : nullptr)
-    if (auto* key = pause->get<EscapeKey>()) key->heldBy = {ew::ref(ui.helpPanel), ew::ref(ui.completedPanel), ew::ref(ui.failedPanel)};
+    if (auto* key = pause->get<EscapeKey>())
+      key->heldBy = {ew::ref(ui.helpPanel), ew::ref(ui.completedPanel), ew::ref(ui.failedPanel), ew::ref(ui.optionsPanel)};
 }
 
 }  // namespace emberwing

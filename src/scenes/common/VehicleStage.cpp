@@ -25,22 +25,10 @@ void paleBody(ew::MeshRenderer& r) {
 
 }  // namespace
 
-changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
-  buildMenuBackdrop(scene, sky).setActive(true);
-  ew::SceneObject& marker = scene.create("CarPos");
-  marker.setTag(tag::carPos);
-  marker.transform().setPosition({0.f, kStageTop, 0.f});
-  marker.transform().setRotation(ew::euler(0.f, 215.f, 0.f));
-
-  ew::SceneObject& cam = scene.create("Camera");
-  cam.add<ew::Camera>().fieldOfView = 45.f;
-  const ew::Vec3 eye{0.f, kStageTop + 5.f, -21.f};
-  cam.transform().setPosition(eye);
-  // Aimed below the plinth, so the vehicle stands high on screen, above the paint swatches.
-  cam.transform().setRotation(ew::lookRotation(ew::Vec3(0.f, kStageTop - 0.4f, 0.f) - eye));
-
-  MenuDragon vehicle = buildMenuDragon(scene, 1, {0.f, 0.f, 0.f}, 0.f);
+changetexture& buildStandVehicle(ew::Scene& scene, int number) {
+  MenuDragon vehicle = buildMenuDragon(scene, number, {0.f, 0.f, 0.f}, 0.f);
   vehicle.stand->add<carpositions>();
+  // The neck and the tail are parts of their own: they take each paint along with the body.
   const std::vector<ew::SceneObject*> skin = dragonSkinParts(*vehicle.model);
   ew::SceneObject* body = skin.front();
   auto& paint = body->add<changetexture>();
@@ -50,6 +38,24 @@ changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
     if (part != body) paint.alsoPainted.push_back(ew::ref(*part->get<ew::MeshRenderer>()));
   }
   return paint;
+}
+
+changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
+  buildMenuBackdrop(scene, sky).setActive(true);
+  ew::SceneObject& marker = scene.create("CarPos");
+  marker.setTag(tag::carPos);
+  marker.transform().setPosition({0.f, kStageTop, 0.f});
+  marker.transform().setRotation(ew::euler(0.f, 215.f, 0.f));
+
+  ew::SceneObject& cam = scene.create("Camera");
+  cam.add<ew::Camera>().fieldOfView = 45.f;
+  const ew::Vec3 eye{0.f, kStageTop + 6.f, -25.f};
+  cam.transform().setPosition(eye);
+  // Far enough back that the beating wings stay clear of the title, aimed at the plinth top so
+  // the vehicle stands above the paint swatches.
+  cam.transform().setRotation(ew::lookRotation(ew::Vec3(0.f, kStageTop + 0.05f, 0.f) - eye));
+
+  return buildStandVehicle(scene, 1);
 }
 
 }  // namespace emberwing

@@ -16,6 +16,7 @@
 #include "level/LevelManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "race/RaceTimer.h"
 #include "scenes/common/GameplayUi.h"
 #include "scenes/common/PlayerDragon.h"
 #include "scenes/common/RaceFeel.h"
@@ -118,6 +119,7 @@ void buildGamePlayScene(ew::Scene& scene) {
   addBackgroundMusic(scene);
   addRaceSounds(scene);
   auto& level = scene.create("LevelManager").add<LevelManager>();
+  scene.create("RaceTimer").add<RaceTimer>();
   buildLayouts(scene, level);
   level.environment = ew::ref(buildEnvironment(scene, level));
   DragonRefs refs;

@@ -25,6 +25,8 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(pick.options.level, 3000);
   EXPECT_EQ(pick.options.dragon, 4);
   EXPECT_FALSE(parseOptions({}).options.level.has_value());
+  EXPECT_TRUE(parseOptions({"--fixed-step"}).options.fixedStep);
+  EXPECT_FALSE(parseOptions({}).options.fixedStep);
 }
 
 TEST(Options, PrefsRepeatInOrderAndTraceTakesAPath) {

@@ -27,6 +27,7 @@ const nlohmann::json kInitial = {
     {"DistanceMeasuring.distance", 0.0},
     {"racebtnSpeedup.is_Touched", false},
     {"adInitialize.initializeOnce", true},
+    {"CarSelectionManager.backToGrid", false},
 };
 
 }  // namespace
@@ -48,6 +49,7 @@ TEST(GameState, ResetUndoesEveryWrite) {
   gameState.DistanceMeasuring.distance = 55.5f;
   gameState.racebtnSpeedup.is_Touched = true;
   gameState.adInitialize.initializeOnce = false;
+  gameState.CarSelectionManager.backToGrid = true;
   const nlohmann::json changed = dumpGameState();
   for (auto& [key, value] : kInitial.items()) EXPECT_NE(changed.at(key), value) << key;
   resetGameState();
