@@ -48,6 +48,8 @@ void changetexture::applyStored(const char* key) {
 // The renderer's own material, so other objects of the same model keep their paint.
 void changetexture::paint(int entry) {
   if (ew::MeshRenderer* r = m_Renderer.get()) r->material.mainTexture = m_MainTexture[size_t(entry)];
+  for (const ew::Ref<ew::MeshRenderer>& part : alsoPainted)
+    if (ew::MeshRenderer* r = part.get()) r->material.mainTexture = m_MainTexture[size_t(entry)];
 }
 
 }  // namespace emberwing

@@ -5,9 +5,10 @@
 // next frames apply and it stays chosen. Elsewhere a paint operation only paints.
 //
 // Scene configures m_MainTexture (twenty paints, entry 0 is paint one); the renderer is the one on
-// the same object.
+// the same object; alsoPainted (optional).
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/render/MeshRenderer.h"
@@ -20,6 +21,8 @@ class changetexture : public ew::Component {
   static constexpr int kPaints = 20;
   std::array<std::shared_ptr<const ew::Texture>, kPaints> m_MainTexture;
   ew::Ref<ew::MeshRenderer> m_Renderer;
+  // The model's other skin parts (neck, tail), painted along with it.
+  std::vector<ew::Ref<ew::MeshRenderer>> alsoPainted;
 
   void start() override;
   void update() override;

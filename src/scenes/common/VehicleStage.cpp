@@ -28,10 +28,15 @@ void paleBody(ew::MeshRenderer& r) {
 changetexture& buildStandVehicle(ew::Scene& scene, int number) {
   MenuDragon vehicle = buildMenuDragon(scene, number, {0.f, 0.f, 0.f}, 0.f);
   vehicle.stand->add<carpositions>();
-  ew::SceneObject* body = vehicle.model->findChild(kDragonBodyPart);
-  paleBody(*body->get<ew::MeshRenderer>());
+  // The neck and the tail are parts of their own: they take each paint along with the body.
+  const std::vector<ew::SceneObject*> skin = dragonSkinParts(*vehicle.model);
+  ew::SceneObject* body = skin.front();
   auto& paint = body->add<changetexture>();
   paint.m_MainTexture = vehiclePaints();
+  for (ew::SceneObject* part : skin) {
+    paleBody(*part->get<ew::MeshRenderer>());
+    if (part != body) paint.alsoPainted.push_back(ew::ref(*part->get<ew::MeshRenderer>()));
+  }
   return paint;
 }
 

@@ -2,6 +2,7 @@
 
 #include "flight/FlightSystem.h"
 #include "hud/SpeedGauge.h"
+#include "presentation/FinishArrow.h"
 
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -22,17 +23,11 @@ namespace {
 // opponent hangs where it was launched, and the dragon must pass beneath it, not through it.
 constexpr ew::Vec3 kFirePointAt{0.f, 14.f, 30.f};
 
-// A small glowing arrow above and ahead of the dragon; its tip points along its forward axis.
+// A glowing arrow above and ahead of the dragon; its tip points along its forward axis.
 void addPointer(ew::SceneObject& dragon) {
   ew::SceneObject& pointer = dragon.addChild(kFinishPointer);
   pointer.transform().setLocalPosition({0.f, 4.5f, 7.f});
-  ew::SceneObject& tip = pointer.addChild("Tip");
-  tip.transform().setLocalEulerAngles({90.f, 0.f, 0.f});  // the cone's +y becomes +z
-  ew::Material m;
-  m.color = {1.f, 0.85f, 0.3f, 0.9f};
-  m.emission = {0.8f, 0.5f, 0.1f};
-  m.unlit = true;
-  tip.add<ew::MeshRenderer>(ew::meshes::cone(0.5f, 1.6f, 10), m);
+  addFinishArrowLook(pointer);
   pointer.add<arrowfollow>();
 }
 
