@@ -44,6 +44,8 @@ class Difficulty:
     ripple: float             # its faster ripple
     swell: float              # up-and-down swing
     seed: int
+    first_z: float = 2200.0   # where the first piece stands
+    welcome: tuple = ()       # (width, height) of the openings of the first walls, wider than gap_w x gap_h
 
 
 def difficulty(k):
@@ -59,6 +61,10 @@ def difficulty(k):
         ripple=round(70 + 30 * d, 1),
         swell=round(80 + 60 * d, 1),
         seed=7 if k == 0 else 100 + k,
+        # The first course teaches: its first piece stands further off, and its first two walls have
+        # openings a new player makes on the first try; from the third wall on it is the course it was.
+        first_z=3000.0 if k == 0 else 2200.0,
+        welcome=((520.0, 420.0), (360.0, 300.0)) if k == 0 else (),
     )
 
 
@@ -146,6 +152,7 @@ class Course:
         self.x_min, self.x_max, self.floor, self.top = -setting.x_half, setting.x_half, 0.0, setting.top
         self.rng = random.Random(diff.seed)
         self.obstacles, self.curtains = [], []
+        self.walls_built = 0
 
     # --- the racing line
     STEP = 250.0  # the racing line is written as points this far apart, straight between them
@@ -171,6 +178,10 @@ class Course:
     def wall(self, z, decoy=False, gaps=1):
         x, y, _ = self.line(z)
         W, H = self.d.gap_w, self.d.gap_h
+        if self.walls_built < len(self.d.welcome) and not decoy:
+            W, H = self.d.welcome[self.walls_built]
+            y = max(y, self.floor + H / 2 + 20)
+        self.walls_built += 1
         g = [{"x": x, "y": y, "width": W, "height": H}]
         if decoy:  # a second opening across the canyon, closed by an energy curtain
             dx = -380 if x > 0 else 380
@@ -322,7 +333,7 @@ class Course:
     # --- the whole course
     def build(self):
         pattern, L = self.s.pattern, self.d.length
-        z, i = 2200.0, 0
+        z, i = self.d.first_z, 0
         while z < L - 1800:
             kind = pattern[i % len(pattern)]
             if kind == "wall":

@@ -110,7 +110,7 @@ void AdsManager::HandleShowResult(ShowResult result) {
 // One arming pays once: the marker is read and cleared with nothing in between.
 void AdsManager::payArmedReward() {
   if (prefInt(engine(), prefkey::rewardd) != kArmed) return;
-  setPrefInt(engine(), prefkey::totalscore, prefInt(engine(), prefkey::totalscore) + kRewardCoins);
+  addPrefInt(engine(), prefkey::totalscore, kRewardCoins);
   setPrefInt(engine(), prefkey::rewardd, 0);
 }
 

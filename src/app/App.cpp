@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +15,8 @@
 #include "app/LevelPick.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
+#include "app/StartupWarmup.h"
+#include "app/Verify.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
@@ -113,6 +116,7 @@ void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace) {
 }  // namespace
 
 int runApp(int argc, char** argv) {
+  const auto launched = std::chrono::steady_clock::now();
   const ParseResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.ok()) {
     std::cerr << "emberwing: " << parsed.error << "\n";
@@ -124,9 +128,11 @@ int runApp(int argc, char** argv) {
     return 0;
   }
 
+  if (!o.verifyPath.empty()) return runVerify(o);
   if (!prepareScreenshotFolder(o)) return 2;
+  const StartupWarmup warmup;
 
-  FrameTrace trace;
+  FrameTrace trace(launched);
   std::string error;
   if (!o.tracePath.empty() && !trace.open(o.tracePath, error)) {
     std::cerr << "emberwing: " << error << "\n";
@@ -135,7 +141,7 @@ int runApp(int argc, char** argv) {
   auto prefs = openPrefs(o);
   for (const auto& [key, value] : o.prefs) prefs->setInt(key, value);
   std::unique_ptr<ew::Clock> clock;
-  if (o.headless)
+  if (o.headless || o.fixedStep)  // a fixed step: the same game time at frame N whatever the machine
     clock = std::make_unique<ew::FixedClock>(1.0 / o.fps);
   else
     clock = std::make_unique<ew::RealClock>();

@@ -15,6 +15,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/window/Window.h"
 #include "platform/ads/sim/SimAdNetworks.h"
+#include "app/HouseAds.h"
 #include "platform/touch/TouchControls.h"
 #include "state/SettingsSystem.h"
 
@@ -59,9 +60,14 @@ bool installSystems(ew::Engine& engine, const Options& o, ew::Window* window, st
   engine.install<ew::Audio>(engine, window != nullptr);
   auto& services = engine.install<ew::PlatformServices>(engine, window != nullptr);
   services.setScreenSize(input.screenSize());
-  if (o.ads.enabled) engine.install<platform::ads::SimAdNetworks>(engine, o.ads);
+  if (o.ads.enabled) {
+    platform::ads::SimConfig ads = o.ads;
+    ads.house = gameHouseAds();  // the game's own promotions fill the slots
+    engine.install<platform::ads::SimAdNetworks>(engine, ads);
+  }
   if (o.autopilot) engine.install<Autopilot>(engine);
-  if (!o.recordPath.empty()) engine.install<ew::InputRecorder>(engine, o.recordPath);
+  // Always recording: the race keeps the input of a best run as its record (--record also saves all of it).
+  engine.install<ew::InputRecorder>(engine, o.recordPath);
   if (window) {
     auto& renderer = engine.install<ew::Renderer>(engine, *window);
     ui.setOutput(&renderer.overlay());

@@ -8,7 +8,9 @@
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
 #include "platform/kit/PlayerManager.h"
+#include "race/RaceOutcome.h"
 #include "scenes/gameplay/GameplayDump.h"
+#include "scenes/gameplay/RaceDump.h"
 #include "state/GameState.h"
 
 namespace emberwing {
@@ -56,6 +58,12 @@ nlohmann::json traceFrame(ew::Engine& engine) {
                          {"player", dumpGameplay(engine)},
                          {"camera", cameraPose(engine)},
                          {"flight", flightSwitches(engine)}};
+  if (line["player"].is_object()) {
+    line["race"] = dumpRace(engine);
+    line["level"] = dumpLevel(engine);
+    line["raised"] = {{"Lcom", FlagsRaised::Lcom}, {"Lfail", FlagsRaised::Lfail}, {"hit", FlagsRaised::hit}};
+  }
+  FlagsRaised::Lcom = FlagsRaised::Lfail = FlagsRaised::hit = false;  // each frame's line says what that frame raised
   return line;
 }
 
@@ -69,7 +77,10 @@ bool FrameTrace::open(const std::string& path, std::string& error) {
 }
 
 void FrameTrace::write(ew::Engine& engine) {
-  if (out_) out_ << traceFrame(engine).dump() << '\n';
+  if (!out_) return;
+  nlohmann::json line = traceFrame(engine);
+  line["sinceLaunch"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched_).count();
+  out_ << line.dump() << '\n';
 }
 
 }  // namespace emberwing

@@ -15,7 +15,7 @@ void applyLevelPick(ew::Engine& engine, Options& o) {
   }
   gameState.GuiManager.dragon = o.dragon.value_or(1);
   gameState.GuiManager.dragonlevel = o.level.value_or(1);
-  gameState.FlightSystem.boost += 1;  // a level pick grants one boost
+  gameState.FlightSystem.boost = saturatingAdd(gameState.FlightSystem.boost, 1);  // a level pick grants one boost
   setPrefInt(engine, prefkey::boost, gameState.FlightSystem.boost);
   if (o.scene.empty()) o.scene = scene::GamePlay;
 }

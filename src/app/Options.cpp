@@ -44,6 +44,7 @@ bool parsePref(const std::string& s, std::pair<std::string, int>& out) {
 const char* usageText() {
   return "Usage: emberwing [options]\n"
          "  --headless             no window and no sound; a fixed frame time\n"
+         "  --fixed-step           render with the fixed frame time of --headless (1/fps): frame N looks the same on every machine\n"
          "  --fps N                frame rate (1-1000, default 60)\n"
          "  --frames N             quit after N frames\n"
          "  --prefs PATH           the preference store to use (default: the user's data directory)\n"
@@ -63,6 +64,7 @@ const char* usageText() {
          "  --level N              start the gameplay scene on level N (1-3000)\n"
          "  --dragon D             ... flying dragon D (1-4)\n"
          "  --scores-url URL       the online leaderboard service (http://host:port)\n"
+         "  --verify RUN           replay the race record RUN headless, print its time as JSON, exit 1 on a mismatch\n"
          "  --help                 show this text\n";
 }
 
@@ -82,6 +84,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     };
     std::string v;
     if (a == "--headless") o.headless = true;
+    else if (a == "--fixed-step") o.fixedStep = true;
     else if (a == "--dump-state") o.dumpState = true;
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--help" || a == "-h") o.help = true;
@@ -92,7 +95,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.fpsGiven = true;
     } else if (a == "--frames") {
       long long n = 0;
-      if (!value(v) || !parseInt(v, 0, 1'000'000'000LL, n)) return fail("--frames needs a whole number of frames, 0 or more");
+      if (!value(v) || !parseInt(v, 0, 1'000'000'000LL, n)) return fail("--frames needs a whole number of frames from 0 to 1000000000");
       o.frames = n;
     } else if (a == "--prefs") {
       if (!value(o.prefsPath) || o.prefsPath.empty()) return fail("--prefs needs the path of a preference file");
@@ -106,7 +109,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.screenshotPath)) return fail("--screenshot needs the path of a PNG file");
     } else if (a == "--screenshot-every") {
       long long n = 0;
-      if (!value(v) || !parseInt(v, 1, 1'000'000, n)) return fail("--screenshot-every needs a whole number of frames, then a directory");
+      if (!value(v) || !parseInt(v, 1, 1'000'000, n)) return fail("--screenshot-every needs a whole number of frames from 1 to 1000000, then a directory");
       o.screenshotEvery = int(n);
       if (!value(o.screenshotDir)) return fail("--screenshot-every needs a directory after the number of frames");
     } else if (a == "--size") {
@@ -116,7 +119,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.tracePath) || o.tracePath.empty()) return fail("--trace needs the path of the file to write");
     } else if (a == "--pref") {
       std::pair<std::string, int> pref;
-      if (!value(v) || !parsePref(v, pref)) return fail("--pref needs KEY=INT, e.g. --pref totalscore=12000 (a 32-bit whole number)");
+      if (!value(v) || !parsePref(v, pref)) return fail("--pref needs KEY=INT, e.g. --pref totalscore=12000 (a whole number from -2147483648 to 2147483647)");
       o.prefs.push_back(pref);
     } else if (a == "--ads") {
       if (!value(v)) return fail("--ads needs 'off' or settings such as fill=0.8,latency=0.5");
@@ -129,9 +132,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       long long n = 0;
       if (!value(v) || !parseInt(v, 1, 4, n)) return fail("--dragon needs a dragon number from 1 to 4");
       o.dragon = int(n);
+    } else if (a == "--verify") {
+      if (!value(o.verifyPath) || o.verifyPath.empty()) return fail("--verify needs the path of a race record");
     } else if (a == "--scores-url") {
       if (!value(o.scoresUrl) || !validScoresUrl(o.scoresUrl))
-        return fail("--scores-url needs the service's address, e.g. http://scores.example.org:8080");
+        return fail("--scores-url needs the service's address: http:// or https://, a host, a port from 1 to 65535 "
+                    "if any, e.g. http://scores.example.org:8080");
     } else {
       return fail("unknown option '" + a + "' (try --help)");
     }

@@ -11,6 +11,7 @@ namespace emberwing {
 // The command line of the `emberwing` executable.
 struct Options {
   bool headless = false;
+  bool fixedStep = false;  // --fixed-step: the headless frame time with the window on (frame N the same everywhere)
   int fps = 60;
   bool fpsGiven = false;  // --fps was given (windowed, it then wins over the options screen's frame cap)
   std::optional<long long> frames;  // quit after this many frames
@@ -28,6 +29,7 @@ struct Options {
   std::string tracePath;                           // --trace: a JSON line per frame
   std::vector<std::pair<std::string, int>> prefs;  // --pref KEY=INT, stored before the first frame
   platform::ads::SimConfig ads;  // the simulated ad networks (--ads); ads.enabled false: none
+  std::string verifyPath;  // --verify RUN: replay a race record and check its time, then exit
   std::string scoresUrl;  // the leaderboard service; empty: no online board
   bool help = false;
   std::optional<int> level;   // start "GamePlay" on this level (1..3000), as the level grid picks it

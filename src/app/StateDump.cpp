@@ -5,6 +5,9 @@
 #include "ads/AdsDump.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
+#include "menu/MenuDump.h"
+#include "scenes/arena/ArenaDump.h"
+#include "race/RaceTimer.h"
 #include "scenes/gameplay/GameplayDump.h"
 #include "scenes/gameplay/RaceDump.h"
 #include "state/GameState.h"
@@ -23,8 +26,11 @@ nlohmann::json dumpState(ew::Engine& engine) {
   out["state"] = dumpGameState();
   if (auto player = dumpGameplay(engine); !player.is_null()) out["player"] = player;
   if (auto race = dumpRace(engine); !race.is_null()) out["race"] = race;
+  if (const RaceTimer* timer = engine.findFirst<RaceTimer>()) out["times"] = timer->dump();
   out["ads"] = dumpAds(engine);
   if (auto level = dumpLevel(engine); !level.is_null()) out["level"] = level;
+  if (auto arena = dumpArena(engine); !arena.is_null()) out["arena"] = arena;
+  if (auto menu = dumpMenu(engine); !menu.is_null()) out["menu"] = menu;
   return out;
 }
 

@@ -6,6 +6,11 @@
 
 namespace emberwing {
 
+void storeSoundSetting(ew::Engine& engine, int code) {
+  setPrefInt(engine, prefkey::soundMenu, code);
+  setPrefInt(engine, prefkey::soundGrid, code);
+}
+
 void applyDragonScreenSound(ew::Engine& engine) {
   ew::Audio* audio = ew::Audio::of(engine);
   if (!audio) return;

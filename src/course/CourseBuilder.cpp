@@ -142,6 +142,7 @@ void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
 
   ew::SceneObject& scenery = layout.addChild("Scenery");
   addFinishGate(scenery, c);
+  addCurtainFrames(scenery, c);
   addCamZoneMarkers(scenery, c);
   addRockSupports(scenery, c);
   addRidges(scenery, c);

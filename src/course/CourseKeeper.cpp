@@ -8,7 +8,7 @@ namespace emberwing {
 
 using ew::Vec3;
 
-CourseKeeper::CourseKeeper(const CourseLayout& course) : course_(course), solids_(courseSolids(course)) {
+CourseKeeper::CourseKeeper(const CourseLayout& course) : course_(course), solids_(courseSolids(course)), alongZ_(solids_) {
   const CourseBox v = courseVolume(course);
   lo_ = v.center - v.size * 0.5f + Vec3(kWallMargin);
   hi_ = v.center + v.size * 0.5f - Vec3(kWallMargin);

@@ -11,6 +11,7 @@
 
 #include "course/CourseGeometry.h"
 #include "course/CourseLayout.h"
+#include "course/SolidsAlongZ.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -40,12 +41,15 @@ class CourseKeeper : public ew::Component {
   const std::string& name() const { return course_.name; }
   // The course's solids (obstacle parts, ground and canyon walls), for line-of-sight tests.
   const std::vector<SolidPrimitive>& solids() const { return solids_; }
+  // The same solids filed by depth, to find the few near a short stretch of the course.
+  const SolidsAlongZ& solidsAlongZ() const { return alongZ_; }
 
   void lateUpdate() override;
 
  private:
   CourseLayout course_;
   std::vector<SolidPrimitive> solids_;
+  SolidsAlongZ alongZ_;
   ew::Vec3 lo_{0.f}, hi_{0.f};
 };
 

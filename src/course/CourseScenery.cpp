@@ -86,6 +86,8 @@ constexpr float kRidgeLength = 16000.f;  // along the course, per stretch
 constexpr float kRidgeWidth = 7000.f;   // away from the canyon
 constexpr float kRidgeRise = 4200.f;    // highest peaks above the ridge's foot
 
+constexpr float kCurtainRod = 9.f;  // thickness of a curtain frame's rods
+
 }  // namespace
 
 bool isStormCeiling(const CourseLayout& c, const CourseBox& b) { return b.center.y - b.size.y / 2 >= c.bounds.top - 1.f; }
@@ -100,12 +102,35 @@ ew::Material curtainMaterial(const CoursePalette& p, bool ceiling) {
     m.worldUvScale = 1.f / 2500.f;  // broad, slow bands: a shimmer over the sky, not a pattern on it
     m.uvScroll = {0.f, 0.05f};
   } else {
-    m.color = {glm::mix(p.curtain, Vec3(1.f), 0.25f) * 0.8f, 0.75f};
-    m.emission = p.curtain * 0.3f;
+    // Bright bands over clear gaps (the texture's alpha): light held in the air, not a tinted slab.
+    m.color = {glm::mix(p.curtain, Vec3(1.f), 0.4f), 0.9f};
+    m.emission = p.curtain * 0.45f;
     m.worldUvScale = 1.f / 240.f;
     m.uvScroll = {0.f, 0.35f};
   }
   return m;
+}
+
+// Each curtain hangs in a frame of glowing rods, the emitters its energy runs between, so a curtain
+// reads as a field held in place and not as a coloured slab. The rods lie inside the curtain's box:
+// they never stand where the trigger does not.
+void addCurtainFrames(ew::SceneObject& parent, const CourseLayout& c) {
+  ew::SceneObject& frames = parent.addChild("CurtainFrames");
+  ew::Material rod;
+  rod.color = {glm::mix(c.environment.palette.curtain, Vec3(1.f), 0.55f), 1.f};
+  rod.emission = c.environment.palette.curtain * 0.7f;
+  rod.unlit = true;
+  for (size_t i = 0; i < c.curtains.size(); ++i) {
+    const CourseBox& b = c.curtains[i];
+    if (isStormCeiling(c, b)) continue;
+    const float t = std::min({kCurtainRod, b.size.x * 0.25f, b.size.y * 0.25f}), d = b.size.z * 0.5f;
+    const Vec3 half = b.size * 0.5f - Vec3(t * 0.5f, t * 0.5f, 0.f);
+    const std::string name = "Frame" + std::to_string(i) + "_";
+    for (float side : {-1.f, 1.f}) {
+      shown(frames, name + (side < 0 ? "Left" : "Right"), b.center + Vec3(side * half.x, 0.f, 0.f), ew::meshes::box({t, b.size.y, d}), rod);
+      shown(frames, name + (side < 0 ? "Bottom" : "Top"), b.center + Vec3(0.f, side * half.y, 0.f), ew::meshes::box({b.size.x - 2.f * t, t, d}), rod);
+    }
+  }
 }
 
 void addFinishGate(ew::SceneObject& parent, const CourseLayout& c) {

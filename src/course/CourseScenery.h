@@ -17,6 +17,10 @@ bool isStormCeiling(const CourseLayout& course, const CourseBox& curtain);
 // The finish gate below `parent` ("FinishGate"): a post at either side of the finish, a chequered
 // banner between their tops and a faint veil over the line itself.
 void addFinishGate(ew::SceneObject& parent, const CourseLayout& course);
+
+// A child "CurtainFrames": glowing rods round the edges of every curtain but the storm ceiling,
+// each inside its curtain's box.
+void addCurtainFrames(ew::SceneObject& parent, const CourseLayout& course);
 // A faint ring where the racing line enters and leaves each camera zone ("CamZoneMarkers").
 void addCamZoneMarkers(ew::SceneObject& parent, const CourseLayout& course);
 // Under every rock ("RockSupports"): a rock near the floor stands on a column of the same stone;

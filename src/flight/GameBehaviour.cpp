@@ -9,6 +9,8 @@
 #include "flight/FlightSystem.h"
 #include "flight/PlayerController.h"
 #include "platform/kit/PlayerManager.h"
+#include "race/RaceOutcome.h"
+#include "race/RaceCues.h"
 #include "state/GameState.h"
 #include "state/Names.h"
 #include "state/Prefs.h"
@@ -28,7 +30,8 @@ void GameBehaviour::update() {
   viewToggle();
   if (ew::Slider* bar = Health.get()) bar->setValue(float(gameState.GameBehaviour.playerhealth));
   if (gameState.GameBehaviour.playerhealth <= 0) {
-    gameState.GameBehaviour.Lfail = true;
+    FailNote::raise(FailCause::HealthOut);
+    gameState.GameBehaviour.Lfail = FlagsRaised::Lfail = true;
     playFailSound();
   }
   if (drag) {
@@ -56,6 +59,7 @@ void GameBehaviour::onCollisionBegin(ew::SceneObject& other) {
   if (!other.compareTag(tag::Hurdles)) return;
   engine().setTimeScale(1.f);
   gameState.GameBehaviour.playerhealth -= kObstacleDamage;
+  RaceCues::raise(engine(), RaceCue::ObstacleImpact);
   if (whattospawn)
     if (ew::SceneObject* at = spawnlocation.get()) engine().spawn(whattospawn, at->transform().position(), ew::Quat(1.f, 0.f, 0.f, 0.f));
   setModelAnimator(true);
@@ -65,7 +69,7 @@ void GameBehaviour::onCollisionBegin(ew::SceneObject& other) {
     b->useGravity = false;
     b->isKinematic = true;
   }
-  gameState.GameBehaviour.hit = true;
+  gameState.GameBehaviour.hit = FlagsRaised::hit = true;
   drag = true;
 }
 
@@ -90,14 +94,16 @@ void GameBehaviour::enablecontrol() {
 
 void GameBehaviour::onTriggerEnter(ew::SceneObject& other) {
   if (other.compareTag(tag::Hurdles) && !onetime) {
-    gameState.GameBehaviour.Lfail = true;
+    FailNote::raise(FailCause::Curtain);
+    gameState.GameBehaviour.Lfail = FlagsRaised::Lfail = true;
     onetime = true;
     playFailSound();
   }
   if (other.compareTag(tag::Lcom) && !onetime) {
     onetime = true;
     ew::log("LevelComplete");
-    gameState.GameBehaviour.Lcom = true;
+    gameState.GameBehaviour.Lcom = FlagsRaised::Lcom = true;
+    if (finished) finished();
   }
   if (other.compareTag(tag::Cam)) {
     if (ew::SceneObject* c = Camera.get()) c->setActive(true);

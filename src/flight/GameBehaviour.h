@@ -49,6 +49,7 @@ class GameBehaviour : public ew::Component {
   // Where the throw-back may put the dragon down: given the spot 300 back, a spot clear of the
   // course's solids inside the course (set by the level start; unset: the spot as asked).
   std::function<ew::Vec3(const ew::Vec3&)> recoverySpot;
+  std::function<void()> finished;  // called as the dragon crosses the finish (the race clock stops)
 
   void ChangePosition();  // the throw-back, 0.5 s into the slow motion
   void enablecontrol();   // control returns, 0.7 s after ChangePosition

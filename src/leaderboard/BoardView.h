@@ -12,6 +12,7 @@ enum class BoardStatus {
   Loading,        // asked, no answer yet
   Online,
   Offline,        // the service did not answer; scores wait in the outbox
+  Unreadable,     // the service answered with something that is not a board; as Offline otherwise
 };
 
 struct BoardRow {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "leaderboard/ServiceReplies.h"
 
 namespace emberwing {
 
@@ -74,6 +75,15 @@ void LeaderboardClient::refresh() {
 // --- worker thread
 
 void LeaderboardClient::run() {
+  // Nothing may leave the worker: an exception here would end the game.
+  try {
+    serve();
+  } catch (const std::exception&) {
+    ew::log("Leaderboard: the client stopped after an internal error; the board stays as it is");
+  }
+}
+
+void LeaderboardClient::serve() {
   outbox_.load();
   publish();
   Commands c;
@@ -122,10 +132,16 @@ bool LeaderboardClient::networkWorkDue() const {
 
 void LeaderboardClient::doNetworkWork() {
   Outcome o = Outcome::Done;
-  if (pendingName_) o = sendName();
-  while (o == Outcome::Done && outbox_.registered() && !outbox_.pending.empty()) o = sendPost();
-  if (o == Outcome::Done && wantBoard_) o = fetchBoard();
-  if (o == Outcome::Retry) {
+  try {
+    if (pendingName_) o = sendName();
+    while (o == Outcome::Done && outbox_.registered() && !outbox_.pending.empty()) o = sendPost();
+    if (o == Outcome::Done && wantBoard_) o = fetchBoard();
+  } catch (const std::exception&) {
+    o = Outcome::Unreadable;  // out of memory or the like: the board waits and tries again later
+  }
+  if (o == Outcome::Unreadable && !unreadable_) ew::log(kUnreadableReplyText);
+  unreadable_ = o == Outcome::Unreadable;
+  if (o == Outcome::Retry || o == Outcome::Unreadable) {
     // Up to a fifth either way, so that many games that lost the service together do not all
     // come back to it in the same instant.
     std::uniform_real_distribution<double> jitter(0.8, 1.2);
@@ -137,78 +153,67 @@ void LeaderboardClient::doNetworkWork() {
   }
 }
 
-LeaderboardClient::Outcome LeaderboardClient::classify(int status) const {
-  if (status == 0 || status >= 500 || status == 408 || status == 429) return Outcome::Retry;
-  return Outcome::Done;
+// Whether a reply is no answer at all: none, too large, or the service busy or failing.
+std::optional<LeaderboardClient::Outcome> LeaderboardClient::unanswered(const HttpReply& r) {
+  if (r.oversized) return Outcome::Unreadable;
+  if (r.status == 0 || r.status >= 500 || r.status == 408 || r.status == 429) {
+    offline_ = offline_ || r.status == 0 || r.status >= 500;
+    return Outcome::Retry;
+  }
+  return std::nullopt;
 }
 
 namespace {
 
-std::string errorText(const std::string& body, const char* fallback) {
-  json j = json::parse(body, nullptr, false);
-  if (j.is_object() && j.contains("error") && j["error"].is_string()) return j["error"].get<std::string>();
-  return fallback;
-}
-
-bool readRows(const json& list, std::vector<BoardRow>& out) {
-  if (!list.is_array()) return false;
-  for (const json& e : list) {
-    if (!e.is_object()) return false;
-    BoardRow r;
-    r.rank = e.value("rank", std::int64_t(0));
-    r.playerId = e.value("id", std::int64_t(0));
-    r.name = e.value("name", std::string());
-    r.score = e.value("score", 0);
-    out.push_back(std::move(r));
-  }
-  return true;
-}
+std::string requestBody(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace
 
 LeaderboardClient::Outcome LeaderboardClient::sendName() {
   const std::string name = *pendingName_;
-  const std::string body = json{{"name", name}}.dump();
+  const std::string body = requestBody(json{{"name", name}});
   const bool renaming = outbox_.registered();
   const HttpReply r = renaming ? transport_->send("PATCH", "/v1/players/" + std::to_string(outbox_.playerId), body,
                                                   outbox_.token)
                                : transport_->send("POST", "/v1/players", body, "");
-  if (classify(r.status) == Outcome::Retry) {
-    offline_ = offline_ || r.status == 0 || r.status >= 500;
-    return Outcome::Retry;
-  }
+  if (auto o = unanswered(r)) return *o;
   if (renaming && (r.status == 401 || r.status == 404)) {
     forgetIdentity();
     return sendName();  // register afresh under the chosen name
   }
-  pendingName_.reset();
   if (r.status == 409) {
+    pendingName_.reset();
     nameError_ = "That name is taken";
     return Outcome::Done;
   }
-  json j = json::parse(r.body, nullptr, false);
-  if ((r.status == 200 || r.status == 201) && j.is_object()) {
-    if (!renaming) {
-      outbox_.playerId = j.value("id", std::int64_t(0));
-      outbox_.token = j.value("token", std::string());
+  if (r.status == 200 || r.status == 201) {
+    // The name stays pending until a reply says who the player is: an unreadable one is asked again.
+    if (renaming) {
+      std::optional<std::string> kept = readRename(r.body);
+      if (!kept) return Outcome::Unreadable;
+      outbox_.name = std::move(*kept);
+    } else {
+      std::optional<Registration> reg = readRegistration(r.body);
+      if (!reg) return Outcome::Unreadable;
+      outbox_.playerId = reg->id;
+      outbox_.token = std::move(reg->token);
+      outbox_.name = std::move(reg->name);
     }
-    outbox_.name = j.value("name", name);
+    pendingName_.reset();
     outbox_.save();
     wantBoard_ = true;
     return Outcome::Done;
   }
-  nameError_ = errorText(r.body, "That name cannot be used");
+  pendingName_.reset();
+  nameError_ = readErrorText(r.body, "That name cannot be used");
   return Outcome::Done;
 }
 
 LeaderboardClient::Outcome LeaderboardClient::sendPost() {
   const PendingPost p = outbox_.pending.front();
   const HttpReply r = transport_->send("POST", "/v1/players/" + std::to_string(outbox_.playerId) + "/scores",
-                                       json{{"score", p.score}, {"post_id", p.postId}}.dump(), outbox_.token);
-  if (classify(r.status) == Outcome::Retry) {
-    offline_ = offline_ || r.status == 0 || r.status >= 500;
-    return Outcome::Retry;
-  }
+                                       requestBody(json{{"score", p.score}, {"post_id", p.postId}}), outbox_.token);
+  if (auto o = unanswered(r)) return *o;
   if (r.status == 401 || r.status == 404) {
     forgetIdentity();  // the score stays queued for the new name
     return Outcome::Done;
@@ -222,36 +227,23 @@ LeaderboardClient::Outcome LeaderboardClient::sendPost() {
 
 LeaderboardClient::Outcome LeaderboardClient::fetchBoard() {
   const HttpReply r = transport_->send("GET", "/v1/top?n=" + std::to_string(settings_.topCount), "", "");
-  if (classify(r.status) == Outcome::Retry) {
-    offline_ = offline_ || r.status == 0 || r.status >= 500;
-    return Outcome::Retry;
-  }
-  std::vector<BoardRow> top, around;
-  json j = json::parse(r.body, nullptr, false);
-  if (r.status != 200 || !j.is_object() || !readRows(j.value("entries", json()), top)) {
-    ew::log("Leaderboard: the service sent a board that could not be read");
-    wantBoard_ = false;
-    return Outcome::Done;
-  }
+  if (auto o = unanswered(r)) return *o;
+  std::optional<std::vector<BoardRow>> top = r.status == 200 ? readTop(r.body) : std::nullopt;
+  if (!top) return Outcome::Unreadable;
+  std::vector<BoardRow> around;
   if (outbox_.registered()) {
     const HttpReply s = transport_->send("GET",
                                          "/v1/players/" + std::to_string(outbox_.playerId) +
                                              "/standing?neighbours=" + std::to_string(settings_.neighbours),
                                          "", "");
-    if (classify(s.status) == Outcome::Retry) {
-      offline_ = offline_ || s.status == 0 || s.status >= 500;
-      return Outcome::Retry;
-    }
-    json k = json::parse(s.body, nullptr, false);
-    if (s.status == 200 && k.is_object()) {
-      std::vector<BoardRow> self;
-      readRows(k.value("above", json()), around);
-      readRows(json::array({k}), self);
-      around.insert(around.end(), self.begin(), self.end());
-      readRows(k.value("below", json()), around);
+    if (auto o = unanswered(s)) return *o;
+    if (s.status == 200) {  // otherwise the player has no place yet
+      std::optional<std::vector<BoardRow>> place = readStanding(s.body);
+      if (!place) return Outcome::Unreadable;
+      around = std::move(*place);
     }
   }
-  top_ = std::move(top);
+  top_ = std::move(*top);
   around_ = std::move(around);
   wantBoard_ = false;
   boardLoaded_ = true;
@@ -267,7 +259,8 @@ void LeaderboardClient::forgetIdentity() {
 
 void LeaderboardClient::publish() {
   BoardView v;
-  if (offline_) v.status = BoardStatus::Offline;
+  if (unreadable_) v.status = BoardStatus::Unreadable;
+  else if (offline_) v.status = BoardStatus::Offline;
   else if (!outbox_.registered() && !pendingName_) v.status = BoardStatus::NeedsName;
   else if (!boardLoaded_) v.status = BoardStatus::Loading;
   else v.status = BoardStatus::Online;

@@ -23,6 +23,8 @@
 
 namespace emberwing {
 
+inline constexpr char kUnreadableReplyText[] = "Leaderboard: the service sent a reply that could not be read";
+
 class LeaderboardClient {
  public:
   using Poster = std::function<void(std::function<void()>)>;
@@ -68,14 +70,17 @@ class LeaderboardClient {
   using Clock = std::chrono::steady_clock;
 
   void run();
+  void serve();
   bool waitForWork(Commands& out);
   bool networkWorkDue() const;
   void doNetworkWork();
-  enum class Outcome { Done, Retry, Stop };
+  // Retry: no answer, try again later. Unreadable: an answer that is not what was asked for;
+  // said once in the log, and tried again later as when there is no answer.
+  enum class Outcome { Done, Retry, Unreadable };
   Outcome sendName();
   Outcome sendPost();
   Outcome fetchBoard();
-  Outcome classify(int status) const;
+  std::optional<Outcome> unanswered(const HttpReply& r);
   void forgetIdentity();
   void publish();
   static void awaitName(BoardView& v);
@@ -97,6 +102,7 @@ class LeaderboardClient {
   bool wantBoard_ = false;
   bool boardLoaded_ = false;
   bool offline_ = false;
+  bool unreadable_ = false;  // the last answer could not be read
   std::chrono::milliseconds backoff_;
   Clock::time_point retryAt_{};
   std::vector<BoardRow> top_, around_;

@@ -117,10 +117,10 @@ LeaderboardPanel& buildLeaderboardPanel(ew::SceneObject& parent) {
   panel.placeTitle->bold = true;
   panel.aroundRows = buildRows(root, "Around", kAroundRows, {640.f, 172.f}, 420.f);
 
-  auto& rename = button(root, kRenameButton, "NAME", {1.f, 1.f}, {-230.f, -30.f}, {160.f, 60.f});
+  auto& rename = button(root, kRenameButton, "NAME", {1.f, 1.f}, {-185.f, -30.f}, {130.f, 60.f});
   rename.pivot = {1.f, 1.f};
   rename.bind(&panel, &LeaderboardPanel::openNamePrompt);
-  auto& refresh = button(root, kRefreshButton, "REFRESH", {1.f, 1.f}, {-40.f, -30.f}, {170.f, 60.f});
+  auto& refresh = button(root, kRefreshButton, "REFRESH", {1.f, 1.f}, {-40.f, -30.f}, {130.f, 60.f});
   refresh.pivot = {1.f, 1.f};
   refresh.bind(&panel, &LeaderboardPanel::refreshBoard);
   buildPrompt(root, panel);
@@ -159,6 +159,7 @@ std::string LeaderboardPanel::statusText(const BoardView& v, bool configured) {
   switch (v.status) {
     case BoardStatus::NotConfigured: return "The online board is not set up (start the game with --scores-url)";
     case BoardStatus::Offline: return "Offline: the board cannot be reached" + waiting;
+    case BoardStatus::Unreadable: return "Offline: the board's answers cannot be read" + waiting;
     case BoardStatus::Loading: return v.joining ? "Joining the board as " + v.playerName + "..." : "Loading...";
     case BoardStatus::NeedsName: return "Choose a name to join the board";
     case BoardStatus::Online: break;
@@ -169,7 +170,8 @@ std::string LeaderboardPanel::statusText(const BoardView& v, bool configured) {
 
 void LeaderboardPanel::show(const BoardView& v, bool configured) {
   status->text = statusText(v, configured);
-  status->color = v.status == BoardStatus::Offline ? Vec4(1.f, 0.45f, 0.35f, 1.f) : Vec4(0.85f, 0.85f, 0.85f, 1.f);
+  const bool down = v.status == BoardStatus::Offline || v.status == BoardStatus::Unreadable;
+  status->color = down ? Vec4(1.f, 0.45f, 0.35f, 1.f) : Vec4(0.85f, 0.85f, 0.85f, 1.f);
   fillRows(topRows, v.top, v.playerId);
   fillRows(aroundRows, v.around, v.playerId);
   const bool unplaced = v.around.empty() && v.status == BoardStatus::Online;

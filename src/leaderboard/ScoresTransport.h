@@ -8,6 +8,7 @@ namespace emberwing {
 struct HttpReply {
   int status = 0;  // 0: no reply at all (no network, service down, timed out)
   std::string body;
+  bool oversized = false;  // the reply passed the size bound and was not read to its end
 };
 
 class ScoresTransport {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "menu/options/OptionsPanel.h"
+#include "audio/Bgsoundscript.h"
 #include "audio/SoundSetting.h"
 #include "course/CourseKeeper.h"
 #include "engine/core/Engine.h"
@@ -13,6 +15,9 @@
 #include "flight/FlightView.h"
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
+#include "race/DistanceMeasuring.h"
+#include "race/PositionAssigner.h"
+#include "flight/FinishGlide.h"
 #include "course/CourseInfo.h"
 #include "race/RaceStart.h"
 #include "flight/ZoneCamera.h"
@@ -51,7 +56,9 @@ void LevelManager::start() {
   ew::SceneObject* dragon = chosenDragon();
   const int k = layoutOf(gameState.GuiManager.dragonlevel);
   if (k >= 0) buildLevel(k, dragon);
+  FailNote::clear();
   if (dragon) {
+    dragon_ = ew::ref(dragon);
     dragon->setActive(true);
     bindDragon(*dragon, k);
     for (size_t n = 0; n < Dragon.size(); ++n)
@@ -123,23 +130,82 @@ void LevelManager::bindDragon(ew::SceneObject& dragon, int k) {
 // --- level step
 
 void LevelManager::update() {
-  if (gameState.GameBehaviour.Lfail) {
-    invoke(&LevelManager::levelFAIL, 0.5f);
-    gameState.GameBehaviour.Lfail = false;
-    setShown(Panels[kFailed], true);
-    setShown(Continue, gameState.GameBehaviour.playerhealth <= 0);
-    gameState.GameBehaviour.playerhealth = 200;
+  // The race clock starts with the flight: the scene waits frozen behind the calibration.
+  if (raceStart_ < 0.0 && time().timeScale > 0.f) raceStart_ = time().time;
+  if (gameState.GameBehaviour.Lfail) handleFailure();
+  if (gameState.GameBehaviour.Lcom) handleFinish();
+}
+
+// The failed panel for the failure that decided the race; a failure after the race was decided
+// (a rival behind a won race, a second rival, a last hit) only lowers its flag.
+void LevelManager::handleFailure() {
+  gameState.GameBehaviour.Lfail = false;
+  FailCause cause = FailNote::cause;
+  const int rival = FailNote::rival;
+  FailNote::clear();
+  if (cause == FailCause::None && gameState.GameBehaviour.playerhealth <= 0) cause = FailCause::HealthOut;
+  const bool outOfHealth = gameState.GameBehaviour.playerhealth <= 0;
+  if (!outcome_.fail(cause, rival)) {
+    if (outOfHealth) gameState.GameBehaviour.playerhealth = 200;  // the hull would raise the flag again every frame
+    return;
   }
-  if (gameState.GameBehaviour.Lcom) {
-    invoke(&LevelManager::levelCOMPLETE, 2.f);
-    gameState.GameBehaviour.Lcom = false;
-    const int paid = Score * gameState.GuiManager.dragonlevel;
-    TotalScore = prefInt(engine(), prefkey::totalscore) + paid;
-    setPrefInt(engine(), prefkey::totalscore, TotalScore);
-    ew::log(std::to_string(prefInt(engine(), prefkey::totalscore)));
-    if (ew::Text* t = coinsWon.get()) t->text = "+" + std::to_string(paid);
-    if (ew::Text* t = newBalance.get()) t->text = std::to_string(TotalScore);
+  invoke(&LevelManager::levelFAIL, 0.5f);
+  setShown(Panels[kFailed], true);
+  setShown(Continue, outOfHealth);
+  gameState.GameBehaviour.playerhealth = 200;
+  showFailure();
+  if (Bgsoundscript* player = Bgsoundscript::Instance()) player->failedsoundplayed();
+}
+
+// A finish pays only when it decides the race: not under the failed panel.
+void LevelManager::handleFinish() {
+  gameState.GameBehaviour.Lcom = false;
+  if (!outcome_.win()) return;
+  invoke(&LevelManager::levelCOMPLETE, 2.f);
+  const int paid = saturatingMultiply(Score, gameState.GuiManager.dragonlevel);
+  TotalScore = addPrefInt(engine(), prefkey::totalscore, paid);
+  ew::log(std::to_string(prefInt(engine(), prefkey::totalscore)));
+  if (ew::Text* t = coinsWon.get()) t->text = "+" + std::to_string(paid);
+  if (ew::Text* t = newBalance.get()) t->text = std::to_string(TotalScore);
+  showFinish();
+  // The place the dragon finished in stays on the read-out; it glides on past the line.
+  if (PositionAssigner* readout = engine().findFirst<PositionAssigner>()) readout->setEnabled(false);
+  // Out of harm's way: the race is over, no wall or shot may reach the dragon now.
+  if (ew::SceneObject* d = dragon_.get())
+    if (FinishGlide* glide = d->get<FinishGlide>()) glide->begin();
+  if (Bgsoundscript* player = Bgsoundscript::Instance()) player->completedsoundplayed();
+}
+
+void LevelManager::showFailure() {
+  if (ew::Text* t = failReason.get()) t->text = outcome_.reason().empty() ? "The race is lost" : outcome_.reason();
+  if (ew::Text* t = distanceLeft.get()) {
+    const float left = playerDistanceLeft();
+    t->text = left >= 0.f ? std::to_string(long(left)) + " left to the finish" : "";
   }
+}
+
+void LevelManager::showFinish() {
+  if (ew::Text* t = finishPlace.get()) {
+    const PositionAssigner* readout = engine().findFirst<PositionAssigner>();
+    const std::string place = readout && readout->PositionText ? readout->PositionText->text : "1";
+    const char* suffix = place == "1" ? "st" : place == "2" ? "nd" : place == "3" ? "rd" : "th";
+    t->text = place + suffix;
+  }
+  if (ew::Text* t = finishTime.get()) {
+    const double seconds = raceStart_ >= 0.0 ? time().time - raceStart_ : time().time;
+    const long tenths = long(seconds * 10.0 + 0.5);
+    const long minutes = tenths / 600, rest = tenths % 600;
+    t->text = std::to_string(minutes) + ":" + (rest < 100 ? "0" : "") + std::to_string(rest / 10) + "." + std::to_string(rest % 10);
+  }
+}
+
+// The distance from the dragon in play to the finish, or -1 when there is no finish.
+float LevelManager::playerDistanceLeft() const {
+  const ew::SceneObject* d = dragon_.get();
+  const DistanceMeasuring* meter = d ? d->get<DistanceMeasuring>() : nullptr;
+  const ew::SceneObject* finish = meter ? meter->Dest.get() : nullptr;
+  if (!finish) return -1.f;
+  return glm::length(finish->transform().position() - d->transform().position());
 }
 
 void LevelManager::levelFAIL() {
@@ -151,7 +217,7 @@ void LevelManager::levelCOMPLETE() {
   const int n = gameState.GuiManager.dragonlevel;
   if (n > prefInt(engine(), prefkey::levels0)) {
     setPrefInt(engine(), prefkey::levels0, n);
-    setPrefInt(engine(), prefkey::Completedscore, prefInt(engine(), prefkey::Completedscore) + 5);
+    addPrefInt(engine(), prefkey::Completedscore, 5);
   }
   setShown(Panels[kCompleted], true);
   startAdRoutines();
@@ -221,7 +287,15 @@ void LevelManager::GamePlayManage(const std::string& btn) {
 
 void LevelManager::loadScene(int buildIndex) { engine().loadScene(buildIndex); }
 
-void LevelManager::continuegame() { applyLayout(BannerLayout::InPlay); }
+// The failed panel's Continue (offered when the health ran out): the race goes on, unless a rival
+// finished or a curtain was touched while the panel was up; then that decides it.
+void LevelManager::continuegame() {
+  applyLayout(BannerLayout::InPlay);
+  if (outcome_.reopen()) return;
+  setShown(Panels[kFailed], true);
+  setShown(Continue, false);
+  showFailure();
+}
 
 // --- state dump
 
@@ -231,6 +305,8 @@ nlohmann::json LevelManager::dump() const {
   for (int i = 0; i < kPanelCount; ++i)
     if (Panels[size_t(i)] && Panels[size_t(i)]->activeSelf()) panels.push_back(kPanelNames[i]);
   if (helppanel && helppanel->activeSelf()) panels.push_back("help");
+  if (const OptionsPanel* options = engine().findFirst<OptionsPanel>(); options && options->object().activeInHierarchy())
+    panels.push_back("options");
   if (Continue && Continue->activeSelf() && Panels[kFailed] && Panels[kFailed]->activeSelf()) panels.push_back("continue");
   nlohmann::json banners = nlohmann::json::array();
   for (size_t s = 0; s < shownSlots_.size(); ++s)
@@ -239,7 +315,11 @@ nlohmann::json LevelManager::dump() const {
           {"layout", layout_},
           {"sky", sky_},
           {"panels", panels},
-          {"banners", banners}};
+          {"banners", banners},
+          {"outcome", outcome_.state() == RaceOutcome::State::Won      ? "won"
+                      : outcome_.state() == RaceOutcome::State::Failed ? "failed"
+                                                                        : "open"},
+          {"reason", outcome_.reason()}};
 }
 
 }  // namespace emberwing

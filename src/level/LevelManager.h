@@ -23,6 +23,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Environment.h"
 #include "level/LevelAds.h"
+#include "race/RaceOutcome.h"
 
 namespace ew {
 class Button;
@@ -61,6 +62,10 @@ class LevelManager : public ew::Component {
   ew::Ref<RaceStart> race;  // the opponents and turrets, started with the level
   ew::Ref<ew::Text> coinsWon;    // completed panel: the coins this finish paid
   ew::Ref<ew::Text> newBalance;  // completed panel: the balance after it
+  ew::Ref<ew::Text> finishPlace;  // completed panel: the place the dragon finished in
+  ew::Ref<ew::Text> finishTime;   // completed panel: the race time
+  ew::Ref<ew::Text> failReason;   // failed panel: why the race was lost
+  ew::Ref<ew::Text> distanceLeft; // failed panel: how far the finish still was
   std::shared_ptr<LevelAds> ads = std::make_shared<LevelAds>();
 
   void GamePlayManage(const std::string& btn);
@@ -70,6 +75,9 @@ class LevelManager : public ew::Component {
 
   void start() override;
   void update() override;
+
+  // The race's one outcome (open, won, failed and why).
+  const RaceOutcome& outcome() const { return outcome_; }
 
   // The layout and sky in play (-1: none, for a level number outside 1..3000).
   int layout() const { return layout_; }
@@ -90,6 +98,15 @@ class LevelManager : public ew::Component {
   ew::SceneObject* chosenDragon() const;
   void bindDragon(ew::SceneObject& dragon, int k);
   void loadScene(int buildIndex);
+  void handleFailure();
+  void handleFinish();
+  void showFailure();
+  void showFinish();
+  float playerDistanceLeft() const;
+
+  RaceOutcome outcome_;
+  ew::Ref<ew::SceneObject> dragon_;  // the dragon in play
+  double raceStart_ = -1.0;          // game time when the race got under way (the calibration)
 
   int layout_ = -1;
   int sky_ = -1;

@@ -30,7 +30,11 @@ void GuiManager::start() {
   setCoinTexts(prefInt(engine(), prefkey::totalscore));
   setShown(Camera, true);
   gameState.GuiManager.dragon = 1;
-  if (gameState.LevelManager.next) {
+  // Back from the vehicle picker the player is on the level grid's road again: once, the menu
+  // opens where the picker was entered.
+  const bool fromPicker = gameState.CarSelectionManager.backToGrid;
+  gameState.CarSelectionManager.backToGrid = false;
+  if (gameState.LevelManager.next || fromPicker) {
     showPanel(kMain, false);
     showPanel(kDragons, false);
     showPanel(kLevels, true);
@@ -139,7 +143,7 @@ void GuiManager::DragonUnlock(int i) {
 void GuiManager::LevelSelection(int /*num*/) {
   showPanel(kLoading, true);
   showPanel(kLevels, false);
-  gameState.FlightSystem.boost += 1;
+  gameState.FlightSystem.boost = saturatingAdd(gameState.FlightSystem.boost, 1);
   setPrefInt(engine(), prefkey::boost, gameState.FlightSystem.boost);
   invoke(&GuiManager::loadscene, 4.f);
   invoke(&GuiManager::adsini, 1.f);
@@ -155,11 +159,11 @@ void GuiManager::sound(const std::string& btn) {
   if (btn == "Soundon") {
     menuaudio::setPaused(engine(), true);
     showSoundOn(false);
-    setPrefInt(engine(), prefkey::soundMenu, 2);
+    storeSoundSetting(engine(), kSoundMuted);
   } else if (btn == "Soundoff") {
     menuaudio::setPaused(engine(), false);
     showSoundOn(true);
-    setPrefInt(engine(), prefkey::soundMenu, 3);
+    storeSoundSetting(engine(), kSoundOn);
   }
 }
 
@@ -184,8 +188,10 @@ void GuiManager::startAnim(int dragonNumber) {
 }
 
 void GuiManager::showSoundOn(bool on) {
-  setShown(SoundBtn[0], on);
-  setShown(SoundBtn[1], !on);
+  for (const auto* pair : {&SoundBtn, &LevelSoundBtn}) {
+    setShown((*pair)[0], on);
+    setShown((*pair)[1], !on);
+  }
 }
 
 }  // namespace emberwing

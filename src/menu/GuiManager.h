@@ -27,6 +27,7 @@ class GuiManager : public ew::Component {
   int dn = 2;                          // 2: the free dragon's controls need a refresh; 3: done
   ew::Ref<ew::Text> TotalScore, TotalScore1;
   std::array<ObjRef, 2> SoundBtn;  // 0 shown while the sound is on, 1 while muted
+  std::array<ObjRef, 2> LevelSoundBtn;  // the level panel's toggle: the same rule, the same images
   ObjRef Camera;
   ew::Ref<ew::Button> NextBtn;
   std::array<ObjRef, 3> BuyBtn;  // unlock controls of dragons 2, 3, 4

@@ -33,7 +33,12 @@ void GuiManagers::openLevels() {
 }
 
 void GuiManagers::update() {
-  // A stored 3 passes both steps and ends unmuted; 0 and 1 leave the screen as it is.
+  if (followsSound) applySound();
+  escape();
+}
+
+// A stored 3 passes both steps and ends unmuted; 0 and 1 leave the screen as it is.
+void GuiManagers::applySound() {
   const int sound = prefInt(engine(), prefkey::soundGrid);
   if (sound >= 2) {
     setShown(Sound_On, false);
@@ -44,6 +49,9 @@ void GuiManagers::update() {
     setShown(Sound_Off, false);
   }
   applyGridScreenSound(engine());
+}
+
+void GuiManagers::escape() {
   const ew::Input* in = ew::Input::of(engine());
   if (in && in->actionDown("Back")) {
     if (isShown(Guipanels[kMain])) {
@@ -78,7 +86,7 @@ void GuiManagers::showPanels(bool main, bool grid, bool exit, bool loading) {
 void GuiManagers::lvlSelection(int lvl) {
   menuaudio::click(engine());
   gameState.GuiManager.dragonlevel = lvl;
-  gameState.FlightSystem.boost += 1;
+  gameState.FlightSystem.boost = saturatingAdd(gameState.FlightSystem.boost, 1);
   setPrefInt(engine(), prefkey::boost, gameState.FlightSystem.boost);
   setShown(Guipanels[kGrid], false);
   setShown(Guipanels[kLoading], true);
@@ -106,7 +114,7 @@ void GuiManagers::SoundOn() {
   setShown(Sound_On, false);
   setShown(Sound_Off, true);
   menuaudio::setPaused(engine(), true);
-  setPrefInt(engine(), prefkey::soundGrid, 2);
+  storeSoundSetting(engine(), kSoundMuted);
   menuaudio::click(engine());
 }
 
@@ -114,7 +122,7 @@ void GuiManagers::SoundOff() {
   setShown(Sound_On, true);
   setShown(Sound_Off, false);
   menuaudio::setPaused(engine(), false);
-  setPrefInt(engine(), prefkey::soundGrid, 3);
+  storeSoundSetting(engine(), kSoundOn);
   menuaudio::click(engine());
 }
 

@@ -23,6 +23,9 @@ class GuiManagers : public ew::Component {
 
   std::array<ObjRef, 4> Guipanels;
   ObjRef Sound_On, Sound_Off;
+  // False where the grid sits on a screen whose own sound rule decides (the main menu's level
+  // panel): then the grid neither sets the audio pause every frame nor switches the toggle images.
+  bool followsSound = true;
   ObjRef levelsPanel, levelLockedPanel;
 
   void start() override;
@@ -39,6 +42,8 @@ class GuiManagers : public ew::Component {
   ew::Routine sceneload();
   ew::Routine failedads();
   void openLevels();
+  void applySound();
+  void escape();
   void showPanels(bool main, bool grid, bool exit, bool loading);
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // Escape on the main menu goes back one screen: from the dragons to the main panel, from the
-// levels to the dragons, from the exit question back to the main panel, and from the main panel
+// levels to the vehicle picker (as their BACK control does), from the exit question back to the main panel, and from the main panel
 // to the exit question.
 #include "engine/core/Component.h"
 #include "menu/GuiManager.h"

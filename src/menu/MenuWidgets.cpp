@@ -8,10 +8,13 @@ namespace emberwing::menuui {
 
 using ew::Vec4;
 
-void LockBadge::draw(ew::DrawList& out, const ew::Rect& px, float /*scale*/) const {
+void LockBadge::draw(ew::DrawList& out, const ew::Rect& px, float scale) const {
   out.rect(px, {0.05f, 0.04f, 0.06f, 0.78f});
-  const float s = std::min(px.w, px.h) * 0.42f;
-  const float cx = px.x + px.w * 0.5f, cy = px.y + px.h * 0.5f;
+  // With a label the padlock is small on the left and the number sits where the button's own is,
+  // dimmed: a player sees which level waits.
+  const float s = std::min(px.w, px.h) * (label.empty() ? 0.42f : 0.3f);
+  const float cx = px.x + px.w * (label.empty() ? 0.5f : 0.18f), cy = px.y + px.h * 0.5f;
+  if (!label.empty()) out.text(px, label, labelFontSize * scale, {0.85f, 0.72f, 0.45f, 0.85f}, ew::TextAlign::MiddleCenter, true);
   const Vec4 metal{0.85f, 0.72f, 0.45f, 1.f};
   // Shackle (three bars) above the body.
   out.rect({cx - s * 0.35f, cy - s * 0.75f, s * 0.12f, s * 0.55f}, metal);

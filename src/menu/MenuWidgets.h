@@ -1,6 +1,8 @@
 #pragma once
 // Two widgets the menu screens draw themselves: the padlock over a locked control and the
 // loading bar.
+#include <string>
+
 #include "engine/ui/Widget.h"
 
 namespace emberwing::menuui {
@@ -8,6 +10,8 @@ namespace emberwing::menuui {
 // A padlock over a locked control; it swallows taps so the control below cannot be pressed.
 class LockBadge : public ew::Widget {
  public:
+  std::string label;  // what it locks, drawn over the control's own caption ("7"); empty: the padlock alone
+  float labelFontSize = 40.f;
   LockBadge() { blocksPointer = true; }
   void draw(ew::DrawList& out, const ew::Rect& px, float scale) const override;
 };

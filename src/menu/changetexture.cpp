@@ -25,6 +25,21 @@ void changetexture::update() {
   if (s->name() == scene::Levels) applyStored(prefkey::carselectednow);
 }
 
+// The key the screen repaints from every frame, or none where a paint simply stays.
+const char* changetexture::screenKey() const {
+  const ew::Scene* s = engine().activeScene();
+  if (!s) return nullptr;
+  if (s->name() == scene::CarSelection) return prefkey::carselected;
+  if (s->name() == scene::Levels) return prefkey::carselectednow;
+  return nullptr;
+}
+
+// A pressed paint is stored where the screen reads it back, so the next frame keeps it.
+void changetexture::choose(int entry) {
+  if (const char* key = screenKey()) setPrefInt(engine(), key, entry);
+  paint(entry);
+}
+
 void changetexture::applyStored(const char* key) {
   const int v = prefInt(engine(), key);
   if (v >= 0 && v < kPaints) (this->*operations()[size_t(v)])();
@@ -33,6 +48,8 @@ void changetexture::applyStored(const char* key) {
 // The renderer's own material, so other objects of the same model keep their paint.
 void changetexture::paint(int entry) {
   if (ew::MeshRenderer* r = m_Renderer.get()) r->material.mainTexture = m_MainTexture[size_t(entry)];
+  for (const ew::Ref<ew::MeshRenderer>& part : alsoPainted)
+    if (ew::MeshRenderer* r = part.get()) r->material.mainTexture = m_MainTexture[size_t(entry)];
 }
 
 }  // namespace emberwing

@@ -44,29 +44,54 @@ bool CameraGuard::isFaded(int obstacle) const {
   return std::any_of(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.obstacle == obstacle; });
 }
 
-std::vector<CameraGuard::Interval> CameraGuard::blockedStretches(const std::vector<SolidPrimitive>& solids, const Vec3& from,
-                                                                 const Vec3& dir, float len) const {
+std::vector<CameraGuard::Interval> CameraGuard::blockedStretches(const CourseKeeper& course, const Vec3& from, const Vec3& dir,
+                                                                 float len) const {
   std::vector<Interval> out;
+  const std::vector<SolidPrimitive>& solids = course.solids();
   const Vec3 mid = from + dir * (len * 0.5f);
-  for (const SolidPrimitive& s : solids) {
-    if (distanceTo(s, mid) > len * 0.5f + kRadius) continue;  // nowhere near the line
-    Interval cur;
-    bool inside = false;
-    for (float d = kNearDragon; d <= len + kStep * 0.5f; d += kStep) {
-      const float at = std::min(d, len);
-      const bool close = distanceTo(s, from + dir * at) < kRadius;
-      if (close && !inside) cur = {at, at, s.obstacle};
-      if (close) cur.out = at;
-      if (!close && inside) out.push_back(cur);
-      inside = close;
-    }
-    if (inside) {
-      cur.out = len + kRadius;  // still in it at the eye: it runs on past the end
-      out.push_back(cur);
-    }
+  const float reach = len * 0.5f + kRadius;
+  // Only solids within reach of the line's middle can come near it; those are found by depth
+  // (with a unit to spare) and walked in the list's order.
+  course.solidsAlongZ().near(mid.z - reach - 1.f, mid.z + reach + 1.f, near_);
+  for (uint32_t i : near_) {
+    const SolidPrimitive& s = solids[i];
+    if (distanceTo(s, mid) > reach) continue;  // nowhere near the line
+    blockedBy(s, from, dir, len, out);
   }
   std::sort(out.begin(), out.end(), [](const Interval& a, const Interval& b) { return a.in < b.in; });
   return out;
+}
+
+void CameraGuard::blockedBy(const SolidPrimitive& s, const Vec3& from, const Vec3& dir, float len, std::vector<Interval>& out) const {
+  // No point of the line is nearer the solid than a sample's distance less the way from that
+  // sample: the next samples within that way are settled without measuring them again, keeping
+  // a margin well above the rounding of a distance.
+  constexpr float kSettleMargin = 0.05f;
+  int settled = 0;
+  bool settledClose = false;
+  Interval cur;
+  bool inside = false;
+  for (float d = kNearDragon; d <= len + kStep * 0.5f; d += kStep) {
+    const float at = std::min(d, len);
+    bool close = settledClose;
+    if (settled > 0) {
+      --settled;
+    } else {
+      const float dist = distanceTo(s, from + dir * at);
+      close = dist < kRadius;
+      const float slack = std::fabs(dist - kRadius) - kSettleMargin;
+      settled = slack > 0.f ? int(std::min(slack / kStep, 1e6f)) : 0;
+      settledClose = close;
+    }
+    if (close && !inside) cur = {at, at, s.obstacle};
+    if (close) cur.out = at;
+    if (!close && inside) out.push_back(cur);
+    inside = close;
+  }
+  if (inside) {
+    cur.out = len + kRadius;  // still in it at the eye: it runs on past the end
+    out.push_back(cur);
+  }
 }
 
 float CameraGuard::allowedArm(const std::vector<Interval>& stretches, float len, std::vector<int>& fade) const {
@@ -139,16 +164,15 @@ Quat CameraGuard::shaken(const Quat& q) const {
   return q * ew::euler(jitter * a);
 }
 
-CameraGuard::Sight CameraGuard::sightAlong(const std::vector<SolidPrimitive>& solids, const Vec3& from, const Vec3& dir,
-                                           float longest) const {
+CameraGuard::Sight CameraGuard::sightAlong(const CourseKeeper& course, const Vec3& from, const Vec3& dir, float longest) const {
   Sight s{dir, longest, longest, {}};
-  s.arm = allowedArm(blockedStretches(solids, from, dir, longest), longest, s.fade);
+  s.arm = allowedArm(blockedStretches(course, from, dir, longest), longest, s.fade);
   return s;
 }
 
 // When a hit leaves the dragon deep in an obstacle that also swallows the chase line, the view
 // looks for the nearest way out: back the way the dragon came, straight up, or to either side.
-CameraGuard::Sight CameraGuard::wayOut(const std::vector<SolidPrimitive>& solids, const ew::Transform& dragon, const Sight& chase,
+CameraGuard::Sight CameraGuard::wayOut(const CourseKeeper& course, const ew::Transform& dragon, const Sight& chase,
                                        float restArm) const {
   Vec3 back = -dragon.forward();
   back.y = 0.f;
@@ -157,7 +181,7 @@ CameraGuard::Sight CameraGuard::wayOut(const std::vector<SolidPrimitive>& solids
   const float reach = restArm * kWayOutReach;
   Sight best = chase;
   for (const Vec3& dir : {chase.dir, glm::normalize(back + ew::kUp * 0.3f), ew::kUp, side, -side}) {
-    Sight s = sightAlong(solids, dragon.position(), dir, reach);
+    Sight s = sightAlong(course, dragon.position(), dir, reach);
     if (s.arm > best.arm) best = std::move(s);
     if (best.arm >= kMinArm) break;
   }
@@ -184,9 +208,9 @@ void CameraGuard::lateUpdate() {
     const ew::Transform& d = dragon->transform();
     const Vec3 from = d.position();
     const float restArm = view->Offset.z * std::sqrt(1.f + view->Offset.y * view->Offset.y);
-    Sight sight = sightAlong(keeper->solids(), from, (drawn_ - from) / len, std::min(len, restArm * kMaxArmFactor));
+    Sight sight = sightAlong(*keeper, from, (drawn_ - from) / len, std::min(len, restArm * kMaxArmFactor));
     const bool cornered = sight.arm < kMinArm;
-    if (cornered) sight = wayOut(keeper->solids(), d, sight, restArm);
+    if (cornered) sight = wayOut(*keeper, d, sight, restArm);
     // Snap in at once, back out gently; never further out than the line allows. A way out is
     // taken as found.
     const float wanted = sight.longest - sight.arm;

@@ -18,6 +18,7 @@
 //
 // Scene configures: put it on the chase camera's object (with the Camera and the FlightView). It
 // tests against the solids of the course in play (its CourseKeeper); without one it only shakes.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -86,16 +87,18 @@ class CameraGuard : public ew::Component {
 
   // Stretches of the line from the dragon out along `dir` for `len` that come within kRadius of a
   // solid, nearest first.
-  std::vector<Interval> blockedStretches(const std::vector<SolidPrimitive>& solids, const ew::Vec3& from, const ew::Vec3& dir,
-                                         float len) const;
+  std::vector<Interval> blockedStretches(const CourseKeeper& course, const ew::Vec3& from, const ew::Vec3& dir, float len) const;
+  // The same for one solid, or nothing when the line stays clear of it.
+  void blockedBy(const SolidPrimitive& s, const ew::Vec3& from, const ew::Vec3& dir, float len, std::vector<Interval>& out) const;
   // How far out the view may go, and which obstacles it looks through on the way.
   float allowedArm(const std::vector<Interval>& stretches, float len, std::vector<int>& fade) const;
-  Sight sightAlong(const std::vector<SolidPrimitive>& solids, const ew::Vec3& from, const ew::Vec3& dir, float longest) const;
-  Sight wayOut(const std::vector<SolidPrimitive>& solids, const ew::Transform& dragon, const Sight& chase, float restArm) const;
+  Sight sightAlong(const CourseKeeper& course, const ew::Vec3& from, const ew::Vec3& dir, float longest) const;
+  Sight wayOut(const CourseKeeper& course, const ew::Transform& dragon, const Sight& chase, float restArm) const;
   void applyFades(const CourseKeeper* keeper, const std::vector<int>& fade);
   void restoreFades();
   ew::Quat shaken(const ew::Quat& q) const;
 
+  mutable std::vector<uint32_t> near_;  // scratch: the solids near the line being walked
   ew::Vec3 drawn_{0.f};
   float pull_ = 0.f;
   std::vector<Faded> faded_;

@@ -74,12 +74,19 @@ void WindStreaks::lateUpdate() {
   const Vec3 eye = cam->eyePosition();
   const ew::Quat rot = cam->eyeRotation();
   const float length = 1.5f + 7.f * strength_;
+  // The streaks hang under this object: its world-to-local mapping is found once for all of them
+  // (what setting each one's world pose would work out again for every streak).
+  const ew::Transform& own = object().transform();
+  const ew::Mat4 toLocal = own.worldToLocal();
+  const ew::Quat localRot = glm::inverse(own.rotation()) * rot;
   for (Streak& s : streaks_) {
     s.depth -= kRushSpeed * (0.3f + strength_) * dt;
     if (s.depth < kNear) respawn(s, false);
     const Vec3 local{s.around.x, s.around.y, s.depth};
-    s.object->transform().setPositionAndRotation(eye + rot * local, rot);
-    s.object->transform().setLocalScale({1.f, 1.f, length});
+    ew::Transform& placed = s.object->transform();
+    placed.setLocalPosition(Vec3(toLocal * ew::Vec4(eye + rot * local, 1.f)));
+    placed.setLocalRotation(localRot);
+    placed.setLocalScale({1.f, 1.f, length});
     // Faint where they are born and where they leave, brightest in between.
     const float t = (s.depth - kNear) / (kFar - kNear);
     const float fade = std::clamp(std::min(t * 4.f, (1.f - t) * 3.f), 0.f, 1.f);

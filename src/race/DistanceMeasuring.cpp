@@ -25,10 +25,15 @@ void DistanceMeasuring::start() {
   rigid = ew::ref(object().get<ew::RigidBody>());
 }
 
-void DistanceMeasuring::fixedUpdate() {
+void DistanceMeasuring::refresh() {
   if (!Dest) return;
   gameState.DistanceMeasuring.distance = measure();
   if (ew::Slider* s = Dmeter.get()) s->setValue(gameState.DistanceMeasuring.distance);
+}
+
+void DistanceMeasuring::fixedUpdate() {
+  if (!Dest) return;
+  refresh();
   if (const ew::RigidBody* body = rigid.get())
     if (ew::Text* t = Speed.get()) t->text = std::to_string(long(std::floor(glm::length(body->velocity()))));
 }

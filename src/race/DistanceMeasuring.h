@@ -24,6 +24,9 @@ class DistanceMeasuring : public ew::Component {
 
   void start() override;
   void fixedUpdate() override;
+  // Measures again now and moves the bar (the position read-out does so at the end of a frame,
+  // after the path movers have moved the opponents).
+  void refresh();
 
  private:
   float measure() const;

@@ -1,6 +1,9 @@
 #include "race/EnemyBullets.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
+#include "race/RaceCues.h"
 #include "state/GameState.h"
 #include "state/Names.h"
 
@@ -22,6 +25,16 @@ void EnemyBullets::update() {
   if (glm::length(dir) > 1e-4f) targetrotation = ew::lookRotation(dir);
   self.setRotation(ew::slerp(self.rotation(), targetrotation, dt * kTurnRate));
   self.setPosition(ew::moveTowards(self.position(), aim, speed * dt));
+  listenForPass(glm::length(aim - self.position()));
+}
+
+// Heard once, when a shot that came close falls behind the dragon instead of striking it.
+void EnemyBullets::listenForPass(float distance) {
+  if (!passed_ && !onetimed && distance < kPassRange && distance > closest_ + 1.f) {
+    passed_ = true;
+    RaceCues::raise(engine(), RaceCue::ShotPasses);
+  }
+  closest_ = std::min(closest_, distance);
 }
 
 void EnemyBullets::onTriggerEnter(ew::SceneObject& other) {
@@ -30,6 +43,7 @@ void EnemyBullets::onTriggerEnter(ew::SceneObject& other) {
   if (const ew::SceneObject* at = spawnlocation.get(); at && whattospawn)
     engine().spawn(whattospawn, at->transform().position(), ew::Quat(1.f, 0.f, 0.f, 0.f));
   gameState.GameBehaviour.playerhealth -= kDamage;
+  RaceCues::raise(engine(), RaceCue::ShotHits);
   engine().destroy(object());
 }
 

@@ -17,6 +17,8 @@ class EnemyBullets : public ew::Component {
   static constexpr int kDamage = 2;
   static constexpr float kLifetime = 2.f;
   static constexpr float kTurnRate = 3.f;
+  // Within this distance of the dragon a shot that turns away is heard going by.
+  static constexpr float kPassRange = 150.f;
 
   ew::Quat targetrotation{1.f, 0.f, 0.f, 0.f};
   float speed = 0.f;
@@ -28,7 +30,10 @@ class EnemyBullets : public ew::Component {
   void onTriggerEnter(ew::SceneObject& other) override;
 
  private:
+  void listenForPass(float distance);
   bool doomed_ = false;
+  bool passed_ = false;         // its going-by has been heard
+  float closest_ = 1e30f;       // the nearest it came to the dragon
 };
 
 }  // namespace emberwing

@@ -11,7 +11,7 @@ void LookPlayer::update() {
   timeDelay += time().deltaTime;
   const ew::SceneObject* player = object1.get();
   const ew::SceneObject* reference = object2.get();
-  if (!player || !reference) return;
+  if (!player || !reference || !player->activeInHierarchy()) return;  // a dragon out of the race draws no fire
   if (glm::length(player->transform().position() - reference->transform().position()) <= kRange) spawn1();
 }
 

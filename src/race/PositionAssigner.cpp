@@ -1,24 +1,30 @@
 #include "race/PositionAssigner.h"
 
+#include "race/DistanceMeasuring.h"
+
+#include <string>
+
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
-#include <string>
-#include <utility>
-
 namespace emberwing {
 
-void PositionAssigner::update() {
+int PositionAssigner::rankOf(float p, float a, float b, float c) {
+  int ahead = 0;
+  for (float rival : {a, b, c}) {
+    if (rival == p) return 0;
+    if (rival < p) ++ahead;
+  }
+  return ahead + 1;
+}
+
+void PositionAssigner::lateUpdate() {
+  for (const ew::Ref<DistanceMeasuring>& m : fresh)
+    if (DistanceMeasuring* meter = m.get(); meter && meter->object().activeInHierarchy()) meter->refresh();
   if (!Player || !Player1 || !Player2 || !Player3 || !PositionText) return;
-  const float p = Player->value(), a = Player1->value(), b = Player2->value(), c = Player3->value();
-  // A string, not a pointer to the literal: assigning a literal through a pointer here trips a false
-  // -Wrestrict in GCC 12's optimiser.
-  std::string shown;
-  if (p < a && p < b && p < c) shown = "1";
-  else if (p > a && p < b && p < c) shown = "2";
-  else if (p > a && p > b && p < c) shown = "3";
-  else if (p > a && p > b && p > c) shown = "4";
-  if (!shown.empty()) PositionText->text = std::move(shown);
+  const int rank = rankOf(Player->value(), Player1->value(), Player2->value(), Player3->value());
+  if (rank > 0) PositionText->text = std::to_string(rank);
 }
 
 }  // namespace emberwing

@@ -16,6 +16,7 @@
 namespace emberwing {
 
 class LookPlayer;
+class PositionAssigner;
 
 class RaceStart : public ew::Component {
  public:
@@ -30,9 +31,13 @@ class RaceStart : public ew::Component {
 
   std::array<Opponent, 3> opponents;
   std::vector<Layout> layouts;  // index k: layout k
+  ew::Ref<PositionAssigner> position;  // reads the opponents' meters, the fastest first
 
   // Starts the race of layout `k` against the dragon in play, dragon number `playing` (1..4).
   void begin(size_t k, int playing, ew::SceneObject& dragon);
+
+ private:
+  void wirePosition(const Layout* layout, ew::SceneObject& dragon);
 };
 
 }  // namespace emberwing

@@ -1,5 +1,6 @@
 #include "race/firebtn.h"
 
+#include "race/RaceCues.h"
 #include "engine/core/Engine.h"
 #include "state/GameState.h"
 
@@ -11,6 +12,7 @@ void firebtn::fire() {
   ew::SceneObject* at = point[size_t(n - 1)].get();
   if (!at) return;
   engine().spawn(projectile, at->transform().position(), at->transform().rotation());
+  RaceCues::raise(engine(), RaceCue::FireballLaunch);
 }
 
 }  // namespace emberwing

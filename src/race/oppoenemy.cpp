@@ -1,6 +1,8 @@
 #include "race/oppoenemy.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "race/RaceCues.h"
 #include "state/Names.h"
 
 namespace emberwing {
@@ -10,6 +12,7 @@ void oppoenemy::start() { onetimed = false; }
 void oppoenemy::onTriggerEnter(ew::SceneObject& other) {
   if (!other.compareTag(tag::firebullet) || onetimed) return;
   onetimed = true;
+  RaceCues::raise(engine(), RaceCue::FireballHitsRival);
   if (ew::SceneObject* fx = explosionfire.get()) fx->setActive(true);
   invoke(&oppoenemy::firefalse, kShowFor);
   if (platform::PathMover* m = mover.get(); m && m->speed >= kSlowFrom) m->speed -= kSlowBy;

@@ -19,6 +19,7 @@ nlohmann::json dumpGameState() {
       {"DistanceMeasuring.distance", gameState.DistanceMeasuring.distance},
       {"racebtnSpeedup.is_Touched", gameState.racebtnSpeedup.is_Touched},
       {"adInitialize.initializeOnce", gameState.adInitialize.initializeOnce},
+      {"CarSelectionManager.backToGrid", gameState.CarSelectionManager.backToGrid},
   };
 }
 

@@ -35,6 +35,9 @@ struct GameStateRecord {
   struct {
     bool initializeOnce = true;  // the ad bootstrap has not run yet
   } adInitialize;
+  struct {
+    bool backToGrid = false;  // the vehicle picker left for the menu: it opens on its level panel once
+  } CarSelectionManager;
 };
 
 // The run's record. Main thread only, no accessor between reader and writer.

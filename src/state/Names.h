@@ -21,6 +21,7 @@ inline constexpr char enemyactivez[] = "enemyactivez";      // view toggle: 0 vi
 inline constexpr char carselectednow[] = "carselectednow";  // always 0
 inline constexpr char carselected[] = "carselected";        // never written
 inline constexpr char totalCash[] = "totalCash";            // never written
+inline constexpr char arenabest[] = "arenabest";            // the arena's best score
 }  // namespace prefkey
 
 // Scenes by name and build index (the scene table is in scenes/SceneList.cpp). Build index 0

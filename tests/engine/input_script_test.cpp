@@ -175,6 +175,15 @@ TEST_F(PlayerFixture, KeysGoDownForOneFrameAndAccelerationStays) {
   EXPECT_EQ(input.acceleration(), Vec3(0.1f, -0.7f, -0.7f));
 }
 
+// A script asking for more than a sensor can report gets the sensor's range; an infinity is no number.
+TEST_F(PlayerFixture, ScriptedAccelerationStaysInThePhysicalRange) {
+  play("2 accel 1e10 -3.4e38 -1\n");
+  engine.runFrames(4);
+  EXPECT_EQ(input.acceleration(), Vec3(16.f, -16.f, -1.f));
+  InputScript refused;
+  EXPECT_EQ(InputScript::parse("5 accel 0 inf 0", refused), "input script line 1: bad number 'inf'");
+}
+
 TEST_F(PlayerFixture, AMissingButtonIsLoggedAndSkipped) {
   LogCapture cap;
   play("# a comment line\n1 click nothing\n2 key Escape\n");

@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -193,6 +195,29 @@ TEST_F(InputFixture, InjectedAccelerationOverridesEmulation) {
   EXPECT_EQ(input.acceleration(), Vec3(0.1f, -0.7f, -0.7f));
   input.clearAccelerationOverride();
   EXPECT_GT(input.acceleration().x, 0.f);
+}
+
+// No hand can make a phone report more than its sensor's range; a broken reading is no reading.
+TEST_F(InputFixture, AccelerationStaysInThePhysicalRangeAndBrokenReadingsAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    Vec3 given, kept;
+  } cases[] = {
+      {{0.2f, -0.5f, -0.8f}, {0.2f, -0.5f, -0.8f}},
+      {{1e10f, 0.f, -1.f}, {16.f, 0.f, -1.f}},
+      {{0.f, -3.4e38f, 3.4e38f}, {0.f, -16.f, 16.f}},
+      {{16.f, -16.f, 0.f}, {16.f, -16.f, 0.f}},
+      {{nan, 0.f, -1.f}, {16.f, -16.f, 0.f}},  // refused: the last good one stays
+      {{0.f, inf, -1.f}, {16.f, -16.f, 0.f}},
+      {{0.f, 0.f, -inf}, {16.f, -16.f, 0.f}},
+  };
+  for (const auto& c : cases) {
+    input.setAcceleration(c.given);
+    engine.runFrame();
+    EXPECT_EQ(input.acceleration(), c.kept) << c.given.x << " " << c.given.y << " " << c.given.z;
+  }
+  EXPECT_FALSE(Input::physicalAcceleration({nan, nan, nan}));
+  EXPECT_EQ(Input::physicalAcceleration({-20.f, 20.f, 0.5f}), Vec3(-16.f, 16.f, 0.5f));
 }
 
 TEST_F(InputFixture, LastDeviceIsTheOneUsedLatest) {

@@ -112,3 +112,65 @@ TEST(PhysicsStaticGrid, SameInsertsGiveResultsInTheSameOrder) {
   EXPECT_GT(first.size(), 100u);
   EXPECT_EQ(first, build());
 }
+
+namespace {
+
+std::vector<intptr_t> foundEach(const StaticGrid& g, const btVector3& mn, const btVector3& mx) {
+  std::vector<intptr_t> out;
+  const StaticGrid::Query q{mn, mx};
+  g.visitEach(&q, 1, [&](size_t, uint32_t id, uint32_t, const StaticGrid::Box&) { out.push_back(reinterpret_cast<intptr_t>(g.item(id))); });
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Queries along a course-shaped stretch, some reaching off it and some large; every one reports
+// exactly the live boxes a plain scan finds, each once.
+void expectEachMatchesScan(const StaticGrid& g, const std::vector<Box>& boxes, const std::vector<bool>& live, Rng& rng) {
+  for (int q = 0; q < 200; ++q) {
+    const float side = q % 10 == 0 ? rng.next(300.f, 3000.f) : rng.next(0.f, 40.f);
+    const btVector3 c(rng.next(-2500.f, 2500.f), rng.next(-500.f, 4500.f), rng.next(-500.f, 20500.f));
+    const btVector3 h(side * 0.5f, side * 0.4f, side * 0.5f);
+    std::vector<intptr_t> want;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (live[i] && boxes[i].overlaps(c - h, c + h)) want.push_back(intptr_t(i + 1));
+    ASSERT_EQ(foundEach(g, c - h, c + h), want) << "query " << q;
+  }
+}
+
+}  // namespace
+
+TEST(PhysicsStaticGrid, ACourseThatStaysPutIsFiledDenselyAndAnswersAsAPlainScan) {
+  Rng rng;
+  std::vector<Box> boxes;
+  for (int i = 0; i < 2000; ++i) {
+    const btVector3 c(rng.next(-2000.f, 2000.f), rng.next(0.f, 4000.f), rng.next(0.f, 20000.f));
+    const btVector3 h(rng.next(1.f, 100.f), rng.next(1.f, 100.f), rng.next(1.f, 100.f));
+    boxes.push_back({c - h, c + h});
+  }
+  boxes.push_back({btVector3(-3000.f, -100.f, -100.f), btVector3(3000.f, 0.f, 20100.f)});  // the ground under the whole stretch
+  StaticGrid g;
+  std::vector<uint32_t> handles;
+  for (size_t i = 0; i < boxes.size(); ++i) handles.push_back(g.insert(boxes[i].mn, boxes[i].mx, reinterpret_cast<void*>(intptr_t(i + 1))));
+  std::vector<bool> live(boxes.size(), true);
+  expectEachMatchesScan(g, boxes, live, rng);
+  EXPECT_TRUE(g.filedDensely());
+
+  // A change drops the dense grid; until the boxes have stayed put again the answers come from
+  // the levels, and are the same.
+  g.remove(handles[5]);
+  live[5] = false;
+  EXPECT_FALSE(g.filedDensely());
+  EXPECT_EQ(foundEach(g, boxes[5].mn, boxes[5].mx), std::vector<intptr_t>{}) << "a removed box is not found";
+  expectEachMatchesScan(g, boxes, live, rng);
+  EXPECT_TRUE(g.filedDensely());
+
+  // Off the course, touching its edge, and not a number.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_TRUE(foundEach(g, btVector3(nan, nan, nan), btVector3(nan, nan, nan)).empty());
+  EXPECT_TRUE(foundEach(g, btVector3(0, 0, 90000), btVector3(10, 10, 90010)).empty());
+  const Box& b = boxes[7];
+  std::vector<intptr_t> corner = found(g, b.mx, b.mx + btVector3(1e-3f, 1e-3f, 1e-3f));
+  std::sort(corner.begin(), corner.end());
+  EXPECT_NE(std::find(corner.begin(), corner.end(), intptr_t(8)), corner.end()) << "touching counts";
+  EXPECT_EQ(foundEach(g, b.mx, b.mx + btVector3(1e-3f, 1e-3f, 1e-3f)), corner);
+}

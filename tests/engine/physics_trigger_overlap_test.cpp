@@ -167,4 +167,60 @@ TEST(PhysicsTriggerOverlap, JumpingSpheresMatchAPlainScanEveryStep) {
   EXPECT_GT(enters, 100);  // the field is crowded enough to matter
 }
 
+// A crowd of trigger spheres in trigger groups, half of them on kinematic bodies with no solid
+// part (as projectiles are), against a static box, a solid sphere moved by code and one another:
+// after every step the pairs held are exactly what a plain scan gives when two of one non-zero
+// group never meet.
+TEST(PhysicsTriggerOverlap, TriggerGroupsNeverMeetThemselvesAndMeetEverythingElse) {
+  PhysicsScene s;
+  Rng rng;
+  const WallBox wall{Vec3(0.f, 0.f, 0.f), Vec3(10.f, 10.f, 10.f), Quat(1.f, 0.f, 0.f, 0.f)};
+  addBox(s.engine.create("Wall"), 2.f * wall.half);
+  SceneObject& mover = s.engine.create("Mover");  // a solid moved by code
+  auto& moverSphere = mover.add<SphereCollider>();
+  moverSphere.radius = 3.f;
+  struct Probe {
+    SceneObject* object;
+    float radius;
+    std::uint32_t group;
+  };
+  std::vector<Probe> probes;
+  const std::uint32_t groups[] = {0, 1, 1, 2, 1, 0};
+  for (int i = 0; i < 60; ++i) {
+    SceneObject& o = s.engine.create("Probe");
+    o.transform().setPosition(Vec3(rng.next(-30.f, 30.f), 0.f, rng.next(-30.f, 30.f)));
+    if (i % 2) addBody(o, /*kinematic=*/true);
+    auto& sphere = o.add<SphereCollider>();
+    sphere.radius = rng.next(1.f, 6.f);
+    sphere.isTrigger = true;
+    sphere.triggerGroup = groups[i % 6];
+    probes.push_back({&o, sphere.radius, sphere.triggerGroup});
+  }
+  s.steps(1);
+  size_t most = 0;
+  for (int step = 0; step < 60; ++step) {
+    for (Probe& p : probes)  // a tight crowd, now and then scattered
+      p.object->transform().setPosition(step % 7 == 0 ? Vec3(rng.next(-30.f, 30.f), 0.f, rng.next(-30.f, 30.f))
+                                                      : Vec3(rng.next(-6.f, 6.f), rng.next(-3.f, 3.f), rng.next(14.f, 20.f)));
+    const Vec3 m(rng.next(-8.f, 8.f), 0.f, rng.next(10.f, 24.f));
+    mover.transform().setPosition(m);
+    s.steps(1);
+    size_t expected = 0;
+    for (size_t i = 0; i < probes.size(); ++i) {
+      const Vec3 c = probes[i].object->transform().position();
+      expected += sphereTouches(c, probes[i].radius, wall);
+      expected += glm::length(c - m) <= probes[i].radius + moverSphere.radius;
+      for (size_t k = i + 1; k < probes.size(); ++k) {
+        if (probes[i].group != 0 && probes[i].group == probes[k].group) continue;
+        const Vec3 d = probes[k].object->transform().position() - c;
+        const float r = probes[i].radius + probes[k].radius;
+        expected += glm::dot(d, d) <= r * r;
+      }
+    }
+    ASSERT_EQ(s.physics.trackedPairCount(), expected) << "step " << step;
+    most = std::max(most, expected);
+  }
+  EXPECT_GT(most, 200u);  // crowded enough that a group meeting itself would show
+}
+
 }  // namespace

@@ -75,13 +75,20 @@ struct Prepared {
 
 const Prepared kStatements[] = {
     {"player", "SELECT id, name, token_hash, best, reached FROM players WHERE id = $1"},
-    {"player_lock", "SELECT best FROM players WHERE id = $1 FOR UPDATE"},
     {"insert_player",
      "INSERT INTO players (name, name_key, token_hash, name_shape) VALUES ($1, $2, $3, $4) RETURNING id"},
     {"rename", "UPDATE players SET name = $2, name_key = $3, name_shape = $4 WHERE id = $1"},
-    {"post_by_id", "SELECT score FROM posts WHERE player_id = $1 AND post_id = $2"},
-    {"insert_post", "INSERT INTO posts (player_id, post_id, score) VALUES ($1, $2, $3)"},
-    {"raise_best", "UPDATE players SET best = $2, reached = nextval('reach_seq') WHERE id = $1"},
+    // A whole post in one round trip: lock the player, look for the post id, store the post when it
+    // is new and raise the best when it is higher. The row lock orders posts of one player across
+    // writers and instances.
+    {"post",
+     "WITH p AS (SELECT best FROM players WHERE id = $1 FOR UPDATE), "
+     "e AS (SELECT score FROM posts WHERE player_id = $1 AND post_id = $2), "
+     "ins AS (INSERT INTO posts (player_id, post_id, score) SELECT $1, $2, $3 FROM p "
+     "WHERE NOT EXISTS (SELECT 1 FROM e) RETURNING 1), "
+     "up AS (UPDATE players SET best = $3, reached = nextval('reach_seq') WHERE id = $1 "
+     "AND EXISTS (SELECT 1 FROM p) AND NOT EXISTS (SELECT 1 FROM e) AND (best IS NULL OR best < $3) RETURNING 1) "
+     "SELECT EXISTS (SELECT 1 FROM p), (SELECT best FROM p), (SELECT score FROM e), EXISTS (SELECT 1 FROM up)"},
     {"top", "SELECT id, name, best FROM players WHERE best IS NOT NULL ORDER BY best DESC, reached ASC LIMIT $1"},
     {"ahead_count",
      "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE score > $1) + "
@@ -108,6 +115,26 @@ std::vector<Entry> entries(const pqxx::result& r) {
     out.push_back(Entry{0, row[0].as<std::int64_t>(), row[1].as<std::string>(), row[2].as<int>()});
   return out;
 }
+
+// One post inside the caller's transaction.
+PostResult postIn(pqxx::transaction_base& tx, std::int64_t id, const std::string& postId, int score) {
+  const pqxx::row row = tx.exec_prepared("post", id, postId, score)[0];
+  if (!row[0].as<bool>()) return PostResult{PostStatus::NoSuchPlayer, 0, false};
+  std::optional<int> best;
+  if (!row[1].is_null()) best = row[1].as<int>();
+  if (!row[2].is_null()) {
+    const bool same = row[2].as<int>() == score;
+    return PostResult{same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
+  }
+  const bool improved = row[3].as<bool>();
+  return PostResult{PostStatus::Stored, improved ? score : best.value_or(score), improved};
+}
+
+// How many of an instance's connections write the posts: half, one to eight. The database
+// flushes the commits of writers that commit at the same time at once, and when its flushes are
+// quick the round trips of the statements set the pace, so several writers with smaller batches do
+// better than a few with large ones.
+int writerCount(int connections) { return std::clamp(connections / 2, 1, 8); }
 
 }  // namespace
 
@@ -180,7 +207,8 @@ auto PostgresStore::withConnection(Fn&& fn) {
   }
 }
 
-PostgresStore::PostgresStore(const std::string& url, int connections) : url_(url), free_(std::max(1, connections)) {
+PostgresStore::PostgresStore(const std::string& url, int connections)
+    : url_(url), free_(std::max(1, connections - writerCount(connections))) {
   withConnection([&](pqxx::connection& c) {
     pqxx::work tx(c);
     tx.exec(kSchema);
@@ -188,6 +216,9 @@ PostgresStore::PostgresStore(const std::string& url, int connections) : url_(url
     tx.commit();
     return 0;
   });
+  writers_.resize(size_t(writerCount(connections)));
+  writes_ = std::make_unique<Writes>(writerCount(connections),
+                                     [this](Writes::Batch& batch, int writer) { commitBatch(batch, writer); });
 }
 
 bool PostgresStore::foldDue() {
@@ -218,6 +249,72 @@ void foldRankChanges(pqxx::connection& c) {
 
 PostgresStore::~PostgresStore() = default;
 
+// One transaction for the batch. A statement that fails aborts the whole transaction in
+// PostgreSQL, so then every post of the batch is tried again in a transaction of its own and only
+// the one at fault gets the error. A lost connection (the commit may or may not have happened)
+// fails them all: the clients post again under the same post ids, which stores each once.
+void PostgresStore::commitBatch(Writes::Batch& batch, int writer) {
+  std::stable_sort(batch.begin(), batch.end(), [](const Writes::Job* a, const Writes::Job* b) { return a->key < b->key; });
+  std::exception_ptr failure;
+  try {
+    auto& conn = writers_[size_t(writer)];
+    if (!conn) conn = connect();
+    pqxx::work tx(*conn);
+    for (Writes::Job* j : batch) (*j->run)(tx);
+    tx.commit();
+    return;
+  } catch (const pqxx::sql_error& e) {
+    if (batch.size() > 1) return commitEachAlone(batch, writer);
+    failure = std::make_exception_ptr(StoreError(e.what()));
+  } catch (const std::exception& e) {
+    writers_[size_t(writer)].reset();  // it may be broken; the next batch connects again
+    failure = std::make_exception_ptr(StoreError(e.what()));
+  }
+  for (Writes::Job* j : batch) j->error = failure;
+}
+
+void PostgresStore::commitEachAlone(Writes::Batch& batch, int writer) {
+  for (Writes::Job* j : batch) {
+    try {
+      auto& conn = writers_[size_t(writer)];
+      if (!conn) conn = connect();
+      pqxx::work tx(*conn);
+      (*j->run)(tx);
+      tx.commit();
+    } catch (const pqxx::sql_error& e) {
+      j->error = std::make_exception_ptr(StoreError(e.what()));
+    } catch (const std::exception& e) {
+      writers_[size_t(writer)].reset();
+      j->error = std::make_exception_ptr(StoreError(e.what()));
+    }
+  }
+}
+
+std::vector<PostResult> PostgresStore::postInBatches(const std::vector<PostRequest>& posts, size_t batchSize) {
+  std::vector<PostResult> results(posts.size());
+  std::vector<std::function<void(pqxx::transaction_base&)>> tasks;
+  tasks.reserve(posts.size());
+  for (size_t i = 0; i < posts.size(); ++i)
+    tasks.emplace_back([&, i](pqxx::transaction_base& tx) {
+      results[i] = postIn(tx, posts[i].playerId, posts[i].postId, posts[i].score);
+    });
+  batchSize = std::clamp<size_t>(batchSize, 1, Writes::kMaxBatch);
+  for (size_t at = 0; at < posts.size(); at += batchSize) {
+    const size_t n = std::min(batchSize, posts.size() - at);
+    std::unique_ptr<Writes::Job[]> jobs(new Writes::Job[n]);
+    Writes::Batch batch;
+    for (size_t k = 0; k < n; ++k) {
+      jobs[k].run = &tasks[at + k];
+      jobs[k].key = posts[at + k].playerId;
+      batch.push_back(&jobs[k]);
+    }
+    commitBatch(batch, 0);
+    for (size_t k = 0; k < n; ++k)
+      if (jobs[k].error) std::rethrow_exception(jobs[k].error);
+  }
+  return results;
+}
+
 RegisterResult PostgresStore::registerPlayer(const std::string& name, const NameKeys& keys,
                                              const std::string& tokenHash) {
   return withConnection([&](pqxx::connection& c) {
@@ -247,7 +344,7 @@ RenameStatus PostgresStore::rename(std::int64_t id, const std::string& name, con
 
 std::optional<PlayerRecord> PostgresStore::player(std::int64_t id) {
   return withConnection([&](pqxx::connection& c) -> std::optional<PlayerRecord> {
-    pqxx::read_transaction tx(c);
+    pqxx::nontransaction tx(c);  // one statement: a transaction around it would only add round trips
     const pqxx::result r = tx.exec_prepared("player", id);
     if (r.empty()) return std::nullopt;
     PlayerRecord p{r[0][0].as<std::int64_t>(), r[0][1].as<std::string>(), r[0][2].as<std::string>(), std::nullopt};
@@ -257,28 +354,9 @@ std::optional<PlayerRecord> PostgresStore::player(std::int64_t id) {
 }
 
 PostResult PostgresStore::postScore(std::int64_t id, const std::string& postId, int score) {
-  return withConnection([&](pqxx::connection& c) {
-    pqxx::work tx(c);
-    // The row lock orders posts of one player across instances.
-    const pqxx::result player = tx.exec_prepared("player_lock", id);
-    if (player.empty()) return PostResult{PostStatus::NoSuchPlayer, 0, false};
-    std::optional<int> best;
-    if (!player[0][0].is_null()) best = player[0][0].as<int>();
-    const pqxx::result earlier = tx.exec_prepared("post_by_id", id, postId);
-    if (!earlier.empty()) {
-      const bool same = earlier[0][0].as<int>() == score;
-      return PostResult{same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
-    }
-    tx.exec_prepared("insert_post", id, postId, score);
-    PostResult r{PostStatus::Stored, best.value_or(score), false};
-    if (!best || score > *best) {
-      tx.exec_prepared("raise_best", id, score);
-      r.best = score;
-      r.improved = true;
-    }
-    tx.commit();
-    return r;
-  });
+  PostResult r;
+  writes_->run([&](pqxx::transaction_base& tx) { r = postIn(tx, id, postId, score); }, id);
+  return r;
 }
 
 std::vector<Entry> PostgresStore::top(int n) {

@@ -32,8 +32,6 @@ CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHE
 CREATE TABLE IF NOT EXISTS health (id INTEGER PRIMARY KEY, checked_at INTEGER NOT NULL);
 )sql";
 
-constexpr size_t kMaxBatch = 256;  // requests committed together at most
-
 [[noreturn]] void fail(sqlite3* db, const char* what) {
   throw StoreError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
@@ -196,6 +194,12 @@ struct Use {
   Statement* operator->() { return &s; }
 };
 
+// For the statements run once a request in the writer (savepoints): prepared once, not parsed each time.
+void runPrepared(SqliteStore::Connection& c, const char* sql) {
+  Use s(c, sql);
+  if (s->run() != SQLITE_DONE) fail(c.handle(), sql);
+}
+
 std::vector<Entry> readEntries(Use& s) {
   std::vector<Entry> out;
   while (s->step()) out.push_back(Entry{0, s->integer(0), s->text(1), int(s->integer(2))});
@@ -265,63 +269,26 @@ SqliteStore::SqliteStore(const std::string& path, int readers) {
   writer_->exec(kSchema);
   upgradeSchema(*writer_);
   for (int i = 0; i < std::max(1, readers); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
-  writerThread_ = std::thread([this] { writerLoop(); });
+  writes_ = std::make_unique<Writes>(1, [this](Writes::Batch& batch, int) { commitBatch(batch); });
 }
 
-SqliteStore::~SqliteStore() {
-  {
-    std::lock_guard lock(jobsMutex_);
-    stopping_ = true;
-  }
-  jobsChanged_.notify_all();
-  writerThread_.join();
-}
-
-void SqliteStore::write(const std::function<void(Connection&)>& fn) {
-  Job job{fn, nullptr, false};
-  std::unique_lock lock(jobsMutex_);
-  jobs_.push_back(&job);
-  jobsChanged_.notify_all();
-  jobsChanged_.wait(lock, [&] { return job.done; });
-  if (job.error) std::rethrow_exception(job.error);
-}
-
-void SqliteStore::writerLoop() {
-  for (;;) {
-    std::vector<Job*> batch;
-    {
-      std::unique_lock lock(jobsMutex_);
-      jobsChanged_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-      if (jobs_.empty()) return;  // stopping, and nothing left to write
-      while (!jobs_.empty() && batch.size() < kMaxBatch) {
-        batch.push_back(jobs_.front());
-        jobs_.pop_front();
-      }
-    }
-    commitBatch(batch);
-    {
-      std::lock_guard lock(jobsMutex_);
-      for (Job* j : batch) j->done = true;
-    }
-    jobsChanged_.notify_all();
-  }
-}
+SqliteStore::~SqliteStore() = default;
 
 // One transaction for the batch, a savepoint per request: a request that fails is undone alone
 // and its caller gets the error; if the commit fails, every caller does and nothing is stored.
-void SqliteStore::commitBatch(std::vector<Job*>& batch) {
+void SqliteStore::commitBatch(Writes::Batch& batch) {
   Connection& c = *writer_;
   try {
     c.exec("BEGIN IMMEDIATE");
-    for (Job* j : batch) {
-      c.exec("SAVEPOINT request");
+    for (Writes::Job* j : batch) {
+      runPrepared(c, "SAVEPOINT request");
       try {
-        j->run(c);
-        c.exec("RELEASE request");
+        (*j->run)(c);
+        runPrepared(c, "RELEASE request");
       } catch (...) {
         j->error = std::current_exception();
-        c.exec("ROLLBACK TO request");
-        c.exec("RELEASE request");
+        runPrepared(c, "ROLLBACK TO request");
+        runPrepared(c, "RELEASE request");
       }
     }
     c.exec("COMMIT");
@@ -331,7 +298,7 @@ void SqliteStore::commitBatch(std::vector<Job*>& batch) {
       c.exec("ROLLBACK");
     } catch (const StoreError&) {
     }
-    for (Job* j : batch) j->error = e;
+    for (Writes::Job* j : batch) j->error = e;
   }
 }
 
@@ -371,48 +338,74 @@ RenameStatus SqliteStore::rename(std::int64_t id, const std::string& name, const
   return r;
 }
 
+namespace {
+
+// The statements of one post, inside the writer's transaction.
+PostResult postIn(SqliteStore::Connection& c, std::int64_t id, const std::string& postId, int score) {
+  std::optional<int> best;
+  {
+    Use s(c, kBest);
+    s->bind(1, id);
+    if (!s->step()) return {PostStatus::NoSuchPlayer, 0, false};
+    if (!s->isNull(0)) best = int(s->integer(0));
+  }
+  {
+    Use s(c, kPostById);
+    s->bind(1, id).bind(2, postId);
+    if (s->step()) {
+      const bool same = s->integer(0) == score;
+      return {same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
+    }
+  }
+  {
+    Use s(c, kInsertPost);
+    s->bind(1, id).bind(2, postId).bind(3, score);
+    if (s->run() != SQLITE_DONE) fail(c.handle(), "post");
+  }
+  PostResult r{PostStatus::Stored, best.value_or(score), false};
+  if (best && score <= *best) return r;
+  std::int64_t reach = 0;
+  {
+    Use s(c, kNextReach);
+    if (!s->step()) fail(c.handle(), "reach counter");
+    reach = s->integer(0);
+  }
+  Use s(c, kRaiseBest);
+  s->bind(1, id).bind(2, score).bind(3, reach);
+  if (s->run() != SQLITE_DONE) fail(c.handle(), "raise best");
+  r.best = score;
+  r.improved = true;
+  return r;
+}
+
+}  // namespace
+
 PostResult SqliteStore::postScore(std::int64_t id, const std::string& postId, int score) {
   PostResult r;
-  write([&](Connection& c) {
-    std::optional<int> best;
-    {
-      Use s(c, kBest);
-      s->bind(1, id);
-      if (!s->step()) {
-        r = {PostStatus::NoSuchPlayer, 0, false};
-        return;
-      }
-      if (!s->isNull(0)) best = int(s->integer(0));
-    }
-    {
-      Use s(c, kPostById);
-      s->bind(1, id).bind(2, postId);
-      if (s->step()) {
-        const bool same = s->integer(0) == score;
-        r = {same ? PostStatus::Duplicate : PostStatus::Conflict, best.value_or(0), false};
-        return;
-      }
-    }
-    {
-      Use s(c, kInsertPost);
-      s->bind(1, id).bind(2, postId).bind(3, score);
-      if (s->run() != SQLITE_DONE) fail(c.handle(), "post");
-    }
-    r = {PostStatus::Stored, best.value_or(score), false};
-    if (best && score <= *best) return;
-    std::int64_t reach = 0;
-    {
-      Use s(c, kNextReach);
-      if (!s->step()) fail(c.handle(), "reach counter");
-      reach = s->integer(0);
-    }
-    Use s(c, kRaiseBest);
-    s->bind(1, id).bind(2, score).bind(3, reach);
-    if (s->run() != SQLITE_DONE) fail(c.handle(), "raise best");
-    r.best = score;
-    r.improved = true;
-  });
+  write([&](Connection& c) { r = postIn(c, id, postId, score); });
   return r;
+}
+
+std::vector<PostResult> SqliteStore::postInBatches(const std::vector<PostRequest>& posts, size_t batchSize) {
+  std::vector<PostResult> results(posts.size());
+  std::vector<std::function<void(Connection&)>> tasks;
+  tasks.reserve(posts.size());
+  for (size_t i = 0; i < posts.size(); ++i)
+    tasks.emplace_back([&, i](Connection& c) { results[i] = postIn(c, posts[i].playerId, posts[i].postId, posts[i].score); });
+  batchSize = std::clamp<size_t>(batchSize, 1, Writes::kMaxBatch);
+  for (size_t at = 0; at < posts.size(); at += batchSize) {
+    const size_t n = std::min(batchSize, posts.size() - at);
+    std::unique_ptr<Writes::Job[]> jobs(new Writes::Job[n]);
+    Writes::Batch batch;
+    for (size_t k = 0; k < n; ++k) {
+      jobs[k].run = &tasks[at + k];
+      batch.push_back(&jobs[k]);
+    }
+    commitBatch(batch);
+    for (size_t k = 0; k < n; ++k)
+      if (jobs[k].error) std::rethrow_exception(jobs[k].error);
+  }
+  return results;
 }
 
 std::optional<PlayerRecord> SqliteStore::player(std::int64_t id) {

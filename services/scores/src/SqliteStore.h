@@ -2,20 +2,18 @@
 // The board in one SQLite file: write-ahead log, and every commit flushed to the disk before the
 // service answers (synchronous=FULL), so an acknowledged score survives a crash or a power cut.
 //
-// Writes go through one writer thread that commits whatever requests are waiting in a single
-// transaction (each in a savepoint of its own, so one failing request does not undo the others):
-// one disk flush then acknowledges many posts. Reads use a small pool of their own connections,
-// which the write-ahead log lets run beside the writer.
+// Writes go through one writer connection: whatever requests are waiting are committed in a single
+// transaction (each in a savepoint of its own, so one failing request does not undo the others), so
+// one disk flush acknowledges many posts (see GroupCommit). Reads use a small pool of their own
+// connections, which the write-ahead log lets run beside the writer.
 #include <condition_variable>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "GroupCommit.h"
 #include "Store.h"
 
 namespace scores {
@@ -36,34 +34,30 @@ class SqliteStore : public Store {
   bool probeWrite() override;
   const char* kind() const override { return "sqlite"; }
 
+  // Stores `posts` from the calling thread alone, `batchSize` to a transaction, through the same
+  // statements and commits as the writer but with no queue and no hand-offs: what the disk itself
+  // allows. Not for use while the store serves requests.
+  std::vector<PostResult> postInBatches(const std::vector<PostRequest>& posts, size_t batchSize);
+
   // The writer connection's PRAGMA synchronous value (2 = FULL), for tests of the durability settings.
   int synchronousLevel();
 
   class Connection;  // a database handle with its prepared statements
 
  private:
-  struct Job {
-    std::function<void(Connection&)> run;
-    std::exception_ptr error;
-    bool done = false;
-  };
+  using Writes = GroupCommit<Connection>;
   // Runs `fn` on the writer connection inside the next batch; returns once that batch is on disk.
-  void write(const std::function<void(Connection&)>& fn);
-  void writerLoop();
-  void commitBatch(std::vector<Job*>& batch);
+  void write(const std::function<void(Connection&)>& fn) { writes_->run(fn); }
+  void commitBatch(Writes::Batch& batch);
   class Reader;
 
   std::unique_ptr<Connection> writer_;
-  std::mutex jobsMutex_;
-  std::condition_variable jobsChanged_;
-  std::deque<Job*> jobs_;
-  bool stopping_ = false;
 
   std::mutex readersMutex_;
   std::condition_variable readerFreed_;
   std::vector<std::unique_ptr<Connection>> idleReaders_;
 
-  std::thread writerThread_;  // last: starts once everything above exists
+  std::unique_ptr<Writes> writes_;
 };
 
 }  // namespace scores

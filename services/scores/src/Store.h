@@ -49,6 +49,13 @@ struct PostResult {
   bool improved = false;  // the post raised the player's best
 };
 
+// One post as the request handler hands it to the store.
+struct PostRequest {
+  std::int64_t playerId = 0;
+  std::string postId;
+  int score = 0;
+};
+
 struct Standing {
   Entry self;
   std::vector<Entry> above;  // nearest last: above.back() is the entry just above `self`

@@ -15,6 +15,7 @@
 #include "platform/kit/FlightStick.h"
 #include "platform/path/PathMover.h"
 #include "platform/touch/TouchControls.h"
+#include "presentation/GapMarker.h"
 #include "race/oppoenemy.h"
 #include "flight/DragonHands.h"
 #include "course/CourseInfo.h"
@@ -131,9 +132,43 @@ void Autopilot::fly(FlightSystem& flight, const CourseLayout& course) {
   const ew::RigidBody* body = flight.object().get<ew::RigidBody>();
   const float speed = body ? glm::length(body->velocity()) : flight.Speed;
   const float lookahead = std::clamp(speed * 0.7f, 250.f, 1600.f);
-  steer(flight, lineAt(course.racingLine, p.z + lookahead));
+  steer(flight, aimPoint(flight, course, lookahead));
   fireAtOpponents(flight);  // before a boost can start: no fireball leaves during one
   manageSpeed(flight, course);
+}
+
+namespace {
+// A point on the solid part of wall `o`, about `miss` to one side of its first opening: not in any
+// opening (some are closed by curtains) and inside the canyon.
+Vec3 solidBeside(const CourseLayout& course, const ObstacleDef& o, float miss) {
+  const WallGap& g = o.gaps.front();
+  for (float k : {1.f, -1.f, 0.7f, -0.7f, 1.4f, -1.4f}) {
+    const float x = g.x + k * miss;
+    if (x < course.bounds.xMin + 80.f || x > course.bounds.xMax - 80.f) continue;
+    bool open = false;
+    for (const WallGap& other : o.gaps)
+      open |= std::fabs(x - other.x) < other.width / 2.f + 60.f && std::fabs(g.y - other.y) < other.height / 2.f + 60.f;
+    if (!open) return {x, g.y, o.position.z};
+  }
+  return {g.x + miss, g.y + g.height, o.position.z};
+}
+}  // namespace
+
+// The racing line ahead, or straight on; the marked way through after a crash when asked to seek
+// it (a point just past the opening, so the dragon goes through it rather than at its rim).
+Vec3 Autopilot::aimPoint(FlightSystem& flight, const CourseLayout& course, float lookahead) const {
+  const Vec3 p = flight.object().transform().position();
+  if (options_.seekMarkedGap)
+    if (const GapMarker* gap = flight.object().get<GapMarker>(); gap && gap->marking())
+      return {gap->markedGap().x, gap->markedGap().y, gap->obstacleEnd() + 150.f};
+  if (options_.missFirstWallBy > 0.f)
+    for (const ObstacleDef& o : course.obstacles) {
+      if (o.shape != ObstacleShape::Wall || o.gaps.empty()) continue;
+      if (p.z < o.position.z && p.z > o.position.z - 900.f) return solidBeside(course, o, options_.missFirstWallBy);
+      break;  // only the first wall
+    }
+  if (options_.followLine) return lineAt(course.racingLine, p.z + lookahead);
+  return {p.x, p.y, p.z + lookahead};
 }
 
 // Turn and pitch toward the target with the tilt; keep the wings level with the virtual axes.

@@ -34,6 +34,11 @@ class Autopilot : public ew::System {
     bool boost = true;          // spend stored boosts on calm stretches
     bool fire = true;           // launch fireballs at opponents in reach
     int calibrateAfterFrames = 30;  // how long a person would look at the calibration panel
+    bool followLine = true;     // fly the racing line; false: straight on down the course, level
+    bool seekMarkedGap = false; // while the way through after a crash is marked, aim at it
+    // Fly the line, but meet the course's first wall this far to the side of its opening (toward
+    // the middle of the canyon), for a crash there; 0: no such thing.
+    float missFirstWallBy = 0.f;
   };
 
   explicit Autopilot(ew::Engine& engine);  // registers itself and its Input frame hook
@@ -56,6 +61,7 @@ class Autopilot : public ew::System {
   bool calibrate();
   void fly(FlightSystem& flight, const CourseLayout& course);
   void steer(FlightSystem& flight, const ew::Vec3& target);
+  ew::Vec3 aimPoint(FlightSystem& flight, const CourseLayout& course, float lookahead) const;
   void manageSpeed(FlightSystem& flight, const CourseLayout& course);
   void setSpeedUp(bool held);
   void fireAtOpponents(FlightSystem& flight);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/MixBus.h"
 #include "engine/audio/Synth.h"
 #include "engine/log/Log.h"
 
@@ -21,10 +22,21 @@ constexpr int kMaxChannels = 512;
 
 class MixerBackend : public AudioBackend {
  public:
-  MixerBackend() { channels_.assign(size_t(Mix_AllocateChannels(kInitialChannels)), 0); }
+  MixerBackend() {
+    channels_.assign(size_t(Mix_AllocateChannels(kInitialChannels)), 0);
+    int rate = 0, outChannels = 0;
+    Uint16 format = 0;
+    // The bus works on 16-bit samples; on a device that took another format the voices go in
+    // at full gain and the device mixer's own clipping stays.
+    if (Mix_QuerySpec(&rate, &format, &outChannels) && format == AUDIO_S16SYS) {
+      gain_ = mixbus::kVoiceGain;
+      Mix_SetPostMix(&MixerBackend::postMix, nullptr);
+    }
+  }
 
   ~MixerBackend() override {
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     for (auto& [clip, entry] : chunks_) Mix_FreeChunk(entry.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -35,7 +47,7 @@ class MixerBackend : public AudioBackend {
 
   void setVolume(VoiceId id, float volume) override {
     const int ch = channelOf(id);
-    if (ch >= 0) Mix_Volume(ch, int(volume * MIX_MAX_VOLUME + 0.5f));
+    if (ch >= 0) Mix_Volume(ch, deviceVolume(volume));
   }
 
   void stop(VoiceId id) override {
@@ -59,6 +71,13 @@ class MixerBackend : public AudioBackend {
   bool hasDevice() const override { return true; }
 
  private:
+  // A voice enters the device mixer at the bus's voice gain; the post-mix pass makes it up.
+  int deviceVolume(float volume) const { return int(volume * gain_ * MIX_MAX_VOLUME + 0.5f); }
+  // The device stream is 16-bit (opened so below), interleaved stereo.
+  static void postMix(void*, Uint8* stream, int bytes) {
+    mixbus::process(reinterpret_cast<int16_t*>(stream), size_t(bytes) / sizeof(int16_t));
+  }
+
   struct Entry {
     ClipPtr clip;  // held so the key's address is never reused by another clip
     Mix_Chunk* chunk;
@@ -70,7 +89,7 @@ class MixerBackend : public AudioBackend {
     if (!chunk) return false;
     const int ch = freeChannel();
     if (ch < 0) return false;
-    Mix_Volume(ch, int(volume * MIX_MAX_VOLUME + 0.5f));  // before playing, so no sample sounds at the old volume
+    Mix_Volume(ch, deviceVolume(volume));  // before playing, so no sample sounds at the old volume
     if (Mix_PlayChannel(ch, chunk, loops) < 0) return false;
     channels_[size_t(ch)] = id;
     return true;
@@ -107,6 +126,7 @@ class MixerBackend : public AudioBackend {
     return it == channels_.end() ? -1 : int(it - channels_.begin());
   }
 
+  float gain_ = 1.f;               // the voices' gain into the device mixer
   std::vector<VoiceId> channels_;  // the voice last started on each channel
   std::unordered_map<const AudioClip*, Entry> chunks_;
 };

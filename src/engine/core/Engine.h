@@ -11,6 +11,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeCast.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
@@ -169,7 +170,7 @@ class Engine {
   template <class T>
   T* system() const {
     for (System* s : systems_)
-      if (auto* t = dynamic_cast<T*>(s)) return t;
+      if (auto* t = typeCast<T>(s)) return t;
     return nullptr;
   }
   void setPrefs(PrefStore* prefs) { prefs_ = prefs; }

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeCast.h"
 
 namespace ew {
 
@@ -85,7 +86,7 @@ class SceneObject {
   T* get() const {
     for (auto& c : components_)
       if (!c->destroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = typeCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -105,7 +106,7 @@ class SceneObject {
   void getAllInChildren(std::vector<T*>& out) const {
     for (auto& c : components_)
       if (!c->destroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = typeCast<T>(c.get())) out.push_back(t);
     for (auto& ch : children_) ch->getAllInChildren(out);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

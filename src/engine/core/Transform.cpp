@@ -49,8 +49,11 @@ const Mat4& Transform::localToWorld() const {
 }
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+// A root's world position and rotation are its local ones (what refresh() would copy into the
+// world values): no matrix is built to read them.
+Vec3 Transform::position() const { return owner_->parent() ? Vec3(localToWorld()[3]) : localPos_; }
 Quat Transform::rotation() const {
+  if (!owner_->parent()) return localRot_;
   refresh();
   return worldRot_;
 }

@@ -6,7 +6,7 @@
 
 namespace ew {
 
-TypeRegistry::Bucket& TypeRegistry::bucket(std::type_index type, Matcher matches, const std::vector<Component*>& everyComponent) {
+TypeRegistry::Bucket& TypeRegistry::bucket(const std::type_info* type, Matcher matches, const std::vector<Component*>& everyComponent) {
   auto it = byType_.find(type);
   if (it != byType_.end()) return buckets_[it->second];
   const uint32_t id = uint32_t(buckets_.size());
@@ -19,7 +19,7 @@ TypeRegistry::Bucket& TypeRegistry::bucket(std::type_index type, Matcher matches
 }
 
 const std::vector<uint32_t>& TypeRegistry::bucketsFor(Component& c) {
-  const std::type_index type = typeid(c);
+  const std::type_info* type = &typeid(c);
   auto it = membership_.find(type);
   if (it != membership_.end()) return it->second;
   std::vector<uint32_t> ids;

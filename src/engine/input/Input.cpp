@@ -158,6 +158,22 @@ const Touch* Input::touch(int id) const {
   return nullptr;
 }
 
+std::optional<Vec3> Input::physicalAcceleration(const Vec3& g) {
+  Vec3 out;
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(g[i])) return std::nullopt;
+    out[i] = std::clamp(g[i], -kMaxAccelerationG, kMaxAccelerationG);
+  }
+  return out;
+}
+
+void Input::setAcceleration(const Vec3& g) {
+  const std::optional<Vec3> a = physicalAcceleration(g);
+  if (!a) return;
+  accelOverride_ = *a;
+  hasAccelOverride_ = true;
+}
+
 Vec3 Input::acceleration() const {
   if (hasAccelOverride_) return accelOverride_;
   if (sensor_) return sensorAccel_;
@@ -307,8 +323,10 @@ void Input::handleSdl(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP: setButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); break;
     case SDL_SENSORUPDATE:
       // SDL reports the reaction to gravity in m/s^2; we report gravity itself, in g.
-      if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_))
-        sensorAccel_ = -Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / SDL_STANDARD_GRAVITY;
+      if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_)) {
+        const Vec3 g = -Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / SDL_STANDARD_GRAVITY;
+        if (const std::optional<Vec3> a = physicalAcceleration(g)) sensorAccel_ = *a;  // a bad reading keeps the last
+      }
       break;
     default: break;
   }

@@ -18,6 +18,7 @@
 
 #include <bitset>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -99,6 +100,11 @@ class Input : public System {
   // Receives every SDL window event (resize, focus) and key event, so the window can handle F11.
   void setEventListener(std::function<void(const SDL_Event&)> fn) { listener_ = std::move(fn); }
 
+  // What a real accelerometer can report, per axis, in g (phones measure up to 8 or 16 g).
+  static constexpr float kMaxAccelerationG = 16.f;
+  // `g` clamped to that range per axis; nothing when an axis is NaN or infinite.
+  static std::optional<Vec3> physicalAcceleration(const Vec3& g);
+
   // --- injection, applied at the next beginFrame in the order given
   void injectKey(Key k, bool down);
   void injectTouch(int id, Vec2 pos, bool down);  // down: begins or moves the touch; up: ends it
@@ -106,7 +112,8 @@ class Input : public System {
   void injectControllerButton(int b, bool down);
   void injectQuit();
   void injectText(std::string utf8);
-  void setAcceleration(const Vec3& g) { accelOverride_ = g; hasAccelOverride_ = true; }
+  // In g; clamped to the physical range, and a reading with a NaN or an infinity is refused.
+  void setAcceleration(const Vec3& g);
   void clearAccelerationOverride() { hasAccelOverride_ = false; }
   bool accelerationOverridden() const { return hasAccelOverride_; }
 

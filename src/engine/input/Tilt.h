@@ -23,9 +23,9 @@ class TiltEmulator {
     float restingPitch = 45.f;  // degrees the screen leans back from upright
     float maxRoll = 35.f;       // full turn input
     float maxPitch = 30.f;      // full pitch input
-    float response = 8.f;         // 1/s: how fast the attitude follows a held input (a tap corrects a little)
-    float returnResponse = 18.f;  // 1/s: how fast it eases back toward rest once the input lets go
-    float returnSpeed = 60.f;     // degrees/s it comes back at the least, so it rests within about 0.2 s
+    float response = 10.f;        // 1/s: how fast the attitude follows a held input (a tap corrects a little)
+    float returnResponse = 30.f;  // 1/s: how fast it eases back toward rest once the input lets go
+    float returnSpeed = 120.f;    // degrees/s it comes back at the least, so it rests within about 0.1 s
   };
 
   TiltEmulator() = default;

@@ -22,6 +22,10 @@ class Collider : public Component {
  public:
   bool isTrigger = false;
   Vec3 center{0.f};
+  // Two colliders of the same non-zero group never make a trigger pair: no events and no tests
+  // between them. A swarm of projectiles that take no notice of one another then costs nothing
+  // among itself, however tightly it flies. Read when the collider enters the world.
+  std::uint32_t triggerGroup = 0;
 
   void onEnable() final;
   void onDisable() final;

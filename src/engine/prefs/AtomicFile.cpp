@@ -60,6 +60,24 @@ bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::p
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+std::filesystem::path keepCorruptCopy(const std::filesystem::path& file, bool move) {
+  struct stat st;
+  if (::lstat(file.c_str(), &st) != 0) return {};
+  move = move && S_ISREG(st.st_mode);
+  for (int n = 1; n < 100000; ++n) {
+    std::filesystem::path kept = file;
+    kept += ".corrupt-" + std::to_string(n);
+    const bool done = move ? renameNoReplace(file, kept)
+                           : ::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (done) {
+      syncDirectory(directoryOf(file));
+      return kept;
+    }
+    if (errno != EEXIST && errno != ENOTEMPTY) break;
+  }
+  return {};
+}
+
 bool isTemporaryFor(const std::filesystem::path& target, const std::filesystem::path& name) {
   std::string prefix = target.filename().string();
   prefix += kTempMarker;

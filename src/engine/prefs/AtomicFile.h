@@ -34,4 +34,10 @@ bool syncDirectory(const std::filesystem::path& dir);
 // Renames `from` to `to` only if `to` does not exist yet; false (with errno set) otherwise.
 bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Keeps a damaged file under the first free name `file` + ".corrupt-N" (N from 1), so that nothing
+// the player had is lost and no earlier copy is replaced. `move`: renamed away (only a regular file
+// is ever renamed: a symlink to one stays, and its target gets the second name instead); otherwise
+// a second name for it. The name it got, or an empty path when it could not be kept.
+std::filesystem::path keepCorruptCopy(const std::filesystem::path& file, bool move);
+
 }  // namespace ew

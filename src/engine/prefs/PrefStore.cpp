@@ -198,23 +198,14 @@ void PrefStore::load() {
 }
 
 void PrefStore::keepCorruptFile(bool move) {
-  // Only a regular file is ever renamed; a symlink to one stays, and its target gets the
-  // second name instead.
   struct stat st;
-  if (::lstat(path_.c_str(), &st) != 0) return;
-  move = move && S_ISREG(st.st_mode);
-  for (int n = 1; n < 100000; ++n) {
-    std::filesystem::path kept = withSuffix(path_, ".corrupt-" + std::to_string(n));
-    const bool done = move ? renameNoReplace(path_, kept)
-                           : ::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, kept.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    if (done) {
-      syncDirectory(path_.has_parent_path() ? path_.parent_path() : std::filesystem::path("."));
-      log("Kept the corrupt preference store as " + kept.string());
-      return;
-    }
-    if (errno != EEXIST && errno != ENOTEMPTY) break;
+  if (::lstat(path_.c_str(), &st) != 0) return;  // nothing there to keep
+  const std::filesystem::path kept = keepCorruptCopy(path_, move);
+  if (kept.empty()) {
+    log("Could not keep the corrupt preference store aside");
+    return;
   }
-  log("Could not keep the corrupt preference store aside");
+  log("Kept the corrupt preference store as " + kept.string());
 }
 
 std::filesystem::path PrefStore::dataDirectory() {

@@ -52,7 +52,9 @@ class ParticleEmitter : public Component {
   void update() override;
 
  private:
-  void emitOne();
+  struct Spawn;
+  Spawn spawnFrame() const;
+  void emitOne(const Spawn& f);
   float random01();
 
   std::vector<Particle> particles_;

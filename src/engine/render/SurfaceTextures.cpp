@@ -105,7 +105,7 @@ Shade shadeFor(Surface kind) {
         b = b * b * b;
         const float rung = 0.75f + 0.25f * band(v * 8.f);
         const float g = std::min(1.f, (0.45f + 0.55f * b) * rung + 0.1f * tileableNoise(u, v, 16, 2, 92));
-        return Vec4(g, g, g, 0.25f + 0.75f * b);
+        return Vec4(g, g, g, 0.08f + 0.92f * b);
       };
   }
   return [](float, float) { return grey(1.f); };

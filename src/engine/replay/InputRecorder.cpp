@@ -1,5 +1,6 @@
 #include "engine/replay/InputRecorder.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/input/Input.h"
@@ -54,6 +55,11 @@ void InputRecorder::add(InputEvent e) {
   const int64_t now = engine_->time().frameCount;
   e.frame = now == sampledFrame_ ? now + 1 : now;
   script_.events.push_back(std::move(e));
+}
+
+void InputRecorder::forgetBefore(int64_t frame) {
+  if (!file_.empty()) return;
+  std::erase_if(script_.events, [frame](const InputEvent& e) { return e.frame < frame; });
 }
 
 void InputRecorder::afterGui() {

@@ -33,6 +33,9 @@ class InputRecorder : public System {
   void afterGui() override;
   const InputScript& script() const { return script_; }
   bool save(const std::filesystem::path& file) const { return script_.save(file); }
+  // Drops the events before `frame`, so that a long session keeps only what a reader still needs;
+  // a recording bound for a file keeps everything.
+  void forgetBefore(int64_t frame);
 
  private:
   void add(InputEvent e);

@@ -107,12 +107,33 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, con
 }
 
 Window::~Window() {
+  if (lastFrame_) glDeleteSync(static_cast<GLsync>(lastFrame_));
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+  SDL_GL_SwapWindow(window_);
+  if (keepsImage_) waitForLastFrame();
+}
+
+// Offscreen, a swap hands nothing to a screen and so never holds the game back: faster than the
+// software rasteriser draws, the game would queue frame after frame of drawing work in the driver
+// (megabytes each) and its frame times would only say how fast it queues. Waiting, after each
+// swap, for the frame before to be drawn keeps one frame in hand and the memory flat. The wait is
+// bounded so that a stuck driver costs a hitch, not the game.
+void Window::waitForLastFrame() {
+  constexpr GLuint64 kLongestWait = 2'000'000'000;  // nanoseconds
+  GLsync next = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (lastFrame_) {
+    auto last = static_cast<GLsync>(lastFrame_);
+    if (glClientWaitSync(last, GL_SYNC_FLUSH_COMMANDS_BIT, kLongestWait) == GL_TIMEOUT_EXPIRED) log("Offscreen frame still drawing after 2 s");
+    glDeleteSync(last);
+  }
+  glFlush();  // starts this frame drawing while the game works on the next
+  lastFrame_ = next;
+}
 
 int Window::width() const {
   int w = 0, h = 0;

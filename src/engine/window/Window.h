@@ -32,6 +32,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // Shows the frame. Offscreen, it also waits until the frame before it is drawn (see below).
   void swap();
   int width() const;   // drawable pixels
   int height() const;  // drawable pixels
@@ -55,8 +56,11 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
+  void waitForLastFrame();
+
   bool fullscreen_ = false;
   bool keepsImage_ = false;
+  void* lastFrame_ = nullptr;  // GLsync: the previous offscreen frame's end
   std::string glRenderer_;
 };
 

@@ -24,7 +24,7 @@ using ew::Vec4;
 
 namespace {
 
-constexpr Vec4 kGlass{0.05f, 0.04f, 0.06f, 0.92f};
+constexpr Vec4 kGlass{0.05f, 0.04f, 0.06f, 0.97f};
 constexpr Vec4 kEmber{1.f, 0.55f, 0.15f, 0.9f};
 constexpr Vec4 kStone{0.45f, 0.45f, 0.5f, 0.9f};
 constexpr Vec4 kShared{0.85f, 0.25f, 0.2f, 0.9f};  // a key two actions share
@@ -327,7 +327,14 @@ void OptionsPanel::update() {
     return;
   }
   const ew::Input* in = ew::Input::of(engine());
-  if (!in || !in->actionDown("Back")) return;
+  backPressed_ = in && in->actionDown("Back");
+}
+
+// Back goes after every update, so that the screen underneath still sees the options up in this
+// frame and does not take the same press as its own (resume, pause, back one menu).
+void OptionsPanel::lateUpdate() {
+  if (!backPressed_) return;
+  backPressed_ = false;
   if (keysPage && keysPage->activeSelf())
     showKeys(false);
   else if (onBack)

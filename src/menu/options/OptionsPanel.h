@@ -43,6 +43,7 @@ class OptionsPanel : public ew::Component {
 
   void onEnable() override;
   void update() override;
+  void lateUpdate() override;
 
   // What the controls do (public for the buttons and for tests).
   void change(const std::function<void(Settings&)>& edit);
@@ -58,7 +59,8 @@ class OptionsPanel : public ew::Component {
   void bindPressed();
   void holdFocus(bool hold);
   int listenRow_ = -1, listenSlot_ = 0;
-  int64_t listenFrame_ = -1;  // the frame the listening began: its own press is not the answer
+  int64_t listenFrame_ = -1;
+  bool backPressed_ = false;  // Escape this frame: acted on after every update  // the frame the listening began: its own press is not the answer
 };
 
 OptionsPanel& buildOptionsPanel(ew::SceneObject& parent);

@@ -22,10 +22,18 @@ class PathCurve {
 
   bool empty() const { return table_.size() < 2; }
   float length() const { return table_.empty() ? 0.f : table_.back().distance; }
+  // Where along the arc-length table the last look-up ended: a mover that asks about nearly the
+  // same distance every frame walks a step or two from there instead of searching the whole table.
+  // Any cursor gives the same answers; a fresh one starts at the curve's start.
+  struct Cursor {
+    size_t at = 1;
+  };
   // The point `distance` units along the curve (clamped to its ends).
   ew::Vec3 pointAt(float distance) const;
+  ew::Vec3 pointAt(float distance, Cursor& cursor) const;
   // The unit direction of travel there.
   ew::Vec3 directionAt(float distance) const;
+  ew::Vec3 directionAt(float distance, Cursor& cursor) const;
   const std::vector<ew::Vec3>& waypoints() const { return points_; }
 
  private:
@@ -34,10 +42,16 @@ class PathCurve {
     int segment;
     float u;  // spline parameter within the segment, 0..1
   };
+  // One segment's spline: its four control points and their knots, worked out once.
+  struct Piece {
+    ew::Vec3 p0, p1, p2, p3;
+    float t1, t2, t3;
+  };
   ew::Vec3 evaluate(int segment, float u) const;
-  Sample locate(float distance) const;
+  Sample locate(float distance, Cursor& cursor) const;
 
   std::vector<ew::Vec3> points_;
+  std::vector<Piece> pieces_;  // one per segment
   std::vector<Sample> table_;  // arc-length table, increasing distance
 };
 
@@ -59,8 +73,9 @@ class PathMover : public ew::Component {
   void update() override;
 
  private:
-  ew::Quat attitudeAt(float distance) const;
+  ew::Quat attitudeAt(float distance);
   PathCurve curve_;
+  PathCurve::Cursor here_, ahead_;  // where the object is, and where the turn ahead is read
   float travelled_ = 0.f;
 };
 

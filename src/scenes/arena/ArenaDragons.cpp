@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "scenes/arena/ArenaDragons.h"
 
 #include <string>
@@ -133,7 +135,15 @@ void wireAiHands(platform::AutopilotDriver& driver, FlightSystem& flight, platfo
   };
 }
 
-void buildAi(ew::SceneObject& d, int number, const ArenaContext& context) {
+// The AI presses harder as the waves rise: it opens fire further off the nose and from further away.
+void aimFor(platform::AutopilotDriver& driver, int wave) {
+  const float w = float(std::max(1, wave));
+  driver.FireCone = std::min(6.f + 3.f * w, 20.f);
+  driver.HomingFireCone = std::min(12.f + 4.f * w, 30.f);
+  driver.FireRange = std::min(900.f + 150.f * w, 1600.f);
+}
+
+void buildAi(ew::SceneObject& d, int number, int wave, const ArenaContext& context) {
   d.setTag(tag::oppo);
   ew::SceneObject& model = buildDragonBody(d, number, tag::oppo);
   d.add<Plane_AI>();
@@ -144,9 +154,7 @@ void buildAi(ew::SceneObject& d, int number, const ArenaContext& context) {
   auto& driver = d.add<platform::AutopilotDriver>();
   driver.Area = context.area;
   driver.TargetTag = tag::players;
-  driver.FireCone = 6.f;
-  driver.HomingFireCone = 12.f;
-  driver.FireRange = 900.f;
+  aimFor(driver, wave);
   wireAiHands(driver, flight, weapons);
 }
 
@@ -169,13 +177,13 @@ ew::SceneObject& buildArenaPlayer(ew::Scene& scene, int number, const GameplayUi
   return d;
 }
 
-ew::Template aiDragon(int serial, int playerNumber, const ArenaContext& context) {
+ew::Template aiDragon(int serial, int playerNumber, int wave, const ArenaContext& context) {
   int others[kDragonCount - 1];
   int n = 0;
   for (int i = 1; i <= kDragonCount && n < kDragonCount - 1; ++i)
     if (i != playerNumber) others[n++] = i;
   const int number = others[serial % (kDragonCount - 1)];
-  return {"AIDragon" + std::to_string(serial), [number, context](ew::SceneObject& d) { buildAi(d, number, context); }};
+  return {"AIDragon" + std::to_string(serial), [number, wave, context](ew::SceneObject& d) { buildAi(d, number, wave, context); }};
 }
 
 }  // namespace emberwing

@@ -25,6 +25,6 @@ ew::SceneObject& buildArenaPlayer(ew::Scene& scene, int number, const GameplayUi
 
 // The `serial`-th AI dragon of the run: its look cycles through the dragons other than the
 // player's dragon `playerNumber`.
-ew::Template aiDragon(int serial, int playerNumber, const ArenaContext& context);
+ew::Template aiDragon(int serial, int playerNumber, int wave, const ArenaContext& context);
 
 }  // namespace emberwing

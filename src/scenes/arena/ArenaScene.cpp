@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "menu/options/OptionsPanel.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
@@ -16,16 +17,20 @@
 #include "flight/FlightSystem.h"
 #include "flight/FlightView.h"
 #include "flight/PlayerController.h"
+#include "hud/BestScore.h"
 #include "hud/GameManager.h"
 #include "hud/GameUI.h"
 #include "hud/Markers.h"
 #include "platform/kit/WeaponController.h"
 #include "scenes/arena/ArenaArt.h"
+#include "scenes/arena/ArenaBoundary.h"
 #include "scenes/arena/ArenaDragons.h"
 #include "arena/ArenaWaves.h"
 #include "hud/EnemyMarkers.h"
+#include "hud/EscapeKey.h"
 #include "scenes/common/GameplayUi.h"
 #include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 
@@ -34,6 +39,18 @@ namespace {
 constexpr float kArenaRadius = 2600.f;
 constexpr float kSpawnHeight = 450.f;
 constexpr int kSpawnerCount = 4;
+
+// The edge of the battle area: two glowing rings, low and high, that the haze lets through.
+void buildEdgeRings(ew::Scene& scene) {
+  ew::Material glow;
+  glow.color = {1.f, 0.45f, 0.12f, 1.f};
+  glow.unlit = true;
+  for (float h : {kSpawnHeight - 200.f, kSpawnHeight + 350.f}) {
+    ew::SceneObject& ring = scene.create("EdgeRing");
+    ring.transform().setPositionAndRotation({0.f, h, 0.f}, ew::euler(90.f, 0.f, 0.f));  // the torus lies in xy
+    ring.add<ew::MeshRenderer>(ew::meshes::torus(kArenaRadius, 10.f, 96, 6), glow);
+  }
+}
 
 void buildWorld(ew::Scene& scene) {
   auto& env = scene.create("Environment").add<ew::Environment>();
@@ -112,13 +129,13 @@ ew::Camera& buildCamera(ew::Scene& scene, ew::SceneObject& player) {
   return c;
 }
 
-// The gameplay controls serve here too, minus the health bar and the view toggle (the HUD shows
-// the armour; there is one view). The right-hand buttons move up clear of the weapon read-out,
+// The gameplay controls serve here too, minus the health bar, the view toggle and help (the HUD
+// shows the armour; there is one view; there is no help panel here). The right-hand buttons move up clear of the weapon read-out,
 // the stick clear of the controls hint. The buttons act on this player's dragon.
 void fitControls(const GameplayUi& ui, PlayerController& input, FlightSystem& flight) {
-  for (const char* name : {"Health", "HealthLabel", "ViewToggle"})
+  for (const char* name : {"Health", "HealthLabel", "ViewToggle", kHelpButton})
     if (ew::SceneObject* o = ui.gamePlayPanel->findChild(name)) o->setActive(false);
-  for (const char* name : {"Fire1", "Fire2", kSpeedUpButton, kBoostButton, "BOOST"})
+  for (const char* name : {"Fire1", "Fire2", kSpeedUpButton, kBoostButton, "BOOST", "BoostLabel"})
     if (ew::SceneObject* o = ui.gamePlayPanel->findChild(name))
       if (auto* w = o->get<ew::Widget>()) w->anchoredPosition.y -= 150.f;
   if (ew::SceneObject* o = ui.gamePlayPanel->findChild("Stick"))
@@ -141,8 +158,43 @@ std::shared_ptr<ew::Gui::Skin> hudSkin() {
   return skin;
 }
 
-GameUI& buildHud(ew::Scene& scene, GameManager& game, ew::SceneObject& player) {
+// The pause button opens the HUD's pause screen; it sits left of the armour read-out, which it
+// would otherwise touch. Escape is the HUD's own, so the button does not also answer it.
+void bindPauseButton(const GameplayUi& ui, GameUI& hud) {
+  ew::SceneObject* pause = ui.gamePlayPanel->findChild(kPauseButton);
+  if (!pause) return;
+  if (auto* escape = pause->get<EscapeKey>()) escape->setEnabled(false);
+  auto* b = pause->get<ew::Button>();
+  b->anchoredPosition.x = -240.f;
+  b->onClick = [h = ew::ref(hud)] {
+    if (GameUI* g = h.get(); g && g->Mode == GameUI::kPlay) g->Mode = GameUI::kPause;
+  };
+}
+
+// The pause screen's Options: the game's options panel over the paused fight.
+void bindOptions(const GameplayUi& ui, GameUI& hud) {
+  ew::SceneObject* canvas = ui.gamePlayPanel ? ui.gamePlayPanel->parent() : nullptr;
+  if (!canvas) return;
+  OptionsPanel& options = buildOptionsPanel(*canvas);
+  ew::SceneObject* shown = &options.object();
+  shown->setActive(false);
+  hud.openOptions = [shown] { shown->setActive(true); };
+  hud.optionsShown = [shown] { return shown->activeSelf(); };
+  options.onBack = [shown, h = ew::ref(hud)] {
+    shown->setActive(false);
+    if (GameUI* g = h.get()) g->spendKeys();  // the Escape that closed them does not resume too
+  };
+}
+
+GameUI& buildHud(ew::Scene& scene, GameManager& game, ew::SceneObject& player, const GameplayUi& ui) {
   auto& hud = scene.create(kArenaHud).add<GameUI>();
+  auto& best = hud.object().add<BestScore>();
+  best.game = ew::ref(game);
+  best.Key = prefkey::arenabest;
+  hud.Best = ew::ref(best);
+  hud.PlayControls = ew::ref(ui.gamePlayPanel);
+  bindPauseButton(ui, hud);
+  bindOptions(ui, hud);
   hud.skin = hudSkin();
   hud.Logo = arenaLogo();
   hud.game = ew::ref(game);
@@ -163,6 +215,7 @@ int chosenDragon() {
 void buildArenaScene(ew::Scene& scene) {
   buildWorld(scene);
   buildLandmarks(scene);
+  buildEdgeRings(scene);
   ew::SceneObject& center = buildCenter(scene);
   const std::vector<ew::Ref<ew::SceneObject>> spawners = buildSpawners(scene);
   auto& game = scene.create("GameManager").add<GameManager>();
@@ -182,12 +235,20 @@ void buildArenaScene(ew::Scene& scene) {
 
   auto& waves = scene.create(kArenaWaves).add<ArenaWaves>();
   waves.Spawners = spawners;
-  waves.Dragon = [number, context](int serial) { return aiDragon(serial, number, context); };
+  waves.Dragon = [number, context, w = ew::ref(waves)](int serial) {
+    return aiDragon(serial, number, w ? w->wave() : 1, context);
+  };
 
   auto& markers = scene.create("EnemyMarkers").add<EnemyMarkers>();  // before the HUD: drawn under it
   markers.View = ew::ref(view);
   markers.Waves = ew::ref(waves);
-  markers.Hud = ew::ref(buildHud(scene, game, player));
+  GameUI& hud = buildHud(scene, game, player, ui);
+  markers.Hud = ew::ref(hud);
+  auto& edge = scene.create("ArenaBoundary").add<ArenaBoundary>();
+  edge.Player = ew::ref(player);
+  edge.Center = ew::ref(center);
+  edge.Hud = ew::ref(hud);
+  edge.Radius = kArenaRadius;
 }
 
 }  // namespace emberwing

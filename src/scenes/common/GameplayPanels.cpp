@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "hud/EscapeKey.h"
+#include "menu/options/OptionsPanel.h"
 #include "theme/Theme.h"
 
 namespace emberwing {
@@ -75,8 +76,23 @@ void exits(ew::SceneObject& card, GameplayUi& ui, const char* restartName, const
 void buildPause(ew::SceneObject& canvas, GameplayUi& ui) {
   ew::SceneObject& card = panel(canvas, kPausePanel, "PAUSED", theme::kEmber, ui.pausePanel);
   text(card, "Hint", 150.f, "The race waits for you", 28.f, theme::kStone);
-  ui.commands.push_back({&button(card, kPauseResume, {0.f, -170.f}, "RESUME", theme::kEmber, {300.f, 90.f}), "resume"});
+  ew::Button& resume = button(card, kPauseResume, {-125.f, -170.f}, "RESUME", theme::kEmber, {250.f, 90.f});
+  resume.object().add<EscapeKey>();  // Escape closes the pause it opened
+  ui.commands.push_back({&resume, "resume"});
+  ui.pauseOptions = &button(card, kPauseOptions, {145.f, -170.f}, "OPTIONS", theme::kTeal, {230.f, 90.f});
   exits(card, ui, kPauseRestart, kPauseHome, -115.f);
+}
+
+// The options over the pause: OPTIONS opens them, their back (or Escape) returns to the pause.
+void buildPauseOptions(ew::SceneObject& canvas, GameplayUi& ui) {
+  OptionsPanel& options = buildOptionsPanel(canvas);
+  ew::SceneObject* shown = &options.object();
+  shown->setActive(false);
+  ui.pauseOptions->onClick = [shown] { shown->setActive(true); };
+  options.onBack = [shown] { shown->setActive(false); };
+  ui.optionsPanel = shown;
+  // While they are up, Escape is theirs: it neither resumes nor pauses again.
+  if (auto* key = ui.pausePanel->findChild("Card")->findChild(kPauseResume)->get<EscapeKey>()) key->heldBy.push_back(ew::ref(shown));
 }
 
 void buildHelp(ew::SceneObject& canvas, GameplayUi& ui) {
@@ -93,23 +109,39 @@ void buildHelp(ew::SceneObject& canvas, GameplayUi& ui) {
     text(card, "Line", y, l, 24.f);
     y += 44.f;
   }
-  ui.commands.push_back({&button(card, kHelpResume, {0.f, -40.f}, "RESUME", theme::kEmber, {300.f, 80.f}), "resumehelp"});
+  ew::Button& resume = button(card, kHelpResume, {0.f, -40.f}, "RESUME", theme::kEmber, {300.f, 80.f});
+  resume.object().add<EscapeKey>();  // Escape closes the help card, it does not pause over it
+  ui.commands.push_back({&resume, "resumehelp"});
 }
 
 void buildCompleted(ew::SceneObject& canvas, GameplayUi& ui) {
   ew::SceneObject& card = panel(canvas, kCompletedPanel, "LEVEL COMPLETE", theme::kGold, ui.completedPanel);
-  text(card, "CoinsLabel", 125.f, "COINS WON", 26.f, theme::kStone);
-  ui.coinsWon = &text(card, "CoinsWon", 165.f, "+0", 56.f, theme::kGold);
+  // Two columns: where and how fast the dragon finished, then what it paid.
+  auto column = [&](const char* name, float x, float y, const char* s, float size, Vec4 color) -> ew::Text& {
+    ew::Text& t = text(card, name, y, s, size, color);
+    t.size.x = kCardSize.x / 2.f - 20.f;
+    t.anchoredPosition.x = x;
+    return t;
+  };
+  column("PlaceLabel", -175.f, 115.f, "FINISHED", 24.f, theme::kStone);
+  ui.finishPlace = &column("FinishPlace", -175.f, 150.f, "1st", 56.f, theme::kGold);
+  ui.finishPlace->bold = true;
+  column("TimeLabel", -175.f, 245.f, "TIME", 24.f, theme::kStone);
+  ui.finishTime = &column("FinishTime", -175.f, 280.f, "0:00.0", 40.f, Vec4(1.f));
+  column("CoinsLabel", 175.f, 115.f, "COINS WON", 24.f, theme::kStone);
+  ui.coinsWon = &column("CoinsWon", 175.f, 150.f, "+0", 56.f, theme::kGold);
   ui.coinsWon->bold = true;
-  text(card, "BalanceLabel", 265.f, "NEW BALANCE", 26.f, theme::kStone);
-  ui.newBalance = &text(card, "NewBalance", 305.f, "0", 40.f);
+  column("BalanceLabel", 175.f, 245.f, "NEW BALANCE", 24.f, theme::kStone);
+  ui.newBalance = &column("NewBalance", 175.f, 280.f, "0", 40.f, Vec4(1.f));
   ui.commands.push_back({&button(card, kCompletedNext, {-230.f, -40.f}, "NEXT", theme::kGold), "next"});
   exits(card, ui, kCompletedRestart, kCompletedHome, 0.f);
 }
 
 void buildFailed(ew::SceneObject& canvas, GameplayUi& ui) {
   ew::SceneObject& card = panel(canvas, kFailedPanel, "LEVEL FAILED", theme::withAlpha(theme::kRed, 1.f), ui.failedPanel);
-  text(card, "Hint", 150.f, "The course got the better of you this time", 28.f, theme::kStone);
+  ui.failReason = &text(card, "FailReason", 125.f, "The race is lost", 36.f);
+  ui.failReason->bold = true;
+  ui.distanceLeft = &text(card, "DistanceLeft", 185.f, "", 26.f, theme::kStone);
   ew::Button& cont = button(card, kFailedContinue, {0.f, -170.f}, "CONTINUE", theme::kEmber, {300.f, 90.f});
   // Play goes on with the health the failure restored.
   ew::SceneObject* failed = ui.failedPanel;
@@ -145,7 +177,13 @@ void buildGameplayPanels(ew::SceneObject& canvas, GameplayUi& ui) {
   buildHelp(canvas, ui);
   buildFailed(canvas, ui);
   buildCompleted(canvas, ui);
-  buildPause(canvas, ui);  // last: drawn over the others
+  buildPause(canvas, ui);
+  buildPauseOptions(canvas, ui);  // last: drawn over the others
+  // Escape pauses only the race in play: over the help card it closes the card (above), over the
+  // completed and failed panels it does nothing.
+  if (ew::SceneObject* pause = ui.gamePlayPanel ? ui.gamePlayPanel->findChild(kPauseButton) : nullptr)
+    if (auto* key = pause->get<EscapeKey>())
+      key->heldBy = {ew::ref(ui.helpPanel), ew::ref(ui.completedPanel), ew::ref(ui.failedPanel), ew::ref(ui.optionsPanel)};
 }
 
 }  // namespace emberwing

@@ -63,6 +63,10 @@ void roundControl(ew::Button& b, const char* caption, Vec4 color, float fontSize
   b.labelColor = {1.f, 1.f, 1.f, 0.9f};
 }
 
+// The labels that sit straight on the picture (no backing strip) carry a dark outline, so they
+// read over pale sand and snow as well as over lava.
+constexpr Vec4 kLabelOutline{0.06f, 0.04f, 0.03f, 0.85f};
+
 std::vector<ew::Widget*> buildBoostCounter(ew::SceneObject& panel, GameplayUi& ui) {
   // "BOOST ×" then the stored count, which the dragon writes into the `BOOST` text.
   auto& label = ew::addWidget<ew::Text>(panel, "BoostLabel", {1.f, 1.f}, {-212.f, -222.f}, {120.f, 36.f});
@@ -71,12 +75,14 @@ std::vector<ew::Widget*> buildBoostCounter(ew::SceneObject& panel, GameplayUi& u
   label.fontSize = 26.f;
   label.bold = true;
   label.color = {1.f, 0.85f, 0.3f, 1.f};
+  label.outline = kLabelOutline;
   auto& count = ew::addWidget<ew::Text>(panel, "BOOST", {1.f, 1.f}, {-160.f, -222.f}, {52.f, 36.f});
   count.text = "0";
   count.align = ew::TextAlign::MiddleLeft;
   count.fontSize = 30.f;
   count.bold = true;
   count.color = {1.f, 0.85f, 0.3f, 1.f};
+  count.outline = kLabelOutline;
   ui.boostCount = &count;
   return {&label, &count};
 }
@@ -115,6 +121,7 @@ void buildControls(ew::SceneObject& canvas, GameplayUi& ui) {
   healthLabel.text = "HEALTH";
   healthLabel.align = ew::TextAlign::MiddleLeft;
   healthLabel.fontSize = 22.f;
+  healthLabel.outline = kLabelOutline;
   auto& health = ew::addWidget<ew::Slider>(panel, "Health", {0.f, 0.f}, {140.f, 28.f}, {320.f, 22.f});
   health.pivot = {0.f, 0.f};
   health.minValue = 0.f;

@@ -27,6 +27,7 @@ inline constexpr char kPauseButton[] = "PauseButton";  // on the gameplay panel;
 inline constexpr char kHelpButton[] = "HelpButton";
 inline constexpr char kPausePanel[] = "PausePanel";
 inline constexpr char kPauseResume[] = "PauseResume";
+inline constexpr char kPauseOptions[] = "PauseOptions";
 inline constexpr char kPauseRestart[] = "PauseRestart";
 inline constexpr char kPauseHome[] = "PauseHome";
 inline constexpr char kHelpPanel[] = "HelpPanel";
@@ -58,12 +59,18 @@ struct GameplayUi {
   ew::Button* fire = nullptr;  // the on-screen fire control (also the "Fire1" button)
 
   ew::SceneObject* pausePanel = nullptr;
+  ew::Button* pauseOptions = nullptr;     // pause panel: opens the options over it
+  ew::SceneObject* optionsPanel = nullptr;
   ew::SceneObject* helpPanel = nullptr;
   ew::SceneObject* completedPanel = nullptr;
   ew::SceneObject* failedPanel = nullptr;
   ew::SceneObject* continueButton = nullptr;
   ew::Text* coinsWon = nullptr;
   ew::Text* newBalance = nullptr;
+  ew::Text* finishPlace = nullptr;   // completed panel: "1st"
+  ew::Text* finishTime = nullptr;    // completed panel: the race time
+  ew::Text* failReason = nullptr;    // failed panel: why
+  ew::Text* distanceLeft = nullptr;  // failed panel: how far the finish still was
   std::vector<CommandButton> commands;  // every panel button with its command
 };
 

@@ -1,6 +1,7 @@
 #include "scenes/common/LevelGridUi.h"
 
 #include "menu/GuiManagers.h"
+#include "menu/LevelMarks.h"
 #include "menu/LevelPager.h"
 #include "menu/MenuWidgets.h"
 #include "scenes/common/MenuUi.h"
@@ -41,10 +42,14 @@ LevelPager& buildLevelGrid(ew::SceneObject& panel, GuiManagers& grid, int levels
     auto& b = button(buttons, "Level" + n, n, kGridCentre, slotPosition(i), kButton, theme::kGold, 40.f);
     b.interactable = false;
     b.bind(&grid, &GuiManagers::lvlSelection, i + 1);
-    widget<menuui::LockBadge>(locks, "Lock" + n, kGridCentre, slotPosition(i), kButton + Vec2(2.f, 8.f));
+    widget<menuui::LockBadge>(locks, "Lock" + n, kGridCentre, slotPosition(i), kButton + Vec2(2.f, 8.f)).label = n;
   }
   grid.levelsPanel = ew::ref(buttons);
   grid.levelLockedPanel = ew::ref(locks);
+  auto& marks = panel.add<LevelMarks>();
+  marks.levelsPanel = ew::ref(buttons);
+  marks.Open = theme::kGold;
+  marks.Cleared = theme::kTeal;
 
   auto& pager = panel.add<LevelPager>();
   pager.levelsPanel = ew::ref(buttons);

@@ -63,11 +63,12 @@ void title(ew::SceneObject& parent, const std::string& text, Vec2 anchor, Vec2 p
 
 ew::SceneObject& loadingPanel(ew::SceneObject& canvas, const std::string& name, const std::string& hint) {
   ew::SceneObject& p = panel(canvas, name, true);
-  p.get<ew::Image>()->color = {0.05f, 0.02f, 0.02f, 0.92f};
-  // High and to the right: the medium rectangle sits in the lower left while a level loads.
-  title(p, "LOADING", {0.5f, 0.f}, {90.f, kTitleY + 40.f}, 72.f);
-  widget<LoadingBar>(p, "Bar", {0.5f, 0.f}, {90.f, kTitleY + 130.f}, {520.f, 26.f});
-  caption(p, "Hint", hint, {0.5f, 0.f}, {90.f, kTitleY + 185.f}, {600.f, 40.f}, 24.f, theme::kStone);
+  // All but opaque: the screen it covers (a grid and its title) must not show through.
+  p.get<ew::Image>()->color = {0.05f, 0.02f, 0.02f, 0.985f};
+  // Centred and high: the medium rectangle sits in the lower left while a level loads.
+  title(p, "LOADING", {0.5f, 0.f}, {0.f, kTitleY + 40.f}, 72.f);
+  widget<LoadingBar>(p, "Bar", {0.5f, 0.f}, {0.f, kTitleY + 130.f}, {520.f, 26.f});
+  caption(p, "Hint", hint, {0.5f, 0.f}, {0.f, kTitleY + 185.f}, {900.f, 40.f}, 24.f, theme::kStone);
   return p;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "flight/FinishGlide.h"
 #include "flight/FlightSystem.h"
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
@@ -98,6 +99,7 @@ ew::SceneObject& buildPlayerDragon(ew::Scene& scene, int number, const GameplayU
 
   addPlayerControls(d, model, ui);
   configureHull(d, model, ui, refs, headCam);
+  d.add<FinishGlide>().hitBox = ew::ref(d.findChild(kDragonHitBox));
   addDragonFeel(d, model, number);
   d.setActive(false);  // the level start activates the one in play
   return d;

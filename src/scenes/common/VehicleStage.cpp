@@ -25,6 +25,21 @@ void paleBody(ew::MeshRenderer& r) {
 
 }  // namespace
 
+changetexture& buildStandVehicle(ew::Scene& scene, int number) {
+  MenuDragon vehicle = buildMenuDragon(scene, number, {0.f, 0.f, 0.f}, 0.f);
+  vehicle.stand->add<carpositions>();
+  // The neck and the tail are parts of their own: they take each paint along with the body.
+  const std::vector<ew::SceneObject*> skin = dragonSkinParts(*vehicle.model);
+  ew::SceneObject* body = skin.front();
+  auto& paint = body->add<changetexture>();
+  paint.m_MainTexture = vehiclePaints();
+  for (ew::SceneObject* part : skin) {
+    paleBody(*part->get<ew::MeshRenderer>());
+    if (part != body) paint.alsoPainted.push_back(ew::ref(*part->get<ew::MeshRenderer>()));
+  }
+  return paint;
+}
+
 changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
   buildMenuBackdrop(scene, sky).setActive(true);
   ew::SceneObject& marker = scene.create("CarPos");
@@ -34,18 +49,13 @@ changetexture& buildVehicleStage(ew::Scene& scene, int sky) {
 
   ew::SceneObject& cam = scene.create("Camera");
   cam.add<ew::Camera>().fieldOfView = 45.f;
-  const ew::Vec3 eye{0.f, kStageTop + 5.f, -21.f};
+  const ew::Vec3 eye{0.f, kStageTop + 6.f, -25.f};
   cam.transform().setPosition(eye);
-  // Aimed below the plinth, so the vehicle stands high on screen, above the paint swatches.
-  cam.transform().setRotation(ew::lookRotation(ew::Vec3(0.f, kStageTop - 0.4f, 0.f) - eye));
+  // Far enough back that the beating wings stay clear of the title, aimed at the plinth top so
+  // the vehicle stands above the paint swatches.
+  cam.transform().setRotation(ew::lookRotation(ew::Vec3(0.f, kStageTop + 0.05f, 0.f) - eye));
 
-  MenuDragon vehicle = buildMenuDragon(scene, 1, {0.f, 0.f, 0.f}, 0.f);
-  vehicle.stand->add<carpositions>();
-  ew::SceneObject* body = vehicle.model->findChild(kDragonBodyPart);
-  paleBody(*body->get<ew::MeshRenderer>());
-  auto& paint = body->add<changetexture>();
-  paint.m_MainTexture = vehiclePaints();
-  return paint;
+  return buildStandVehicle(scene, 1);
 }
 
 }  // namespace emberwing

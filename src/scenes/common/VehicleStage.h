@@ -7,7 +7,9 @@ namespace emberwing {
 
 class changetexture;
 
-// Builds the scenery, the marker, the camera and the painted vehicle; returns its paint component.
+// Builds the scenery, the marker, the camera and the painted vehicle 1; returns its paint component.
 changetexture& buildVehicleStage(ew::Scene& scene, int sky);
+// One more painted vehicle ("StandN" holding "PlayerN") that carpositions puts on the marker.
+changetexture& buildStandVehicle(ew::Scene& scene, int number);
 
 }  // namespace emberwing

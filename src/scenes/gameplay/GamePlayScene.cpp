@@ -9,12 +9,14 @@
 #include "flight/FlightView.h"
 #include "audio/BackgroundMusic.h"
 #include "audio/Bgsoundscript.h"
+#include "audio/RaceSounds.h"
 #include "course/CourseBuilder.h"
 #include "course/CourseInfo.h"
 #include "course/CourseKeeper.h"
 #include "level/LevelManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "race/RaceTimer.h"
 #include "scenes/common/GameplayUi.h"
 #include "scenes/common/PlayerDragon.h"
 #include "scenes/common/RaceFeel.h"
@@ -102,6 +104,10 @@ void handPanels(const GameplayUi& ui, LevelManager& level) {
   level.Continue = ew::ref(ui.continueButton);
   level.coinsWon = ew::ref(ui.coinsWon);
   level.newBalance = ew::ref(ui.newBalance);
+  level.finishPlace = ew::ref(ui.finishPlace);
+  level.finishTime = ew::ref(ui.finishTime);
+  level.failReason = ew::ref(ui.failReason);
+  level.distanceLeft = ew::ref(ui.distanceLeft);
   level.calibrate = ew::ref(ui.calibrate);
   level.boost = ew::ref(ui.boostButton->get<ew::Button>());
 }
@@ -111,7 +117,9 @@ void handPanels(const GameplayUi& ui, LevelManager& level) {
 void buildGamePlayScene(ew::Scene& scene) {
   addSoundPlayer(scene);
   addBackgroundMusic(scene);
+  addRaceSounds(scene);
   auto& level = scene.create("LevelManager").add<LevelManager>();
+  scene.create("RaceTimer").add<RaceTimer>();
   buildLayouts(scene, level);
   level.environment = ew::ref(buildEnvironment(scene, level));
   DragonRefs refs;

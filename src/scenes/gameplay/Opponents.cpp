@@ -9,6 +9,7 @@
 #include "platform/path/PathMover.h"
 #include "race/DistanceMeasuring.h"
 #include "race/enemyfiring.h"
+#include "race/RivalNumber.h"
 #include "race/oppoenemy.h"
 #include "presentation/DragonModel.h"
 #include "scenes/gameplay/RaceTemplates.h"
@@ -34,6 +35,7 @@ OpponentRefs buildOpponent(ew::Scene& scene, size_t i, ew::Slider* meter) {
   OpponentRefs refs;
   ew::SceneObject& o = scene.create(kOpponentName + std::to_string(i + 1));
   o.setTag(tag::oppo);
+  o.add<RivalNumber>().number = int(i) + 1;  // its row on the read-outs: "RIVAL 1".."RIVAL 3"
   auto& mover = o.add<platform::PathMover>();
   mover.maxBank = 35.f;
   auto& sphere = o.add<ew::SphereCollider>();

@@ -2,6 +2,7 @@
 
 #include "flight/FlightSystem.h"
 #include "hud/SpeedGauge.h"
+#include "presentation/FinishArrow.h"
 
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -12,6 +13,8 @@
 #include "race/oppoplayer.h"
 #include "scenes/gameplay/RaceTemplates.h"
 
+#include "presentation/GapMarker.h"
+
 namespace emberwing {
 
 namespace {
@@ -20,17 +23,11 @@ namespace {
 // opponent hangs where it was launched, and the dragon must pass beneath it, not through it.
 constexpr ew::Vec3 kFirePointAt{0.f, 14.f, 30.f};
 
-// A small glowing arrow above and ahead of the dragon; its tip points along its forward axis.
+// A glowing arrow above and ahead of the dragon; its tip points along its forward axis.
 void addPointer(ew::SceneObject& dragon) {
   ew::SceneObject& pointer = dragon.addChild(kFinishPointer);
   pointer.transform().setLocalPosition({0.f, 4.5f, 7.f});
-  ew::SceneObject& tip = pointer.addChild("Tip");
-  tip.transform().setLocalEulerAngles({90.f, 0.f, 0.f});  // the cone's +y becomes +z
-  ew::Material m;
-  m.color = {1.f, 0.85f, 0.3f, 0.9f};
-  m.emission = {0.8f, 0.5f, 0.1f};
-  m.unlit = true;
-  tip.add<ew::MeshRenderer>(ew::meshes::cone(0.5f, 1.6f, 10), m);
+  addFinishArrowLook(pointer);
   pointer.add<arrowfollow>();
 }
 
@@ -49,6 +46,20 @@ ew::SceneObject& addRaceParts(ew::SceneObject& dragon, const RaceReadouts& reado
   ew::SceneObject& point = dragon.addChild(kFirePoint);
   point.transform().setLocalPosition(kFirePointAt);
   return point;
+}
+
+void addGapMarker(ew::Scene& scene, ew::SceneObject& dragon) {
+  ew::SceneObject& frame = scene.create(dragon.name() + "GapFrame");
+  ew::Material m;
+  m.color = {1.f, 0.82f, 0.3f, 0.85f};
+  m.emission = {1.f, 0.6f, 0.15f};
+  m.unlit = true;
+  m.fog = false;  // it has to read from the far end of the throw-back
+  frame.add<ew::MeshRenderer>(ew::meshes::box({1.f, 1.f, 1.f}), m);
+  frame.setActive(false);
+  auto& marker = dragon.add<GapMarker>();
+  marker.frame = ew::ref(frame);
+  if (ew::SceneObject* pointer = dragon.findChild(kFinishPointer)) marker.pointer = ew::ref(pointer->get<arrowfollow>());
 }
 
 }  // namespace emberwing

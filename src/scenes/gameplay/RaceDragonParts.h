@@ -12,5 +12,8 @@ inline constexpr char kFinishPointer[] = "FinishPointer";
 
 // Adds them to `dragon` and returns its fire point.
 ew::SceneObject& addRaceParts(ew::SceneObject& dragon, const RaceReadouts& readouts);
+// The frame that marks the way through after a crash, a root object of `scene`, and its marker on
+// the dragon.
+void addGapMarker(ew::Scene& scene, ew::SceneObject& dragon);
 
 }  // namespace emberwing

@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include <vector>
+
 #include "platform/path/PathMover.h"
 #include "race/DistanceMeasuring.h"
 #include "race/EnemyBullets.h"
@@ -35,10 +37,24 @@ nlohmann::json dumpRace(ew::Engine& engine) {
     else distances["player"] = value;
   });
   const PositionAssigner* pos = engine.findFirst<PositionAssigner>();
+  // The player's place from the racers' own distances to the finish (not the clamped bars).
+  nlohmann::json rank = nullptr;
+  if (const ew::SceneObject* finish = engine.findWithTag(tag::Lcom)) {
+    float player = -1.f;
+    std::vector<float> rivals;
+    engine.forEach<DistanceMeasuring>([&](const DistanceMeasuring& d) {
+      const float left = glm::length(finish->transform().position() - d.object().transform().position());
+      if (!d.object().activeInHierarchy()) return;
+      if (d.object().get<platform::PathMover>()) rivals.push_back(left);
+      else player = left;
+    });
+    if (player >= 0.f && rivals.size() == 3) rank = PositionAssigner::rankOf(player, rivals[0], rivals[1], rivals[2]);
+  }
   const ew::Text* text = pos ? pos->PositionText.get() : nullptr;
   return {{"opponents", opponents},
           {"distances", distances},
           {"position", text ? nlohmann::json(text->text) : nlohmann::json(nullptr)},
+          {"trueRank", rank},
           {"fireballs",
            {{"player", engine.findAll<fireforward>().size()},
             {"enemy", engine.findAll<fireforwardplayer>().size()},

@@ -1,6 +1,8 @@
 #include "scenes/gameplay/RaceScene.h"
 
 #include "engine/ui/Button.h"
+#include "race/HeldFire.h"
+#include "race/PositionAssigner.h"
 #include "race/firebtn.h"
 #include "hud/FireKeys.h"
 #include "course/CourseInfo.h"
@@ -15,7 +17,8 @@ namespace emberwing {
 
 namespace {
 
-// Every press of the fire button (or of its keys) launches a fireball; the button also feeds "Fire1".
+// Every press of the fire button (or of its keys) launches a fireball, and holding it keeps
+// firing; the button also feeds "Fire1".
 void bindFireControl(ew::Button& button, const std::array<ew::SceneObject*, 4>& points) {
   auto& control = button.object().add<firebtn>();
   control.projectile = playerFireball();
@@ -25,6 +28,7 @@ void bindFireControl(ew::Button& button, const std::array<ew::SceneObject*, 4>& 
     if (firebtn* f = fire.get()) f->fire();
   };
   button.object().add<FireKeys>().control = fire;
+  button.object().add<HeldFire>().control = fire;
 }
 
 }  // namespace
@@ -36,10 +40,17 @@ RaceStart& buildRace(ew::Scene& scene, const GameplayUi& ui, const std::array<ew
 
   std::array<ew::SceneObject*, 4> firePoints{};
   for (size_t i = 0; i < dragons.size(); ++i)
-    if (ew::SceneObject* d = dragons[i].get()) firePoints[i] = &addRaceParts(*d, readouts);
+    if (ew::SceneObject* d = dragons[i].get()) {
+      firePoints[i] = &addRaceParts(*d, readouts);
+      addGapMarker(scene, *d);
+    }
   if (ui.fire) bindFireControl(*ui.fire, firePoints);
+  // No SWAP disc in the race: the racing dragon breathes one kind of fire, so there is nothing to
+  // swap to.
+  if (ew::SceneObject* swap = ui.gamePlayPanel ? ui.gamePlayPanel->findChild("Fire2") : nullptr) swap->setActive(false);
 
   auto& race = scene.create("Race").add<RaceStart>();
+  if (readouts.root) race.position = ew::ref(readouts.root->get<PositionAssigner>());
   const auto opponents = buildOpponents(scene, readouts);
   for (size_t i = 0; i < opponents.size(); ++i) {
     race.opponents[i].root = ew::ref(opponents[i].root);

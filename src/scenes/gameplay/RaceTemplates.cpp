@@ -1,16 +1,13 @@
 #include "scenes/gameplay/RaceTemplates.h"
 
-#include <map>
-
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/render/MeshBuilder.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "race/EnemyBullets.h"
 #include "race/fireforward.h"
 #include "race/fireforwardplayer.h"
 #include "presentation/HitSpark.h"
+#include "presentation/ProjectileLooks.h"
 #include "state/Names.h"
 
 namespace emberwing {
@@ -20,7 +17,9 @@ using ew::Vec4;
 
 namespace {
 
-// A trigger sphere moved by code: a kinematic body, so it pairs with the course at once.
+// A trigger sphere moved by code: a kinematic body, so it pairs with the course at once. No
+// projectile reacts to another, so they are one trigger group: a volley of a thousand turrets
+// flying wing to wing costs what each shot costs alone.
 void addTriggerBody(ew::SceneObject& o, float radius) {
   auto& body = o.add<ew::RigidBody>();
   body.isKinematic = true;
@@ -28,36 +27,7 @@ void addTriggerBody(ew::SceneObject& o, float radius) {
   auto& sphere = o.add<ew::SphereCollider>();
   sphere.isTrigger = true;
   sphere.radius = radius;
-}
-
-// Every spawn shares one sphere mesh per size.
-ew::MeshPtr sphereOf(float radius) {
-  static std::map<float, ew::MeshPtr> made;
-  ew::MeshPtr& m = made[radius];
-  if (!m) m = ew::meshes::sphere(radius, 10, 8);
-  return m;
-}
-
-// A glowing core, smaller than the trigger around it, and the trail it leaves behind (particles
-// stay where they were born).
-void addGlow(ew::SceneObject& o, float radius, const Vec4& core, const Vec3& emission, const Vec4& trailStart, const Vec4& trailEnd) {
-  ew::Material m;
-  m.color = core;
-  m.emission = emission;
-  m.unlit = true;
-  m.fog = false;
-  o.add<ew::MeshRenderer>(sphereOf(radius), m);
-  auto& trail = o.add<ew::ParticleEmitter>();
-  trail.rate = 60.f;
-  trail.lifetime = 0.45f;
-  trail.speed = 4.f;
-  trail.spreadAngle = 180.f;
-  trail.shapeRadius = radius * 0.6f;
-  trail.startSize = radius * 1.4f;
-  trail.endSize = radius * 0.4f;
-  trail.startColor = trailStart;
-  trail.endColor = trailEnd;
-  trail.maxParticles = 64;
+  sphere.triggerGroup = kProjectileTriggerGroup;
 }
 
 }  // namespace
@@ -66,7 +36,7 @@ ew::Template playerFireball() {
   return {kPlayerFireball, [](ew::SceneObject& o) {
             o.setTag(tag::firebullet);
             addTriggerBody(o, kFireballRadius);
-            addGlow(o, kFireballRadius * 0.5f, {1.f, 0.75f, 0.3f, 1.f}, {1.f, 0.5f, 0.1f}, {1.f, 0.7f, 0.2f, 0.7f}, {1.f, 0.1f, 0.f, 0.f});
+            addProjectileLook(o, ProjectileKind::PlayerFireball);
             o.add<fireforward>();
           }};
 }
@@ -75,7 +45,7 @@ ew::Template enemyFireball() {
   return {kEnemyFireball, [](ew::SceneObject& o) {
             o.setTag(tag::firebullet);
             addTriggerBody(o, kChaserReach);
-            addGlow(o, 2.5f, {0.6f, 0.4f, 1.f, 1.f}, {0.5f, 0.2f, 1.f}, {0.7f, 0.4f, 1.f, 0.55f}, {0.3f, 0.f, 0.6f, 0.f});
+            addProjectileLook(o, ProjectileKind::EnemyFireball);
             o.add<fireforwardplayer>();
           }};
 }
@@ -101,7 +71,7 @@ ew::Template impactFlash() {
 ew::Template turretShot() {
   return {kTurretShot, [](ew::SceneObject& o) {
             addTriggerBody(o, kChaserReach);
-            addGlow(o, 2.f, {0.4f, 1.f, 0.9f, 1.f}, {0.2f, 0.9f, 0.8f}, {0.5f, 1.f, 0.9f, 1.f}, {0.f, 0.4f, 0.5f, 0.f});
+            addProjectileLook(o, ProjectileKind::TurretShot);
             auto& shot = o.add<EnemyBullets>();
             shot.speed = kTurretShotSpeed;
             shot.spawnlocation = ew::ref(o);

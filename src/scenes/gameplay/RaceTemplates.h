@@ -3,6 +3,8 @@
 // player, the turret shot, the impact flash and the fire effect shown on a struck dragon.
 // Every projectile has a trigger sphere on a kinematic body (so it meets solid obstacles from its
 // first step); both fireballs carry the tag "firebullet".
+#include <cstdint>
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
@@ -14,6 +16,8 @@ inline constexpr char kTurretShot[] = "TurretShot";
 inline constexpr char kImpactFlash[] = "Impact";
 
 inline constexpr float kFireballRadius = 6.f;
+// The trigger group of every projectile: they never meet one another.
+inline constexpr std::uint32_t kProjectileTriggerGroup = 1;
 // The shots that chase the player's dragon reach for it: physics judges a trigger after the step
 // has moved the dragon on, so a shot that lands on a dragon doing about 1000 units a second must
 // still touch it 20 units further on, and keep touching it while it clings on (one touch, one

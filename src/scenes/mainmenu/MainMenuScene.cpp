@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/FocusNavigator.h"
+#include "menu/BuyHint.h"
 #include "menu/DragonCaption.h"
 #include "menu/FallbackCamera.h"
 #include "menu/options/OptionsPanel.h"
@@ -116,9 +117,9 @@ void buildMainPanel(ew::SceneObject& canvas, GuiManager& menu) {
   // A first tip that the player closes for this visit.
   ew::SceneObject& tip = p.addChild("TipPanel");
   auto& tipBg = tip.add<ew::Image>();
-  tipBg.anchorAt({0.5f, 0.f});
+  tipBg.anchorAt({0.5f, 1.f});
   tipBg.pivot = Vec2(0.5f);
-  tipBg.anchoredPosition = {50.f, kTitleY + 215.f};  // clear of the medium rectangle on its left
+  tipBg.anchoredPosition = {0.f, kBottomRowY};  // under the stand, clear of the dragon and of the medium rectangle
   tipBg.size = {440.f, 56.f};
   tipBg.color = theme::kGlass;
   caption(tip, "TipText", "Win races, earn coins, unlock dragons", {0.5f, 0.5f}, {-25.f, 0.f}, {380.f, 50.f}, 20.f, theme::kStone);
@@ -133,10 +134,13 @@ void buildDragonPanel(ew::SceneObject& canvas, GuiManager& menu) {
   button(p, "DragonLeft", "<", {0.f, 0.5f}, {110.f, 0.f}, {110.f, 130.f}, theme::kGold, 60.f).bind(&menu, &GuiManager::DragonNav, std::string("left"));
   button(p, "DragonRight", ">", {1.f, 0.5f}, {-110.f, 0.f}, {110.f, 130.f}, theme::kGold, 60.f).bind(&menu, &GuiManager::DragonNav, std::string("right"));
 
-  plate(p, "CaptionPlate", {0.5f, 1.f}, {0.f, kBottomRowY - 95.f}, {420.f, 100.f});
+  plate(p, "CaptionPlate", {0.5f, 1.f}, {0.f, kBottomRowY - 102.f}, {640.f, 122.f});
   auto& caption1 = p.add<DragonCaption>();
-  caption1.name = ew::ref(caption(p, "DragonName", "", {0.5f, 1.f}, {0.f, kBottomRowY - 115.f}, {400.f, 50.f}, 40.f, theme::kTitle, true));
-  caption1.price = ew::ref(caption(p, "DragonPrice", "", {0.5f, 1.f}, {0.f, kBottomRowY - 70.f}, {400.f, 40.f}, 26.f, theme::kGold, true));
+  caption1.name = ew::ref(caption(p, "DragonName", "", {0.5f, 1.f}, {0.f, kBottomRowY - 133.f}, {400.f, 50.f}, 40.f, theme::kTitle, true));
+  caption1.price = ew::ref(caption(p, "DragonPrice", "", {0.5f, 1.f}, {0.f, kBottomRowY - 95.f}, {400.f, 36.f}, 26.f, theme::kGold, true));
+  auto& hint = p.add<BuyHint>();
+  hint.Note = ew::ref(caption(p, "BuyNote", "", {0.5f, 1.f}, {0.f, kBottomRowY - 62.f}, {620.f, 28.f}, 17.f, theme::kStone));
+  hint.Cheer = ew::ref(caption(p, "BuyCheer", "", {0.5f, 0.5f}, {0.f, -85.f}, {900.f, 64.f}, 48.f, theme::kTitle, true));
 
   for (int i = 1; i <= 3; ++i) {
     const std::string price = std::to_string(GuiManager::kPrices[i]);
@@ -144,6 +148,7 @@ void buildDragonPanel(ew::SceneObject& canvas, GuiManager& menu) {
     buy.bind(&menu, &GuiManager::DragonUnlock, i);
     buy.object().setActive(false);
     menu.BuyBtn[size_t(i - 1)] = ew::ref(buy.object());
+    hint.BuyBtn[size_t(i - 1)] = ew::ref(buy.object());
   }
   auto& next = button(p, kNextButton, "GO ON", {1.f, 1.f}, {-150.f, kBottomRowY}, {240.f, 64.f}, theme::kEmber, 32.f);
   next.bind(&menu, &GuiManager::MainGui, std::string("next"));
@@ -155,22 +160,26 @@ void buildDragonPanel(ew::SceneObject& canvas, GuiManager& menu) {
 
 void buildLevelPanel(ew::SceneObject& canvas, GuiManager& menu) {
   ew::SceneObject& p = panel(canvas, kLevelPanel);
-  title(p, "CHOOSE A LEVEL", {0.5f, 0.f}, {0.f, kTitleY}, 56.f);
   // The grid sits on the level panel, so its sound rule runs only while the level panel shows; a
-  // level pick hides the grid area, not the panel, so the grid's frame counts run on to the load.
+  // level pick hides the grid area (everything drawn: title, grid and buttons), not the panel, so
+  // the grid's frame counts run on to the load.
   auto& grid = p.add<GuiManagers>();
   ew::SceneObject& area = p.addChild("GridArea");
   area.add<ew::Image>().stretch();
   area.get<ew::Image>()->color = ew::Vec4(0.f);
+  title(area, "CHOOSE A LEVEL", {0.5f, 0.f}, {0.f, kTitleY}, 56.f);
   buildLevelGrid(area, grid);
-  auto& on = button(p, "GridSoundOn", "SOUND ON", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, theme::kTeal, 22.f);
-  on.bind(&grid, &GuiManagers::SoundOn);
-  auto& off = button(p, "GridSoundOff", "SOUND OFF", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, theme::kStone, 22.f);
-  off.bind(&grid, &GuiManagers::SoundOff);
+  // The menu is a dragon screen: its "sound" rule runs every frame on every panel and is the one
+  // the race applies, so the level panel's toggle is the menu's, not the grid's.
+  grid.followsSound = false;
+  auto& on = button(area, "GridSoundOn", "SOUND ON", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, theme::kTeal, 22.f);
+  on.bind(&menu, &GuiManager::sound, std::string("Soundon"));
+  auto& off = button(area, "GridSoundOff", "SOUND OFF", {1.f, 0.f}, {-130.f, kTitleY}, {200.f, 60.f}, theme::kStone, 22.f);
+  off.bind(&menu, &GuiManager::sound, std::string("Soundoff"));
   off.object().setActive(false);
-  grid.Sound_On = ew::ref(on.object());
-  grid.Sound_Off = ew::ref(off.object());
-  button(p, "LevelsBack", "BACK", {0.f, 0.f}, {130.f, kTitleY}, {200.f, 60.f}, theme::kStone).bind(&menu, &GuiManager::MainGui, std::string("back1"));
+  menu.LevelSoundBtn = {ew::ref(on.object()), ew::ref(off.object())};
+  // Back from the grid is the vehicle picker, which returns here.
+  button(area, "LevelsBack", "BACK", {0.f, 0.f}, {130.f, kTitleY}, {200.f, 60.f}, theme::kStone).bind(&grid, &GuiManagers::backfromLevel);
   p.setActive(false);
   menu.NavPanels[GuiManager::kLevels] = ew::ref(p);
 }
@@ -194,7 +203,8 @@ void buildPromoPanel(ew::SceneObject& canvas, GuiManager& menu) {
 ew::SceneObject& buildBoardPanel(ew::SceneObject& canvas, const ew::Ref<ew::SceneObject>& mainPanel) {
   ew::SceneObject& p = panel(canvas, "BoardPanel", true);
   LeaderboardPanel& board = buildLeaderboardPanel(p);
-  button(board.object(), "BoardBack", "BACK", {0.f, 1.f}, {130.f, -30.f}, {200.f, 60.f}, theme::kStone).onClick = [main = mainPanel, self = ew::ref(p)] {
+  // In the row of NAME and REFRESH, under the short column of the player's place.
+  button(board.object(), "BoardBack", "BACK", {1.f, 1.f}, {-395.f, -60.f}, {130.f, 60.f}, theme::kStone, 24.f).onClick = [main = mainPanel, self = ew::ref(p)] {
     setShown(self, false);
     setShown(main, true);
   };

@@ -13,7 +13,7 @@ namespace emberwing {
 
 void buildStartupScene(ew::Scene& s) {
   buildMenuBackdrop(s, 4).setActive(true);
-  buildTitleCard(s, "Emberwing", 96.f);
+  buildTitleCard(s, "EMBERWING", 96.f);  // the game's name as every screen writes it
   // The title card's camera looks over the peaks at dawn.
   ew::SceneObject* cam = s.find("Camera");
   cam->transform().setPosition({-30.f, 18.f, -60.f});

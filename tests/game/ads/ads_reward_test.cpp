@@ -126,6 +126,16 @@ TEST_F(ThreadsAdsReward, RewardsAndClosesFromManyThreadsAtOncePayExactlyOnce) {
   EXPECT_EQ(marker(), 0);
 }
 
+// Near the largest balance the store keeps, a payout stops there instead of wrapping round.
+TEST_F(ThreadsAdsReward, APayoutAtTheTopOfTheBalanceStopsAtTheLargestValue) {
+  AdsManager& m = loadedVideo();
+  setPrefInt(*engine, prefkey::totalscore, 2147483600);
+  arm();
+  watch(m, true);
+  EXPECT_EQ(coins(), 2147483647);
+  EXPECT_EQ(marker(), 0);
+}
+
 TEST_F(ThreadsAdsReward, AnUnarmedRewardPaysNothingButIsLoggedAndSaved) {
   AdsManager& m = loadedVideo();
   setPrefInt(*engine, prefkey::totalscore, 40);

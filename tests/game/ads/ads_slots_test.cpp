@@ -5,6 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdsDump.h"
+#include "app/HouseAds.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
 #include "engine/ui/Widget.h"
 
 namespace emberwing {
@@ -95,6 +99,40 @@ TEST_F(AdsSlots, ABannerThatFailsToLoadStaysOffScreenAndIsNotRetried) {
   runSeconds(1.0);
   EXPECT_EQ(visiblePlaceholder(kSlots[0]), nullptr);
   EXPECT_EQ(ads->queued(), 0u);
+}
+
+// With the game's own promotions the slots show them in turn, each marked as an ad; without a
+// density the ads keep the sizes of the slot table in pixels on a 1280 x 720 screen.
+TEST_F(AdsSlots, HouseAdsFillTheSlotsInTurnMarkedAsAdsAtTheirOwnSize) {
+  ads.reset();
+  platform::ads::SimConfig config;
+  ASSERT_EQ(platform::ads::SimConfig::parse("fill=1,latency=0.2,seed=5", config), "");
+  config.house = gameHouseAds();
+  ads = std::make_unique<platform::ads::SimAdNetworks>(*engine, config);
+  AdsManager& m = managerInEmptyScene();
+  m.initAdmobBannerMedium("slot-id");
+  m.initAdmobBannerTopLeft("slot-id");
+  m.showBannerMediums();
+  m.showBannerTopLeft();
+  const auto texts = [&](const std::string& banner) {
+    std::vector<std::string> out;
+    for (ew::Text* t : engine->findAll<ew::Text>())
+      for (const ew::SceneObject* o = &t->object(); o; o = o->parent())
+        if (o->name() == banner) out.push_back(t->text);
+    return out;
+  };
+  ASSERT_TRUE(runUntil([&] { return !texts("AdBanner top left").empty() && !texts("AdBanner bottom left").empty(); }, kFps));
+  const std::vector<std::string> medium = texts("AdBanner bottom left"), corner = texts("AdBanner top left");
+  EXPECT_NE(std::find(medium.begin(), medium.end(), "AD"), medium.end());
+  EXPECT_NE(std::find(corner.begin(), corner.end(), "AD"), corner.end());
+  EXPECT_NE(std::find(medium.begin(), medium.end(), gameHouseAds()[0].headline), medium.end());
+  EXPECT_NE(std::find(corner.begin(), corner.end(), gameHouseAds()[1].headline), corner.end()) << "the next promotion";
+  for (ew::Widget* w : engine->findAll<ew::Widget>())
+    if (w->object().name() == "AdBanner top left") {
+      const ew::Rect r = w->screenRect();
+      EXPECT_FLOAT_EQ(r.w, 320.f);
+      EXPECT_FLOAT_EQ(r.h, 50.f);
+    }
 }
 
 }  // namespace

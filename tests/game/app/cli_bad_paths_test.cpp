@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "game/leaderboard/leaderboard_hostile_server.h"
 #include "run_game.h"
 
 namespace {
@@ -67,6 +68,36 @@ TEST_F(CommandLineBadPaths, AStoreThatIsNotAFileIsLeftAloneAndTheGameRuns) {
     EXPECT_EQ(fs::symlink_status(store).type(), typeBefore);
   }
   for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().string().find(".corrupt-"), std::string::npos) << e.path();
+}
+
+// The leaderboard's outbox as a FIFO (an open that would wait for ever), a link to /dev/zero (a
+// read with no end) or a file with mistyped fields: the game opens the board, plays and quits,
+// and says once what it did with the file. The service never answers: closing abandons the ask.
+TEST_F(CommandLineBadPaths, AnOutboxThatIsNotAFileOrIsMistypedLeavesTheGameRunning) {
+  emberwing::test::HostileServer service(emberwing::test::HostileServer::Mode::Stall);
+  const fs::path outbox = dir_ / "save" / "leaderboard.json";
+  const auto play = [&] {
+    return run("--headless --scene Leaderboard --frames 30 --scores-url " + service.url() + prefs_);
+  };
+  fs::create_directories(outbox.parent_path());
+  ASSERT_EQ(::mkfifo(outbox.c_str(), 0600), 0);
+  test::Outcome r = play();
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("Leaderboard: the outbox file is not a regular file"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(outbox)));
+
+  fs::remove(outbox);
+  fs::create_symlink("/dev/zero", outbox);
+  r = play();
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(outbox)));
+
+  fs::remove(outbox);
+  std::ofstream(outbox) << R"({"version":"1","player":{"id":"7","token":5,"name":"Ash"},"pending":[],"queued_up_to":5})";
+  r = play();
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(fs::exists(outbox.string() + ".corrupt-1"));
+  EXPECT_NE(r.out.find("Leaderboard: the outbox file was unreadable and was set aside"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -26,11 +26,14 @@ std::string tempPrefs(const std::string& name) {
 }  // namespace
 
 TEST(CommandLine, BadValuesExitWithCode2AndNameTheOption) {
-  for (const std::string args : {"--fps 0", "--frames many", "--size 12", "--nonsense", "--headless --scene Nowhere", "--headless --level 3001", "--headless --dragon 5"}) {
+  for (const std::string args : {"--fps 0", "--frames many", "--size 12", "--nonsense", "--headless --scene Nowhere", "--headless --level 3001", "--headless --dragon 5",
+                                 "--headless --scores-url http://127.0.0.1:99999", "--headless --scores-url http://127.0.0.1:abc",
+                                 "--headless --frames 2147483648"}) {
     const Outcome r = run(args + " --prefs " + tempPrefs("bad"));
     EXPECT_EQ(r.code, 2) << args << "\n" << r.out;
     const std::string option = args.substr(args.rfind("--"), args.find(' ', args.rfind("--")) - args.rfind("--"));
     EXPECT_NE(r.out.find(option), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "one line: " << r.out;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Options.h"
+#include "leaderboard/ScoresUrl.h"
 
 using namespace emberwing;
 
@@ -24,6 +25,8 @@ TEST(Options, GoodCommandLines) {
   EXPECT_EQ(pick.options.level, 3000);
   EXPECT_EQ(pick.options.dragon, 4);
   EXPECT_FALSE(parseOptions({}).options.level.has_value());
+  EXPECT_TRUE(parseOptions({"--fixed-step"}).options.fixedStep);
+  EXPECT_FALSE(parseOptions({}).options.fixedStep);
 }
 
 TEST(Options, PrefsRepeatInOrderAndTraceTakesAPath) {
@@ -35,7 +38,8 @@ TEST(Options, PrefsRepeatInOrderAndTraceTakesAPath) {
 }
 
 TEST(Options, ScoresUrlTakesAnHttpAddress) {
-  for (const char* url : {"http://127.0.0.1:8080", "https://scores.example.org", "http://host:1/board/"}) {
+  for (const char* url : {"http://127.0.0.1:8080", "https://scores.example.org", "http://host:1/board/", "HTTP://host:65535",
+                          "HttpS://Scores.Example.org/v", "http://[::1]:8080", "http://[::1]"}) {
     auto r = parseOptions({"--scores-url", url});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.scoresUrl, url);
@@ -56,6 +60,12 @@ TEST(Options, BadValuesNameTheOption) {
       {{"--dragon", "-1"}, "--dragon"},
       {{"--scores-url"}, "--scores-url"}, {{"--scores-url", "scores.example.org"}, "--scores-url"},
       {{"--scores-url", "ftp://x"}, "--scores-url"}, {{"--scores-url", "http://"}, "--scores-url"},
+      {{"--scores-url", "http://host:99999"}, "--scores-url"}, {{"--scores-url", "http://host:abc"}, "--scores-url"},
+      {{"--scores-url", "http://host:-1"}, "--scores-url"},   {{"--scores-url", "http://host:0"}, "--scores-url"},
+      {{"--scores-url", "http://host:"}, "--scores-url"},     {{"--scores-url", "http://host:8080x"}, "--scores-url"},
+      {{"--scores-url", "http://us@host"}, "--scores-url"},   {{"--scores-url", "http://host/?q=1"}, "--scores-url"},
+      {{"--scores-url", "http://ho st"}, "--scores-url"},     {{"--scores-url", "http://[::1"}, "--scores-url"},
+      {{"--scores-url", "http://[zz]:80"}, "--scores-url"},   {{"--scores-url", "http://:8080"}, "--scores-url"},
   };
   for (auto& [args, name] : cases) {
     auto r = parseOptions(args);
@@ -63,4 +73,36 @@ TEST(Options, BadValuesNameTheOption) {
     EXPECT_NE(r.error.find(name), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find('\n'), std::string::npos);
   }
+}
+
+// A refused number is told with both ends of its range.
+TEST(Options, NumbersOutOfRangeAreRefusedWithBothBounds) {
+  const struct {
+    std::vector<std::string> args;
+    const char *low, *high;
+  } cases[] = {
+      {{"--frames", "2147483648"}, "0", "1000000000"},
+      {{"--frames", "-1"}, "0", "1000000000"},
+      {{"--fps", "1001"}, "1", "1000"},
+      {{"--screenshot-every", "0", "/tmp/s"}, "1", "1000000"},
+      {{"--level", "3001"}, "1", "3000"},
+      {{"--dragon", "5"}, "1", "4"},
+      {{"--size", "9000x10"}, "64", "8192"},
+      {{"--pref", "a=2147483648"}, "-2147483648", "2147483647"},
+      {{"--scores-url", "http://host:99999"}, "1", "65535"},
+      {{"--ads", "seed=-1"}, "0", "18446744073709551615"},
+      {{"--ads", "fill=2"}, "0", "1"},
+  };
+  for (const auto& c : cases) {
+    const ParseResult r = parseOptions(c.args);
+    ASSERT_FALSE(r.ok()) << c.args[0];
+    EXPECT_NE(r.error.find(std::string("from ") + c.low + " to " + c.high), std::string::npos) << r.error;
+  }
+}
+
+TEST(Options, TheServiceAddressReachesTheClientWithALowerCaseScheme) {
+  const ScoresUrlParts s = splitScoresUrl("HTTPS://Scores.Example.org:8443/board/");
+  EXPECT_EQ(s.origin, "https://Scores.Example.org:8443");
+  EXPECT_EQ(s.prefix, "/board");
+  EXPECT_EQ(splitScoresUrl("http://[::1]:80").origin, "http://[::1]:80");
 }

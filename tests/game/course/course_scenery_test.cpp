@@ -94,6 +94,28 @@ TEST_P(BuiltCourse, EveryCurtainIsDrawnAsEnergyAndOnlyTheCeilingAsAVeil) {
   EXPECT_EQ(veils, 1);
 }
 
+TEST_P(BuiltCourse, EveryCurtainButTheCeilingHangsInAFrameOfFourRodsInsideItsBox) {
+  size_t framed = 0;
+  for (size_t i = 0; i < course.curtains.size(); ++i) {
+    const CourseBox& c = course.curtains[i];
+    const auto rods = named("CurtainFrames", "Frame" + std::to_string(i) + "_");
+    if (isStormCeiling(course, c)) {
+      EXPECT_TRUE(rods.empty()) << i;
+      continue;
+    }
+    ++framed;
+    ASSERT_EQ(rods.size(), 4u) << i;
+    for (const ew::SceneObject* r : rods) {
+      const Box b = worldBox(*r);
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_GE(b.min[a], c.center[a] - c.size[a] / 2 - 0.01f) << i << " " << r->name() << " axis " << a;
+        EXPECT_LE(b.max[a], c.center[a] + c.size[a] / 2 + 0.01f) << i << " " << r->name() << " axis " << a;
+      }
+    }
+  }
+  EXPECT_GT(framed, 0u);
+}
+
 TEST_P(BuiltCourse, TheFinishGateHasAPostEitherSideAndItsBannerClearsTheLine) {
   const auto posts = named("FinishGate", "Post");
   ASSERT_EQ(posts.size(), 2u);

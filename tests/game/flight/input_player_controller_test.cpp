@@ -1,6 +1,8 @@
 #include "game/fresh_state.h"
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -262,6 +264,23 @@ TEST(InputMouseLock, WithoutTouchControlsNothingHappens) {
   ew::Engine engine;
   MouseLock::setMouseLocked(engine, true);
   EXPECT_FALSE(MouseLock::MouseLocked(engine));
+}
+
+// The reproductions of a hostile or broken device: 1e10 g flew the dragon backwards, 3.4e38 g
+// made its velocity NaN. Clamped to the sensor's range, the flight stays finite and forward.
+TEST(InputCalibration, AnAbsurdAccelerationLeavesTheFlightFiniteAndForward) {
+  for (const float g : {1e10f, 3.4e38f, -3.4e38f}) {
+    SCOPED_TRACE(g);
+    InputScene s;
+    s.calibrateAt({0.f, 0.f, -1.f});
+    s.input.setAcceleration({g, g, -1.f});
+    for (int i = 0; i < 600; ++i) s.frame();
+    const ew::Vec3 v = s.body.velocity();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    EXPECT_TRUE(std::isfinite(s.flight.yaw) && std::isfinite(s.flight.pitch));
+    const ew::Vec3 forward = s.dragon.transform().rotation() * ew::Vec3(0.f, 0.f, 1.f);
+    EXPECT_GT(glm::dot(v, forward), 0.f) << "the dragon flies nose first";
+  }
 }
 
 TEST(InputFeed, TheOptionsScaleAndInvertTheSteering) {

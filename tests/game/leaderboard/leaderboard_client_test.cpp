@@ -159,7 +159,7 @@ TEST_F(LeaderboardClientThreads, ACorruptOutboxIsSetAsideAndTheClientStartsAfres
   ew::LogCapture log;
   auto c = client();
   ASSERT_TRUE(main.until([&] { return c->view().needsName; }));
-  EXPECT_TRUE(std::filesystem::exists(outbox.string() + ".corrupt"));
+  EXPECT_TRUE(std::filesystem::exists(outbox.string() + ".corrupt-1"));
   EXPECT_TRUE(log.contains("Leaderboard: the outbox file was unreadable and was set aside"));
   registerAs(*c, "Fresh");
   EXPECT_EQ((std::filesystem::status(outbox).permissions() & std::filesystem::perms::others_read),

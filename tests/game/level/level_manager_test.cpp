@@ -215,6 +215,33 @@ TEST_F(LevelTest, Level16PaysThreeThousandTwoHundredLogsTheBalanceAndShowsTheCom
   EXPECT_EQ(prefs.getInt(prefkey::Completedscore), 5);
 }
 
+// A finish near the largest balance and point count the store keeps stops there instead of
+// wrapping round to a large debt.
+TEST_F(LevelTest, PaymentAndPointsAtTheTopOfTheStoreStopAtTheLargestValue) {
+  const struct {
+    int balance, level, points;
+    int balanceAfter, pointsAfter;
+  } cases[] = {
+      {2147483600, 1, 0, 2147483647, 5},
+      {2147483647, 3000, 2147483645, 2147483647, 2147483647},
+      {2147483000, 3, 7, 2147483600, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.balance) + " + level " + std::to_string(c.level));
+    prefs.setInt(prefkey::totalscore, c.balance);
+    prefs.setInt(prefkey::Completedscore, c.points);
+    prefs.setInt(prefkey::levels0, 0);
+    open(c.level);
+    calibrate();
+    gameState.GameBehaviour.Lcom = true;
+    engine->runFrame();
+    EXPECT_EQ(prefs.getInt(prefkey::totalscore), c.balanceAfter);
+    EXPECT_EQ(named("NewBalance")->get<ew::Text>()->text, std::to_string(c.balanceAfter));
+    engine->runFrames(125);
+    EXPECT_EQ(prefs.getInt(prefkey::Completedscore), c.pointsAfter);
+  }
+}
+
 struct ProgressRow {
   int recorded, level;
   int levels0After, pointsAfter;
@@ -247,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Progress,
                                   "_Level" + std::to_string(caseInfo.param.level);
                          });
 
-TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpStillPaysAndRecordsProgress) {
+// A lost race stays lost: the dragon flying on through the gate under the failed panel is paid
+// nothing, records nothing and opens no completed panel.
+TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpNeitherPaysNorRecordsProgress) {
   open(3);
   calibrate();
   gameState.GameBehaviour.Lfail = true;
@@ -255,10 +284,13 @@ TEST_F(LevelTest, AFinishWhileTheFailedPanelIsUpStillPaysAndRecordsProgress) {
   ASSERT_TRUE(shown(kFailedPanel));
   gameState.GameBehaviour.Lcom = true;
   engine->runFrame();
-  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 600);
+  EXPECT_FALSE(gameState.GameBehaviour.Lcom);
+  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 0);
   engine->runFrames(125);
-  EXPECT_TRUE(shown(kCompletedPanel));
-  EXPECT_EQ(prefs.getInt(prefkey::levels0), 3);
+  EXPECT_FALSE(shown(kCompletedPanel));
+  EXPECT_TRUE(shown(kFailedPanel));
+  EXPECT_EQ(prefs.getInt(prefkey::levels0), 0);
+  EXPECT_EQ(level()->dump()["outcome"], "failed");
 }
 
 TEST_F(LevelTest, APauseBeforeTheCompletedPanelHoldsItUntilTwoSecondsOfPlayHavePassed) {
@@ -276,7 +308,7 @@ TEST_F(LevelTest, APauseBeforeTheCompletedPanelHoldsItUntilTwoSecondsOfPlayHaveP
   EXPECT_TRUE(shown(kCompletedPanel));
 }
 
-TEST_F(LevelTest, FailureAndFinishInOneFrameAreBothHandledThere) {
+TEST_F(LevelTest, FailureAndFinishInOneFrameTheFailureDecides) {
   open(2);
   calibrate();
   gameState.GameBehaviour.Lfail = true;
@@ -285,7 +317,7 @@ TEST_F(LevelTest, FailureAndFinishInOneFrameAreBothHandledThere) {
   EXPECT_FALSE(gameState.GameBehaviour.Lfail);
   EXPECT_FALSE(gameState.GameBehaviour.Lcom);
   EXPECT_TRUE(shown(kFailedPanel));
-  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 400);
+  EXPECT_EQ(prefs.getInt(prefkey::totalscore), 0);
 }
 
 // --- commands -------------------------------------------------------------------------------

@@ -6,7 +6,10 @@
 #include "menu/changetexture.h"
 #include "menu_harness.h"
 #include "presentation/DragonModel.h"
+#include "scenes/mainmenu/MainMenuScene.h"
 #include "scenes/common/LevelGridUi.h"
+#include "menu/MenuWidgets.h"
+#include "scenes/common/MenuUi.h"
 #include "scenes/common/Paints.h"
 #include "state/Prefs.h"
 
@@ -40,6 +43,16 @@ TEST_P(GridProgress, OpensTheButtonsUpToTheStoredProgressAndLiftsTheirLocks) {
     EXPECT_EQ(open(level), level <= p.lastOpen) << "level " << level;
     EXPECT_EQ(locked(level), level > p.lastOpen) << "level " << level;
   }
+}
+
+// Cleared levels take the cleared colour, the open one after them its own; a lock names its level.
+TEST_F(LevelGridE2E, ClearedLevelsAreMarkedAndLocksShowTheirNumber) {
+  prefs.setInt(prefkey::levels0, 2);
+  openGrid();
+  EXPECT_EQ(buttonNamed("Level1")->color, theme::kTeal);
+  EXPECT_EQ(buttonNamed("Level2")->color, theme::kTeal);
+  EXPECT_EQ(buttonNamed("Level3")->color, theme::kGold);
+  EXPECT_EQ(named("Lock4")->get<menuui::LockBadge>()->label, "4");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, GridProgress,
@@ -103,6 +116,14 @@ TEST_F(LevelGridE2E, TwoLevelStartsGrantTwoBoosts) {
   EXPECT_EQ(gameState.FlightSystem.boost, 2);
 }
 
+TEST_F(LevelGridE2E, ALevelStartAtTheLargestStoredBoostCountKeepsIt) {
+  openGrid();
+  gameState.FlightSystem.boost = 2147483647;
+  play({{2, "click Level1"}});
+  EXPECT_EQ(pref(prefkey::boost), 2147483647);
+  EXPECT_EQ(gameState.FlightSystem.boost, 2147483647);
+}
+
 TEST_F(LevelGridE2E, StoredSoundOnThenPressedKeepsTheAudioPausedFromThenOn) {
   prefs.setInt(prefkey::soundGrid, 3);
   open(scene::Levels);
@@ -161,38 +182,73 @@ TEST_F(LevelGridE2E, OpeningStoresCarselectednowZeroShowsCashAndPaintsTheVehicle
   EXPECT_EQ(paint->object().get<ew::MeshRenderer>()->material.mainTexture, vehiclePaints()[0]);
 }
 
-TEST_F(LevelGridE2E, GarageLeadsToTheVehiclePickerWhoseButtonsLeadToTheMainMenu) {
+TEST_F(LevelGridE2E, GarageLeadsToTheVehiclePickerWhoseButtonsLeadBackToTheMenusLevelGrid) {
   prefs.setInt(prefkey::soundGrid, 2);
   open(scene::Levels);
   play({{2, "click GarageButton"}});
   ASSERT_TRUE(runUntil([&] { return sceneName() == scene::CarSelection; }, 5));
   engine->runFrame();
   EXPECT_TRUE(audioPaused()) << "the picker applies the stored Sound";
-  play({{2, "click NextVehicle"}, {4, "click SelectButton"}});
-  EXPECT_EQ(sceneName(), scene::MainMenu);
-  open(scene::CarSelection);
-  play({{2, "click SelectionBack"}});
-  EXPECT_EQ(sceneName(), scene::MainMenu);
-  open(scene::CarSelection);
-  play({{2, "key Escape"}});
-  EXPECT_EQ(sceneName(), scene::MainMenu) << "Escape is the picker's back button";
+  for (const char* way : {"click SelectButton", "click SelectionBack", "key Escape"}) {
+    open(scene::CarSelection);
+    play({{2, way}});
+    ASSERT_EQ(sceneName(), scene::MainMenu) << way;
+    engine->runFrame();
+    EXPECT_TRUE(shown(mainmenu::kLevelPanel)) << way;
+    EXPECT_FALSE(shown(mainmenu::kMainPanel)) << way;
+    open(scene::MainMenu);
+    EXPECT_TRUE(shown(mainmenu::kMainPanel)) << "only the first menu after the picker opens on the grid";
+  }
 }
 
-TEST_F(LevelGridE2E, ThePickerRepaintsTheStoredChoiceEveryFrame) {
+// The arrows go round the three vehicles, one on the stand at a time, each named.
+TEST_F(LevelGridE2E, ThePickersArrowsStepBetweenTheVehiclesWithTheirNames) {
   open(scene::CarSelection);
-  auto* paint = engine->findFirst<changetexture>();
-  ASSERT_NE(paint, nullptr);
-  const auto current = [&] { return paint->object().get<ew::MeshRenderer>()->material.mainTexture; };
-  EXPECT_EQ(current(), vehiclePaints()[0]) << "nothing stored: paint one";
+  const auto onStand = [&] {
+    std::string s;
+    for (int n = 1; n <= 3; ++n) s += shown("Stand" + std::to_string(n)) ? std::to_string(n) : "";
+    return s;
+  };
+  const auto name = [&] { return named("VehicleName")->get<ew::Text>()->text; };
+  EXPECT_EQ(onStand(), "1");
+  EXPECT_EQ(name(), dragonLook(1).name);
+  const std::pair<const char*, int> steps[] = {{"NextVehicle", 2}, {"NextVehicle", 3}, {"NextVehicle", 1},
+                                               {"PrevVehicle", 3}, {"PrevVehicle", 2}};
+  for (auto [arrow, expected] : steps) {
+    play({{2, std::string("click ") + arrow}});
+    EXPECT_EQ(onStand(), std::to_string(expected)) << arrow;
+    EXPECT_EQ(name(), dragonLook(expected).name) << arrow;
+  }
+  const ew::SceneObject* marker = engine->findWithTag(tag::carPos);
+  EXPECT_NEAR(glm::distance(named("Stand2")->transform().position(), marker->transform().position()), 0.f, 1e-4f);
+}
+
+// A pressed paint is stored where the picker reads it back every frame, so it stays, also on the
+// next vehicle and after leaving and coming back; a stored value outside the twenty changes nothing.
+TEST_F(LevelGridE2E, APaintPressedInThePickerStaysChosen) {
+  open(scene::CarSelection);
+  const auto current = [&](int stand) {
+    ew::SceneObject* body = named("Stand" + std::to_string(stand))->findChild("Player" + std::to_string(stand));
+    auto* paint = body ? body->getInChildren<changetexture>() : nullptr;
+    return paint ? paint->object().get<ew::MeshRenderer>()->material.mainTexture : nullptr;
+  };
+  EXPECT_EQ(current(1), vehiclePaints()[0]) << "nothing stored: paint one";
   play({{2, "click Paint6"}});
-  EXPECT_EQ(current(), vehiclePaints()[0]) << "the stored choice wins by the next frame";
+  EXPECT_EQ(pref(prefkey::carselected), 5);
+  engine->runFrames(3);
+  EXPECT_EQ(current(1), vehiclePaints()[5]) << "the press is what the next frames apply";
+  play({{2, "click NextVehicle"}});
+  EXPECT_EQ(current(2), vehiclePaints()[5]);
+  open(scene::CarSelection);
+  engine->runFrame();
+  EXPECT_EQ(current(1), vehiclePaints()[5]);
   prefs.setInt(prefkey::carselected, 19);
   engine->runFrame();
-  EXPECT_EQ(current(), vehiclePaints()[19]);
+  EXPECT_EQ(current(1), vehiclePaints()[19]) << "a stored 19 is paint twenty";
   for (int bad : {20, -1}) {
     prefs.setInt(prefkey::carselected, bad);
     engine->runFrame();
-    EXPECT_EQ(current(), vehiclePaints()[19]) << bad;
+    EXPECT_EQ(current(1), vehiclePaints()[19]) << bad;
   }
 }
 

@@ -1,10 +1,17 @@
 // The main menu end to end, headless, driven through its named controls: the launch into the
 // menu, the carousel and dragon sales, the sound toggle, and the road from the menu into a level.
 #include "ads/AdsManager.h"
+#include <nlohmann/json.hpp>
+
+#include "app/StateDump.h"
 #include "app/autopilot/Autopilot.h"
 #include "engine/services/Platform.h"
 #include "engine/anim/Animator.h"
+#include "engine/render/MeshRenderer.h"
+#include "menu/BuyHint.h"
 #include "menu/GuiManager.h"
+#include "menu/changetexture.h"
+#include "scenes/common/Paints.h"
 #include "scenes/common/MenuDragons.h"
 #include "menu_harness.h"
 #include "scenes/common/GameplayUi.h"
@@ -54,12 +61,19 @@ TEST_P(DragonSale, TheUnlockControlOfDragonTwoSellsOnlyForTheFullPrice) {
   EXPECT_TRUE(shown("Player2"));
   EXPECT_TRUE(shown("BuyDragon2"));
   EXPECT_FALSE(buttonNamed(mainmenu::kNextButton)->interactable);
+  EXPECT_EQ(buttonNamed("BuyDragon2")->interactable, s.coins >= 10000) << "short of coins the control is dimmed";
   play({{2, "click BuyDragon2"}});
   EXPECT_EQ(pref(prefkey::totalscore), s.balanceAfter);
   EXPECT_EQ(pref(prefkey::unlock2), s.unlock2After);
   EXPECT_EQ(shown("BuyDragon2"), !s.sold);
   EXPECT_EQ(buttonNamed(mainmenu::kNextButton)->interactable, s.sold);
   EXPECT_EQ(named(mainmenu::kCoins1)->get<ew::Text>()->text, std::to_string(s.balanceAfter));
+  // Short of coins the control is dimmed and a note says how many are missing; a sale is cheered.
+  const std::string note = named("BuyNote")->get<ew::Text>()->text, cheer = named("BuyCheer")->get<ew::Text>()->text;
+  EXPECT_EQ(note, s.sold ? "" : "NEED " + std::to_string(10000 - s.coins) + " MORE COINS: WIN RACES OR TAKE FREE COINS");
+  EXPECT_EQ(cheer, s.sold ? "FROST IS YOURS!" : "");
+  engine->runFrames(BuyHint::kCheerFrames);
+  EXPECT_EQ(named("BuyCheer")->get<ew::Text>()->text, "") << "the cheer is a moment";
 }
 
 INSTANTIATE_TEST_SUITE_P(Prices, DragonSale,
@@ -118,19 +132,85 @@ TEST_F(MainMenuE2E, SoundToggleMutesAndAStoredMuteWinsEveryFrame) {
   EXPECT_FALSE(audioPaused());
 }
 
-// The level panel carries the grid's own toggle ("Sound"); its rule holds only while the panel shows,
-// and the dragon screens' setting ("sound") rules the other panels.
-TEST_F(MainMenuE2E, TheLevelPanelsToggleKeepsItsOwnSettingWhileThePanelShows) {
+// One sound setting: on the level panel the menu's own "sound" rule decides and its toggle shows
+// it; a mute set there is stored under both keys, holds on every panel, on the vehicle picker, in
+// the race and back in the menu.
+TEST_F(MainMenuE2E, AMuteOnTheLevelPanelHoldsOnEveryPanelIntoTheRaceAndBack) {
   open(scene::MainMenu);
   play({{2, "click PlayButton"}, {4, "click NextButton"}, {6, "click GridSoundOn"}});
+  EXPECT_EQ(pref(prefkey::soundMenu), 2);
   EXPECT_EQ(pref(prefkey::soundGrid), 2);
-  EXPECT_EQ(pref(prefkey::soundMenu), 0);
   engine->runFrames(5);
   EXPECT_TRUE(audioPaused());
   EXPECT_TRUE(shown("GridSoundOff"));
-  play({{2, "click LevelsBack"}, {4, "click DragonsBack"}});
-  EXPECT_FALSE(audioPaused()) << "the main panel follows \"sound\", never chosen: sound on";
-  EXPECT_TRUE(shown("SoundOnButton"));
+  play({{2, "click GridSoundOff"}, {4, "click GridSoundOn"}});
+  EXPECT_TRUE(audioPaused()) << "twice pressed, the toggle is back on muted, and so is the sound";
+  EXPECT_TRUE(shown("GridSoundOff"));
+  play({{2, "click LevelsBack"}});
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::CarSelection; }, 5));
+  engine->runFrames(3);
+  EXPECT_TRUE(audioPaused()) << "the vehicle picker";
+  play({{2, "click SelectionBack"}});
+  engine->runFrame();
+  EXPECT_TRUE(audioPaused());
+  EXPECT_TRUE(shown("GridSoundOff"));
+  play({{2, "click Level1"}});
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 120));
+  engine->runFrame();
+  EXPECT_TRUE(audioPaused()) << "the race";
+  open(scene::MainMenu);
+  EXPECT_TRUE(audioPaused());
+  EXPECT_TRUE(shown("SoundOffButton")) << "the main panel's toggle shows the same mute";
+  play({{2, "click SoundOffButton"}});
+  EXPECT_EQ(pref(prefkey::soundGrid), 3);
+  EXPECT_FALSE(audioPaused());
+}
+
+// The state dump tells a test what a player sees: the panel, the focused control, each control.
+TEST_F(MainMenuE2E, TheStateDumpNamesThePanelTheFocusAndEachControl) {
+  open(scene::MainMenu);
+  nlohmann::json m = dumpState(*engine).at("menu");
+  EXPECT_EQ(m.at("panels"), nlohmann::json::array({mainmenu::kMainPanel}));
+  EXPECT_TRUE(m.at("focused").is_null());
+  EXPECT_EQ(m.at("controls").at("PlayButton"), (nlohmann::json{{"shown", true}, {"enabled", true}, {"locked", false}}));
+  EXPECT_EQ(m.at("controls").at("SoundOffButton").at("shown"), false);
+  play({{2, "click PlayButton"}, {4, "click NextButton"}, {6, "key Down"}});
+  m = dumpState(*engine).at("menu");
+  EXPECT_EQ(m.at("panels"), nlohmann::json::array({mainmenu::kLevelPanel}));
+  EXPECT_FALSE(m.at("focused").is_null());
+  EXPECT_EQ(m.at("controls").at("Level1"), (nlohmann::json{{"shown", true}, {"enabled", true}, {"locked", false}}));
+  EXPECT_EQ(m.at("controls").at("Level2"), (nlohmann::json{{"shown", true}, {"enabled", false}, {"locked", true}}));
+  EXPECT_FALSE(m.at("controls").contains("Level21")) << "another page of the grid";
+}
+
+// The road through the vehicle picker: launch, the level grid, its back control to the picker, a
+// paint, the picker's back to the grid, a level and the race with the painted choice kept.
+TEST_F(MainMenuE2E, FromTheGridBackThroughTheVehiclePickerIntoTheRace) {
+  engine->openScene(0);
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::MainMenu; }, 60 * 8));
+  engine->runFrame();
+  play({{2, "click PlayButton"}, {4, "click NextButton"}});
+  ASSERT_TRUE(shown(mainmenu::kLevelPanel));
+  play({{2, "click LevelsBack"}});
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::CarSelection; }, 5)) << "the grid's back leads to the picker";
+  engine->runFrame();
+  play({{2, "click NextVehicle"}, {4, "click Paint3"}});
+  EXPECT_EQ(pref(prefkey::carselected), 2);
+  play({{2, "click SelectionBack"}});
+  ASSERT_EQ(sceneName(), scene::MainMenu);
+  engine->runFrame();
+  EXPECT_TRUE(shown(mainmenu::kLevelPanel)) << "the picker's back returns to the grid";
+  EXPECT_FALSE(shown(mainmenu::kMainPanel));
+  play({{2, "click Level1"}});
+  EXPECT_EQ(gameState.GuiManager.dragonlevel, 1);
+  ASSERT_TRUE(runUntil([&] { return sceneName() == scene::GamePlay; }, 120));
+  engine->runFrame();
+  EXPECT_NE(flight(), nullptr) << "the race has a dragon to fly";
+  open(scene::CarSelection);
+  play({{2, "click NextVehicle"}});
+  auto* paint = named("Stand2")->getInChildren<changetexture>();
+  ASSERT_NE(paint, nullptr);
+  EXPECT_EQ(paint->object().get<ew::MeshRenderer>()->material.mainTexture, vehiclePaints()[2]) << "the paint stayed chosen";
 }
 
 TEST_F(MainMenuE2E, FreeCoinsArmsTheRewardAndMoreByUsOpensAnHttpsStorePage) {
@@ -150,10 +230,8 @@ TEST_F(MainMenuE2E, ExitAsksFirstEscapeGoesBackAndYesQuits) {
   EXPECT_FALSE(shown(mainmenu::kMainPanel));
   play({{2, "click NoButton"}});
   EXPECT_TRUE(shown(mainmenu::kMainPanel));
-  play({{2, "click PlayButton"}, {4, "click NextButton"}, {6, "key Escape"}});
-  EXPECT_TRUE(shown(mainmenu::kDragonPanel)) << "Escape on the levels goes back to the dragons";
-  play({{2, "key Escape"}});
-  EXPECT_TRUE(shown(mainmenu::kMainPanel));
+  play({{2, "click PlayButton"}, {4, "key Escape"}});
+  EXPECT_TRUE(shown(mainmenu::kMainPanel)) << "Escape on the dragons goes back to the main panel";
   play({{2, "click ExitButton"}, {4, "click YesButton"}});
   EXPECT_TRUE(engine->quitRequested());
 }

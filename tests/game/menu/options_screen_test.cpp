@@ -126,3 +126,54 @@ TEST_F(SettingsFixture, AHandEditedStoreCannotSetAnOptionOutOfRange) {
 
 }  // namespace
 }  // namespace emberwing::test
+
+namespace emberwing::test {
+namespace {
+
+// The level's panels in the trace line of frame `n`.
+std::vector<std::string> panelsAt(const fs::path& trace, int n) {
+  std::ifstream in(trace);
+  std::string line;
+  for (int i = 1; std::getline(in, line); ++i)
+    if (i == n) {
+      const auto j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_discarded() || !j.contains("level")) return {};
+      return j["level"].value("panels", std::vector<std::string>{});
+    }
+  return {};
+}
+
+TEST(OptionsScreen, TheRacesPauseOpensThemAndEscapeReturnsToThePause) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  const fs::path script = dir.path / "pause.txt", trace = dir.path / "trace.jsonl";
+  std::ofstream(script) << "30 click CalibrateButton\n40 click PauseButton\n45 click PauseOptions\n50 key Escape\n";
+  const auto r = ::test::run("--headless --level 1 --frames 55 --prefs " + (dir.path / "p.json").string() + " --input " + script.string() +
+                             " --trace " + trace.string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(panelsAt(trace, 47), (std::vector<std::string>{"pause", "options"}));
+  EXPECT_EQ(panelsAt(trace, 52), (std::vector<std::string>{"pause"})) << "Escape closes the options, not the pause under them";
+}
+
+}  // namespace
+}  // namespace emberwing::test
+
+namespace emberwing::test {
+namespace {
+
+TEST(OptionsScreen, TheArenasPauseOpensThemAndEscapeLeavesTheFightPaused) {
+  TempDir dir;
+  ASSERT_FALSE(dir.path.empty());
+  const fs::path script = dir.path / "arena.txt", store = dir.path / "p.json";
+  // Pause, Up wraps the highlight to Options, Return opens them; a change; Escape closes them.
+  std::ofstream(script) << "20 click CalibrateButton\n40 key Escape\n44 key Up\n46 key Return\n48 click InvertPitchButton\n50 key Escape\n";
+  const auto r = ::test::run("--headless --scene Arena --frames 54 --dump-state --prefs " + store.string() + " --input " + script.string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  const auto dump = nlohmann::json::parse(r.out.substr(r.out.rfind("\n{") + 1), nullptr, false);
+  ASSERT_FALSE(dump.is_discarded()) << r.out;
+  EXPECT_EQ(dump["arena"].value("mode", ""), "pause") << "Escape closed the options, not the pause under them";
+  EXPECT_EQ(storedValues(store).value("invertpitch", 0), 2);
+}
+
+}  // namespace
+}  // namespace emberwing::test

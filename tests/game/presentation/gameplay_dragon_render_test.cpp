@@ -42,7 +42,7 @@ class DragonRender : public ::testing::Test {
   }
 
   // Dragon `number` (0: none) seen from `eye`; the picture of the last frame.
-  Shot render(int number, const ew::Vec3& eye, float beat) {
+  Shot render(int number, const ew::Vec3& eye, float beat, const std::string& shotName = "") {
     ew::Scene& s = engine.openEmptyScene("Dragons");
     auto& env = s.create("Env").add<ew::Environment>();
     env.fog = false;
@@ -58,7 +58,8 @@ class DragonRender : public ::testing::Test {
     Shot shot;
     EXPECT_TRUE(renderer->readLastFrame(shot.rgba, shot.w, shot.h));
     if (const char* dir = std::getenv("EMBERWING_SHOT_DIR"))
-      renderer->writeScreenshot(std::string(dir) + "/dragon" + std::to_string(number) + "_" + std::to_string(int(eye.x)) + ".png");
+      renderer->writeScreenshot(std::string(dir) + "/dragon" + std::to_string(number) + "_" +
+                                (shotName.empty() ? std::to_string(int(eye.x)) : shotName) + ".png");
     return shot;
   }
 
@@ -104,6 +105,32 @@ TEST_F(DragonRender, EachDragonFillsThePictureInItsOwnColours) {
   for (size_t a = 0; a < colours.size(); ++a)
     for (size_t b = a + 1; b < colours.size(); ++b)
       EXPECT_GT(glm::length(colours[a] - colours[b]), 0.08f) << dragonLook(int(a) + 1).name << " vs " << dragonLook(int(b) + 1).name;
+}
+
+// How many rows of the picture the silhouette spans.
+int silhouetteRows(const Shot& s, const Shot& background) {
+  int top = s.h, bottom = -1;
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; x += 2)
+      if (glm::length(s.at(x, y) - background.at(x, y)) >= 0.08f) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        break;
+      }
+  return bottom >= top ? bottom - top + 1 : 0;
+}
+
+TEST_F(DragonRender, SeenFromBehindTheWingsSweepUpAndDownThroughABeat) {
+  const ew::Vec3 behind{0.f, 2.f, -16.f};
+  const Shot background = render(0, behind, 0.f);
+  int lo = 1 << 30, hi = 0;
+  for (int i = 0; i < 6; ++i) {
+    const int rows = silhouetteRows(render(1, behind, float(i) / 6.f, "beat" + std::to_string(i)), background);
+    lo = std::min(lo, rows);
+    hi = std::max(hi, rows);
+  }
+  EXPECT_GT(lo, 10) << "the dragon is in the picture";
+  EXPECT_GT(float(hi), float(lo) * 1.4f) << "raised wings stand well above level ones";
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ void PrintTo(const Standing& s, std::ostream* os) { *os << s.p << " " << s.a << 
 
 class RacePosition : public ::testing::TestWithParam<Standing> {};
 
-TEST_P(RacePosition, ReadsOnlyTheFourClearPatternsAndKeepsTheTextOtherwise) {
+TEST_P(RacePosition, ShowsTheTrueRankWhateverTheOrderAndKeepsTheTextOnATie) {
   const Standing& st = GetParam();
   RaceScene s;
   ew::SceneObject& ui = s.engine.create("ui");
@@ -181,10 +181,10 @@ TEST_P(RacePosition, ReadsOnlyTheFourClearPatternsAndKeepsTheTextOtherwise) {
 INSTANTIATE_TEST_SUITE_P(Table, RacePosition,
                          ::testing::Values(Standing{100, 200, 300, 400, "1"}, Standing{300, 200, 400, 500, "2"},
                                            Standing{300, 100, 200, 500, "3"}, Standing{900, 100, 200, 300, "4"},
-                                           Standing{300, 500, 200, 800, "x"},  // behind the second opponent only
-                                           Standing{300, 500, 800, 200, "x"},  // behind the third only
-                                           Standing{300, 500, 100, 200, "x"},  // ahead of the first only
-                                           Standing{300, 100, 500, 200, "x"},  // ahead of the second only
+                                           Standing{300, 500, 200, 800, "2"},  // behind the second opponent only
+                                           Standing{300, 500, 800, 200, "2"},  // behind the third only
+                                           Standing{300, 500, 100, 200, "3"},  // ahead of the first only
+                                           Standing{300, 100, 500, 200, "3"},  // ahead of the second only
                                            Standing{500, 500, 800, 900, "x"},  // tied with the first
                                            Standing{300, 100, 300, 900, "x"}),
                          [](const auto& caseInfo) {

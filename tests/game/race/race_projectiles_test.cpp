@@ -273,5 +273,20 @@ TEST(TurretShot, WithSpeedZeroItTurnsTowardThePlayerWithoutMovingAndEndsAfterTwo
   EXPECT_EQ(alive(s, kTurretShot), nullptr);
 }
 
+// No projectile reacts to another: a volley of shots and fireballs flying as one crowd makes no
+// pairs among itself, and still meets what it flies through.
+TEST(Projectiles, ACrowdOfShotsMakesNoPairsAmongItselfButMeetsWhatItFliesThrough) {
+  RaceScene s;
+  ew::SceneObject& cloud = s.engine.create("Cloud");  // a trigger no projectile reacts to
+  RaceScene::addTrigger(cloud, 400.f);
+  for (int i = 0; i < 40; ++i) {
+    s.engine.spawn(turretShot(), {0.f, 0.f, 0.f}, ew::Quat(1.f, 0.f, 0.f, 0.f));
+    s.engine.spawn(enemyFireball(), {1.f, 0.f, 0.f}, ew::Quat(1.f, 0.f, 0.f, 0.f));
+    s.engine.spawn(playerFireball(), {0.f, 1.f, 0.f}, ew::Quat(1.f, 0.f, 0.f, 0.f));
+  }
+  s.engine.runFrames(3);
+  EXPECT_EQ(s.physics.trackedPairCount(), 120u) << "each with the cloud, none with another";
+}
+
 }  // namespace
 }  // namespace emberwing

@@ -8,6 +8,7 @@
 #include "scenes/SceneList.h"
 #include "state/GameState.h"
 #include "state/Names.h"
+#include "state/Saturating.h"
 
 using namespace emberwing;
 
@@ -26,6 +27,7 @@ const nlohmann::json kInitial = {
     {"DistanceMeasuring.distance", 0.0},
     {"racebtnSpeedup.is_Touched", false},
     {"adInitialize.initializeOnce", true},
+    {"CarSelectionManager.backToGrid", false},
 };
 
 }  // namespace
@@ -47,6 +49,7 @@ TEST(GameState, ResetUndoesEveryWrite) {
   gameState.DistanceMeasuring.distance = 55.5f;
   gameState.racebtnSpeedup.is_Touched = true;
   gameState.adInitialize.initializeOnce = false;
+  gameState.CarSelectionManager.backToGrid = true;
   const nlohmann::json changed = dumpGameState();
   for (auto& [key, value] : kInitial.items()) EXPECT_NE(changed.at(key), value) << key;
   resetGameState();
@@ -83,4 +86,21 @@ TEST(GameState, SceneTableHasTheStartUpSceneFirstAndUniqueIndices) {
   EXPECT_EQ(std::string(scene::MainMenu), "MainMenu");
   EXPECT_EQ(std::string(scene::Mainmenu), "Mainmenu");
   EXPECT_EQ(std::string(scene::GamePlay), "GamePlay");
+}
+
+TEST(GameState, StoredCountsStopAtTheEndsOfTheirRangeInsteadOfWrapping) {
+  const struct {
+    int a, b, sum, product;
+  } cases[] = {
+      {2147483600, 200, 2147483647, 2147483647},
+      {2147483647, 1, 2147483647, 2147483647},
+      {-2147483647 - 1, -1, -2147483647 - 1, 2147483647},
+      {-2147483000, -1000, -2147483647 - 1, 2147483647},
+      {200, 3000, 3200, 600000},
+      {-5, 3, -2, -15},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(saturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    EXPECT_EQ(saturatingMultiply(c.a, c.b), c.product) << c.a << " * " << c.b;
+  }
 }

@@ -5,6 +5,7 @@ namespace ew::physics {
 namespace {
 
 constexpr int kStaticStage = -1;  // Bullet's stages are 0..STAGECOUNT
+constexpr int kInertStage = -2;
 
 btVector3 slack() { return btVector3(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold); }
 
@@ -30,6 +31,32 @@ struct GridBroadphase::StaticProxy : btDbvtProxy {
   }
   btDbvtNode stand;  // a leaf in no tree: only its box is read
 };
+
+struct GridBroadphase::InertProxy : btDbvtProxy {
+  InertProxy(const btVector3& mn, const btVector3& mx, void* user) : btDbvtProxy(mn, mx, user, 0, 0) {
+    stage = kInertStage;
+    leaf = &stand;
+    stand.parent = nullptr;
+    stand.childs[0] = stand.childs[1] = nullptr;
+    stand.data = this;
+    stand.volume = btDbvtVolume::FromMM(mn, mx);
+  }
+  btDbvtNode stand;  // a leaf in no tree
+};
+
+GridBroadphase::InertProxy* GridBroadphase::asInert(btBroadphaseProxy* p) {
+  auto* d = static_cast<btDbvtProxy*>(p);
+  return d->stage == kInertStage ? static_cast<InertProxy*>(d) : nullptr;
+}
+
+btBroadphaseProxy* GridBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                               int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) {
+  if (collisionFilterGroup != 0 || collisionFilterMask != 0)
+    return btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher);
+  auto* p = new InertProxy(aabbMin, aabbMax, userPtr);
+  p->m_uniqueId = ++m_gid;
+  return p;
+}
 
 GridBroadphase::StaticProxy* GridBroadphase::asStatic(btBroadphaseProxy* p) {
   auto* d = static_cast<btDbvtProxy*>(p);
@@ -65,6 +92,10 @@ btBroadphaseProxy* GridBroadphase::proxyFor(uint32_t entry, void* userPtr, int g
 }
 
 void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  if (InertProxy* inert = asInert(proxy)) {
+    delete inert;  // it was never in a pair
+    return;
+  }
   StaticProxy* s = asStatic(proxy);
   if (!s) return btDbvtBroadphase::destroyProxy(proxy, dispatcher);
   m_paircache->removeOverlappingPairsContainingProxy(s, dispatcher);
@@ -74,6 +105,12 @@ void GridBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispat
 void GridBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) {
   // Statics never move: the owner gives a static that moves a fresh moving proxy instead.
   if (asStatic(proxy)) return;
+  if (InertProxy* inert = asInert(proxy)) {
+    inert->m_aabbMin = aabbMin;
+    inert->m_aabbMax = aabbMax;
+    inert->stand.volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    return;
+  }
   btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
 }
 

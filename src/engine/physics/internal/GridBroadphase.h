@@ -9,6 +9,9 @@
 // the owner: most statics of a large course never meet a body and never cost one. A static proxy
 // carries a stand-in leaf that is in no tree, so that Bullet's pair clean-up, which reads both
 // proxies' leaf boxes, still works on its pairs; Bullet's side sees it grown by the contact slack.
+//
+// A proxy with neither group nor mask (a body with no solid part: a projectile that is all trigger)
+// can never pair, so it goes in no tree either: a crowd of them costs Bullet's tree pass nothing.
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/internal/StaticGrid.h"
@@ -36,6 +39,8 @@ class GridBroadphase : public btDbvtBroadphase {
   // The proxy of a filed static (destroyed with destroyProxy, before its entry is unfiled).
   btBroadphaseProxy* proxyFor(uint32_t entry, void* userPtr, int group, int mask);
 
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                 int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
   void calculateOverlappingPairs(btDispatcher* dispatcher) override;
@@ -48,7 +53,9 @@ class GridBroadphase : public btDbvtBroadphase {
 
  private:
   struct StaticProxy;
+  struct InertProxy;
   static StaticProxy* asStatic(btBroadphaseProxy* p);
+  static InertProxy* asInert(btBroadphaseProxy* p);
   bool pairsWithStatics(const btBroadphaseProxy& moving) const;
   void pairWithStatics(btDbvtProxy& moving);
 

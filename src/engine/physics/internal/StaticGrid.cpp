@@ -55,7 +55,32 @@ void StaticGrid::grow() {
   }
 }
 
+void StaticGrid::changed() {
+  quietVisits_ = 0;
+  if (!denseTried_) return;
+  denseTried_ = false;
+  dense_.clear();
+}
+
+bool StaticGrid::denseReady() const {
+  if (denseTried_) return !dense_.empty();
+  if (++quietVisits_ < kQuietVisits) return false;
+  denseTried_ = true;
+  // One cell size for all: that of the level holding the most boxes, so that most boxes take one
+  // or two cells a side and a small query a cell or two.
+  int busiest = -1;
+  for (int l = 0; l < kLevels; ++l)
+    if (busiest < 0 || levels_[size_t(l)].size() > levels_[size_t(busiest)].size()) busiest = l;
+  const auto cell = btScalar(std::ldexp(1.0, kLevelShift * busiest + kFinestShift));
+  const auto everyBox = [&](auto&& fn) {
+    for (const std::vector<uint32_t>& filed : levels_)
+      for (uint32_t id : filed) fn(DenseCells::Filed{entries_[id].box, id, entries_[id].bits});
+  };
+  return dense_.build(everyBox, cell, kDenseBytes);
+}
+
 uint32_t StaticGrid::insert(const btVector3& mn, const btVector3& mx, void* item, uint32_t bits) {
+  changed();
   uint32_t id;
   if (!free_.empty()) {
     id = free_.back();
@@ -90,6 +115,7 @@ uint32_t StaticGrid::insert(const btVector3& mn, const btVector3& mx, void* item
 
 void StaticGrid::remove(uint32_t id) {
   if (id >= entries_.size() || entries_[id].level < 0) return;
+  changed();
   Entry& e = entries_[id];
   if (e.wide) {
     wide_.erase(std::find(wide_.begin(), wide_.end(), id));

@@ -14,6 +14,8 @@
 // the cells, so that a query can judge a box without leaving the cell's list.
 #include <LinearMath/btVector3.h>
 
+#include "engine/physics/internal/DenseCells.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -25,12 +27,7 @@ namespace ew::physics {
 
 class StaticGrid {
  public:
-  struct Box {
-    btScalar mn[3], mx[3];
-    bool overlaps(const btVector3& qmn, const btVector3& qmx) const {
-      return mn[0] <= qmx.x() && mx[0] >= qmn.x() && mn[1] <= qmx.y() && mx[1] >= qmn.y() && mn[2] <= qmx.z() && mx[2] >= qmn.z();
-    }
-  };
+  using Box = GridBox;
 
   // Files a box and returns its handle; `item` and `bits` are handed back by queries.
   uint32_t insert(const btVector3& mn, const btVector3& mx, void* item, uint32_t bits = 0);
@@ -49,6 +46,13 @@ class StaticGrid {
   };
   template <class F>
   void visitMany(const Query* queries, size_t count, F&& f) const;
+  // The same as visitMany, with each query's boxes in an order of the grid's own. A grid whose
+  // boxes stay put (a course once built) is then also filed in one directly indexed grid, when it
+  // is small enough: no hashing, one level to look at. Asked of a grid that keeps changing, it
+  // answers as visitMany does and builds nothing.
+  template <class F>
+  void visitEach(const Query* queries, size_t count, F&& f) const;
+  bool filedDensely() const { return !dense_.empty(); }  // whether visitEach now reads the dense grid
   // The same, calling f(item).
   template <class F>
   void query(const btVector3& mn, const btVector3& mx, F&& f) const {
@@ -104,6 +108,16 @@ class StaticGrid {
   void markFiled(uint64_t hash);
   void grow();
   void clear();
+
+  static constexpr uint32_t kQuietVisits = 16;          // visits with no change before the dense grid is built
+  static constexpr size_t kDenseBytes = size_t(4) << 20;  // the most the dense grid may take
+  // Builds the dense grid when the boxes have stayed put long enough; true when it is there.
+  bool denseReady() const;
+  void changed();
+
+  mutable DenseCells dense_;
+  mutable bool denseTried_ = false;  // built, or found too large, since the last change
+  mutable uint32_t quietVisits_ = 0;
 
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;
@@ -269,6 +283,20 @@ void StaticGrid::visitMany(const Query* queries, size_t count, F&& f) const {
     }
   }
   flush();
+}
+
+template <class F>
+void StaticGrid::visitEach(const Query* queries, size_t count, F&& f) const {
+  if (live_ == 0) return;
+  if (!denseReady()) return visitMany(queries, count, std::forward<F>(f));
+  for (size_t qi = 0; qi < count; ++qi) {
+    const btVector3& mn = queries[qi].mn;
+    const btVector3& mx = queries[qi].mx;
+    for (uint32_t id : wide_)
+      if (entries_[id].box.overlaps(mn, mx)) f(qi, id, entries_[id].bits, entries_[id].box);
+    const btScalar qmn[3] = {mn.x(), mn.y(), mn.z()}, qmx[3] = {mx.x(), mx.y(), mx.z()};
+    dense_.visit(qmn, qmx, [&](uint32_t id, uint32_t bits, const Box& box) { f(qi, id, bits, box); });
+  }
 }
 
 }  // namespace ew::physics

@@ -74,14 +74,18 @@ void TriggerPass::removeStaticTrigger(ColliderState& cs) {
 
 void TriggerPass::addMover(ColliderState& cs) {
   cs.mover = int32_t(movers_.size());
-  movers_.push_back({&cs, btTransform::getIdentity(), btVector3(0, 0, 0), btVector3(0, 0, 0), cs.body ? int(cs.body->serial) : 0, cs.isTrigger()});
+  const std::uint32_t group = cs.collider->triggerGroup;
+  movers_.push_back({&cs, btTransform::getIdentity(), btVector3(0, 0, 0), btVector3(0, 0, 0), cs.body ? int(cs.body->serial) : 0,
+                     cs.isTrigger(), group});
   if (cs.isTrigger()) ++movingTriggers_;
+  if (group != 0) ++groupedMovers_;
   reorder_ = true;
 }
 
 void TriggerPass::removeMover(ColliderState& cs) {
   const auto i = size_t(cs.mover);
   if (movers_[i].trigger) --movingTriggers_;
+  if (movers_[i].group != 0) --groupedMovers_;
   movers_[i] = movers_.back();
   movers_[i].cs->mover = int32_t(i);
   movers_.pop_back();
@@ -135,19 +139,66 @@ void TriggerPass::sortAlongAxis() {
   }
 }
 
-void TriggerPass::sweep() {
+void TriggerPass::consider(const Mover& a, const Mover& b) {
+  if (!a.trigger && !b.trigger) return;
+  if (a.owner != 0 && a.owner == b.owner) return;  // a body and its own triggers
+  if (!boundsOverlap(a.mn, a.mx, b.mn, b.mx)) return;
+  if (touching(a, *b.cs, b.pose)) pairs_.push_back(ColliderPair::of(a.cs, b.cs, true));
+}
+
+// Every two movers of `list` whose spans along the axis overlap.
+void TriggerPass::sweepWithin(const std::vector<uint32_t>& list) {
   const int axis = axis_;
-  for (size_t i = 0; i < order_.size(); ++i) {
-    const Mover& a = movers_[order_[i]];
-    for (size_t j = i + 1; j < order_.size(); ++j) {
-      const Mover& b = movers_[order_[j]];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Mover& a = movers_[list[i]];
+    for (size_t j = i + 1; j < list.size(); ++j) {
+      const Mover& b = movers_[list[j]];
       if (b.mn[axis] > a.mx[axis]) break;
-      if (!a.trigger && !b.trigger) continue;
-      if (a.owner != 0 && a.owner == b.owner) continue;  // a body and its own triggers
-      if (!boundsOverlap(a.mn, a.mx, b.mn, b.mx)) continue;
-      if (touching(a, *b.cs, b.pose)) pairs_.push_back(ColliderPair::of(a.cs, b.cs, true));
+      consider(a, b);
     }
   }
+}
+
+// Every mover of `x` with every mover of `y` whose spans along the axis overlap, and none of either
+// list with its own: each pair is found from the side whose span starts first (x on a tie), so that
+// the work follows the pairs between the lists, not the crowd within one.
+void TriggerPass::sweepBetween(const std::vector<uint32_t>& x, const std::vector<uint32_t>& y) {
+  const int axis = axis_;
+  const auto from = [&](const std::vector<uint32_t>& first, const std::vector<uint32_t>& second, bool tieToFirst) {
+    size_t start = 0;
+    for (uint32_t ai : first) {
+      const Mover& a = movers_[ai];
+      const auto startsBefore = [&](const Mover& b) { return tieToFirst ? b.mn[axis] < a.mn[axis] : b.mn[axis] <= a.mn[axis]; };
+      while (start < second.size() && startsBefore(movers_[second[start]])) ++start;
+      for (size_t j = start; j < second.size(); ++j) {
+        const Mover& b = movers_[second[j]];
+        if (b.mn[axis] > a.mx[axis]) break;
+        consider(a, b);
+      }
+    }
+  };
+  from(x, y, true);
+  from(y, x, false);
+}
+
+void TriggerPass::sweep() {
+  if (groupedMovers_ == 0) return sweepWithin(order_);
+  // Movers of one group never pair: within a group there is nothing to sweep.
+  for (auto& [group, list] : byGroup_) list.clear();
+  byGroup_.resize(1);
+  byGroup_[0].first = 0;
+  for (uint32_t i : order_) {
+    const std::uint32_t g = movers_[i].group;
+    auto it = std::find_if(byGroup_.begin(), byGroup_.end(), [g](const auto& e) { return e.first == g; });
+    if (it == byGroup_.end()) {
+      byGroup_.emplace_back(g, std::vector<uint32_t>());
+      it = byGroup_.end() - 1;
+    }
+    it->second.push_back(i);
+  }
+  sweepWithin(byGroup_[0].second);
+  for (size_t i = 0; i < byGroup_.size(); ++i)
+    for (size_t j = i + 1; j < byGroup_.size(); ++j) sweepBetween(byGroup_[i].second, byGroup_[j].second);
 }
 
 // Each moving trigger against both grids, each moving solid against the static triggers' grid: all
@@ -161,13 +212,14 @@ void TriggerPass::againstStatics(const StaticGrid& solids) {
       queries_.push_back({movers_[i].mn, movers_[i].mx});
       queryMover_.push_back(i);
     }
-    grid.visitMany(queries_.data(), queries_.size(), [&](size_t q, uint32_t entry, uint32_t bits, const StaticGrid::Box& box) {
+    grid.visitEach(queries_.data(), queries_.size(), [&](size_t q, uint32_t entry, uint32_t bits, const StaticGrid::Box& box) {
       const Mover& m = movers_[queryMover_[q]];
       const btCollisionShape& shape = *m.cs->shape;
       // A sphere against an unrotated box is answered from the grid's own copy of the box.
       const bool exact = isSphere(shape) && (bits & kExactBoxBits);
       if (exact && !sphereTouchesBounds(m.pose.getOrigin(), radiusOf(shape), box)) return;
       auto* other = static_cast<ColliderState*>(grid.item(entry));  // both grids' items are colliders
+      if (m.group != 0 && other->collider->triggerGroup == m.group) return;
       if (!exact && !touching(m, *other, shapePose(*other))) return;
       __builtin_prefetch(other);  // its id is read when the pair is put in order
       hits_.push_back({m.cs, other});

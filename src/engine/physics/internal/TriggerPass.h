@@ -44,10 +44,14 @@ class TriggerPass {
     btVector3 mn, mx;
     int owner;  // the body's serial, 0 without a body
     bool trigger;
+    std::uint32_t group;  // the collider's trigger group, 0 for none
   };
   void refresh();
   void sortAlongAxis();
   void sweep();
+  void sweepWithin(const std::vector<uint32_t>& list);
+  void sweepBetween(const std::vector<uint32_t>& x, const std::vector<uint32_t>& y);
+  void consider(const Mover& a, const Mover& b);
   void againstStatics(const StaticGrid& solids);
   bool touching(const Mover& m, ColliderState& other, const btTransform& otherPose);
   bool touching(const btCollisionShape& a, const btTransform& ta, const btCollisionShape& b, const btTransform& tb);
@@ -58,6 +62,10 @@ class TriggerPass {
   StaticGrid staticTriggers_;
   std::vector<Mover> movers_;
   std::vector<uint32_t> order_;  // movers by their low bound along axis_
+  // order_ split by trigger group (the first list: no group), each still in order; only the
+  // groups present this step have a list.
+  std::vector<std::pair<std::uint32_t, std::vector<uint32_t>>> byGroup_;
+  size_t groupedMovers_ = 0;
   int axis_ = 0;
   bool reorder_ = true;
   size_t movingTriggers_ = 0;

@@ -111,7 +111,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& bs) {
   bs.rb->setInterpolationWorldTransform(pose);
   bs.syncedVersion = t.version();
   const Role role = bs.applied.isKinematic ? Role::KinematicSolid : Role::DynamicSolid;
-  world.addRigidBody(bs.rb.get(), groupOf(role), maskOf(role));
+  // With no solid part there is nothing for Bullet to pair: no group and no mask keep the body out
+  // of the broadphase's trees (its triggers are the trigger pass's).
+  const bool solid = !bs.solids.empty();
+  world.addRigidBody(bs.rb.get(), solid ? groupOf(role) : 0, solid ? maskOf(role) : 0);
   bs.inWorld = true;
   bs.rebuild = false;
 }
@@ -119,6 +122,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& bs) {
 // Callers look only at colliders whose transform changed; the world scale comes from the local
 // scales without a world matrix while they are even.
 bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
+  // A root whose scale is the one its shape was built for (the common case: nothing scales it).
+  if (!cs.object->parent() && glm::abs(cs.object->transform().localScale()) == cs.builtScale) return false;
   const Vec3 scale = worldScaleOf(*cs.object);
   if (glm::all(glm::lessThanEqual(glm::abs(scale - cs.builtScale), Vec3(1e-6f)))) return false;
   BuiltShape built = Access::buildShape(*cs.collider, scale);

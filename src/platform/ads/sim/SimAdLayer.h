@@ -1,9 +1,10 @@
 #pragma once
 // The screen layer of the simulated networks: a canvas above the game's that survives scene loads.
-// Its scale is the screen's density (one ad pixel is `density` screen pixels), so a 320 x 50 banner
-// covers the same share of a screen as it would on a phone. Banners are labelled placeholders shown
-// while their ad is loaded and not hidden; the layer syncs them once per frame, because loads finish
-// on the network's thread.
+// Its scale is the screen's density (one ad pixel is `density` screen pixels; by default the shorter
+// side / 720, so the ads keep their share of the screen as the game's layout does). Banners show,
+// while their ad is loaded and not hidden, one of the house ads in turn (marked "AD"), or labelled
+// placeholders when there are none; the layer syncs them once per frame, because loads finish on
+// the network's thread.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "engine/core/Component.h"
 #include "platform/ads/MobileAds.h"
+#include "platform/ads/sim/HouseAd.h"
 
 namespace emberwing::platform::ads {
 
@@ -25,7 +27,8 @@ struct SimBannerState {
 
 class SimAdLayer : public ew::Component {
  public:
-  double density = 0.0;  // 0: the shorter side of the screen / 480
+  double density = 0.0;  // 0: the shorter side of the screen / 720
+  std::vector<HouseAd> house;
 
   void update() override;
   // Main thread. Adds the placeholder of one banner (hidden until the banner is visible).
@@ -38,6 +41,8 @@ class SimAdLayer : public ew::Component {
     std::shared_ptr<SimBannerState> state;
     ew::SceneObject* object;
   };
+  void drawPlaceholder(ew::SceneObject& o, AdSize size, const std::string& adUnitId) const;
+  void drawHouseAd(ew::SceneObject& o, AdSize size, const HouseAd& ad) const;
   std::vector<Placeholder> banners_;
 };
 

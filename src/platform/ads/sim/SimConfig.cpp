@@ -39,7 +39,7 @@ std::string apply(const std::string& key, const std::string& value, SimConfig& c
   if (key == "autoclose") return number(0.0, 600.0, c.autoClose, "seconds");
   if (key == "vfail") return number(0.0, 1.0, c.videoFail, "a chance");
   if (key == "density") return number(0.0, 8.0, c.density, "a scale");
-  if (key == "seed") return toSeed(value, c.seed) ? "" : "--ads seed needs a whole number, not '" + value + "'";
+  if (key == "seed") return toSeed(value, c.seed) ? "" : "--ads seed needs a whole number from 0 to 18446744073709551615, not '" + value + "'";
   if (key == "order") {
     if (value == "reward-before-close") c.order = RewardOrder::BeforeClose;
     else if (value == "reward-after-close") c.order = RewardOrder::AfterClose;

@@ -9,9 +9,13 @@
 //   closedelay=S  seconds before an interstitial's close button appears
 //   autoclose=S   overlays close by themselves S seconds after they may be closed (unattended runs)
 //   vfail=F       chance that a video of the video network fails while it plays
-//   density=D     screen pixels per ad pixel; 0 = from the screen (shorter side / 480)
+//   density=D     screen pixels per ad pixel; 0 = from the screen (shorter side / 720: the ad
+//                 sizes in pixels on a 1280 x 720 screen, like the game's own layout)
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/ads/sim/HouseAd.h"
 
 namespace emberwing::platform::ads {
 
@@ -28,6 +32,9 @@ struct SimConfig {
   double autoClose = -1.0;  // below 0: never
   double videoFail = 0.0;
   double density = 0.0;
+  // The promotions that fill the banner slots, in turn; none: labelled test placeholders. Set by
+  // the game, not by --ads.
+  std::vector<HouseAd> house;
 
   // Reads a --ads value into `out` (starting from the defaults). Returns "" or a one-line message
   // naming the bad part; `out` is then left unchanged.

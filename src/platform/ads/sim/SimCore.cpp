@@ -32,6 +32,7 @@ SimAdLayer& SimCore::layer() {
   o.add<ew::Canvas>().sortOrder = 1000;  // above every screen of the game
   SimAdLayer& l = o.add<SimAdLayer>();
   l.density = config_.density;
+  l.house = config_.house;
   l.sync();
   layer_ = ew::ref(l);
   return l;

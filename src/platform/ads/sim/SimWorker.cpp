@@ -14,21 +14,27 @@ SimWorker::SimWorker() : thread_([this] { run(); }) {}
 SimWorker::~SimWorker() { stop(); }
 
 void SimWorker::schedule(double delay, std::function<void()> fn) {
+  bool due = false;
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     tasks_.push_back({now_ + std::max(delay, 0.0), nextOrder_++, std::move(fn)});
     std::push_heap(tasks_.begin(), tasks_.end(), later<Task, Task>);
+    due = dueLocked();
   }
-  wake_.notify_one();
+  if (due) wake_.notify_one();  // later work is woken for by the clock
 }
 
 void SimWorker::advanceTo(double seconds) {
+  bool due = false;
   {
     std::lock_guard lock(mutex_);
     now_ = std::max(now_, seconds);
+    due = dueLocked();
   }
-  wake_.notify_one();
+  // The clock moves every frame but work falls due only now and then: waking the thread for
+  // nothing would cost a task switch a frame.
+  if (due) wake_.notify_one();
 }
 
 double SimWorker::now() const {

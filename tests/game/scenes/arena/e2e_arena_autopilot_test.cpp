@@ -109,3 +109,55 @@ TEST_F(ArenaAutopilot, TenMinutesOfFightingLeaveNoObjectBehind) {
 
 }  // namespace
 }  // namespace emberwing
+
+namespace emberwing {
+namespace {
+
+// The AI presses the attack and the arena's edge burns: a pilot who only circles, or flies straight
+// off, keeps losing armour. Armour lost per minute of game time, a defeat counting as all of it.
+class ArenaPressure : public test::ArenaGame {
+ protected:
+  // Armour lost in `minutes`, counting a death as the whole armour and going on in a fresh arena.
+  int armourLost(float minutes, bool circling) {
+    int lost = 0, before = 100;
+    const ew::Scene* scene = engine->activeScene();
+    for (int i = 0; i < int(minutes * 3600.f); ++i) {
+      if (circling) input->setAcceleration({0.35f, 0.f, -0.94f});  // a steady bank: round and round
+      engine->runFrame();
+      if (engine->activeScene() != scene) {  // restarted after a defeat
+        scene = engine->activeScene();
+        lost += before;
+        before = 100;
+        if (circling) calibrate(), engine->runFrame();
+        continue;
+      }
+      auto* hp = player().get<platform::DamageManager>();
+      if (hp->HP > 0 && hud().Mode == GameUI::kPlay) {
+        lost += std::max(0, before - hp->HP);
+        before = hp->HP;
+      } else if (hud().Mode == GameUI::kGameOver) {
+        lost += std::max(0, before);
+        before = 100;
+        engine->loadScene(scene::Arena);
+      }
+    }
+    return lost;
+  }
+};
+
+TEST_F(ArenaPressure, APilotWhoCirclesOrFliesOffLosesTheFight) {
+  openArena();
+  const float circling = float(armourLost(3.f, true)) / 3.f;
+  openArena();
+  const float idle = float(armourLost(3.f, false)) / 3.f;
+  extra = std::make_unique<Autopilot>(*engine);
+  openArena(false);
+  const float fighting = float(armourLost(3.f, false)) / 3.f;
+  std::printf("armour lost per minute: circling %.0f, flying straight off %.0f, autopilot %.0f\n", circling, idle, fighting);
+  EXPECT_GE(circling, 30.f) << "a passive pilot must lose a fight of a few minutes";
+  EXPECT_GE(idle, 30.f) << "flying off is no way out";
+  EXPECT_GT(fighting, 0.f) << "the AI shoots at the test pilot too";
+}
+
+}  // namespace
+}  // namespace emberwing

@@ -1,5 +1,8 @@
 // The arena end to end, headless: kills and score, the player's death, the pause screen and the
 // weapon read-out of the combat HUD.
+#include <nlohmann/json.hpp>
+
+#include "app/StateDump.h"
 #include "arena_fixture.h"
 #include "flight/MouseLock.h"
 #include "platform/kit/WeaponController.h"
@@ -170,8 +173,129 @@ TEST_F(ArenaE2E, WeaponReadoutShowsAmmunitionReloadOrNothing) {
   weapons->CurrentWeapon = 1;  // the bolts never run out
   engine->runFrame();
   EXPECT_FALSE(textAt(at).has_value());
-  EXPECT_TRUE(drewText("R Mouse : Switch Guns C : Change Camera"));
+  EXPECT_TRUE(drewText("Space : Fire   X : Switch Guns   Esc : Pause")) << "the bindings the desktop has";
 }
+
+// Every control drawn works: the pause button opens the HUD's pause screen, which hides the flight
+// controls until "Resume"; there is no help button without a help panel.
+TEST_F(ArenaE2E, ThePauseButtonPausesAndTheMenusHideTheFlightControls) {
+  EXPECT_FALSE(engine->activeScene()->find(kHelpButton)->activeInHierarchy());
+  ew::SceneObject* pause = engine->activeScene()->find(kPauseButton);
+  ASSERT_TRUE(pause->activeInHierarchy());
+  const ew::Rect r = pause->get<ew::Button>()->screenRect();
+  tap({r.x + r.w / 2, r.y + r.h / 2});
+  EXPECT_EQ(hud().Mode, GameUI::kPause);
+  engine->runFrame();
+  EXPECT_FALSE(engine->activeScene()->find(kGamePlayPanel)->activeSelf());
+  tap({640.f, 430.f});
+  EXPECT_EQ(hud().Mode, GameUI::kPlay);
+  engine->runFrame();
+  EXPECT_TRUE(engine->activeScene()->find(kGamePlayPanel)->activeSelf());
+}
+
+// The menus by keys (a controller's d-pad, A and Start do the same): Escape resumes from pause,
+// Return presses the highlighted button, up and down move the highlight.
+TEST_F(ArenaE2E, TheMenusAnswerTheKeys) {
+  const auto key = [&](ew::Key k) {
+    input->injectKey(k, true);
+    engine->runFrame();
+    input->injectKey(k, false);
+    engine->runFrame();
+  };
+  key(ew::Key::Escape);
+  ASSERT_EQ(hud().Mode, GameUI::kPause);
+  key(ew::Key::Escape);
+  EXPECT_EQ(hud().Mode, GameUI::kPlay) << "Escape again resumes";
+  EXPECT_FLOAT_EQ(engine->time().timeScale, 1.f);
+  key(ew::Key::Escape);
+  key(ew::Key::Return);
+  EXPECT_EQ(hud().Mode, GameUI::kPlay) << "Return presses Resume, highlighted first";
+  player().get<platform::DamageManager>()->ApplyDamage(1000, anyAi());
+  engine->runFrame();
+  key(ew::Key::Down);
+  key(ew::Key::Return);
+  EXPECT_EQ(engine->activeScene()->name(), scene::MainMenu) << "down to Main menu, then Return";
+}
+
+// The best score is stored as soon as it is passed and shown in play and on game over, also on the
+// next visit.
+TEST_F(ArenaE2E, TheBestScoreIsStoredAndShown) {
+  anyAi()->get<platform::DamageManager>()->ApplyDamage(1000, &player());
+  engine->runFrames(2);
+  EXPECT_EQ(prefs.getInt(prefkey::arenabest, 0), kAiScore);
+  EXPECT_TRUE(drewText("Best " + std::to_string(kAiScore)));
+  openArena();
+  EXPECT_EQ(game().Score, 0);
+  EXPECT_TRUE(drewText("Best " + std::to_string(kAiScore)));
+  player().get<platform::DamageManager>()->ApplyDamage(1000, anyAi());
+  engine->runFrame();
+  EXPECT_TRUE(drewText("Score 0     Best " + std::to_string(kAiScore))) << "on game over";
+  EXPECT_EQ(prefs.getInt(prefkey::arenabest, 0), kAiScore) << "a lower score keeps the best";
+}
+
+// Past the edge the air burns and the HUD points back; inside, nothing of it.
+TEST_F(ArenaE2E, PastTheEdgeTheArmourBurnsAndTheHudPointsBack) {
+  auto* armour = player().get<platform::DamageManager>();
+  const int full = armour->HP;
+  engine->runFrames(60);
+  EXPECT_EQ(armour->HP, full) << "inside the rings nothing burns";
+  EXPECT_FALSE(drewText("OUT OF THE ARENA: THE AIR BURNS"));
+  const ew::Vec3 out{0.f, 450.f, -3000.f};
+  for (int i = 0; i < 60; ++i) {  // held out there for a second, facing away from the fight
+    player().transform().setPositionAndRotation(out, ew::Quat(0.f, 0.f, 1.f, 0.f));
+    engine->runFrame();
+  }
+  EXPECT_LE(armour->HP, full - 2 * 2) << "two burns a second at least";
+  EXPECT_TRUE(drewText("OUT OF THE ARENA: THE AIR BURNS"));
+}
+
+TEST_F(ArenaE2E, TheStateDumpTellsTheFight) {
+  anyAi()->get<platform::DamageManager>()->ApplyDamage(1000, &player());
+  engine->runFrame();
+  const nlohmann::json d = dumpState(*engine).at("arena");
+  EXPECT_EQ(d.at("mode"), "play");
+  EXPECT_EQ(d.at("score"), kAiScore);
+  EXPECT_EQ(d.at("kills"), 1);
+  EXPECT_EQ(d.at("wave"), 1);
+  EXPECT_EQ(d.at("armour"), player().get<platform::DamageManager>()->HP);
+  EXPECT_EQ(d.at("weapon").at("index"), 0);
+  EXPECT_TRUE(d.at("buttons").contains(kPauseButton));
+  EXPECT_TRUE(d.at("buttons").contains(kFireButton));
+  EXPECT_FALSE(d.at("buttons").contains(kHelpButton));
+  hud().Mode = GameUI::kPause;
+  engine->runFrame();
+  EXPECT_EQ(dumpState(*engine).at("arena").at("mode"), "pause");
+}
+
+// The play HUD at each screen size: no label over a control, no control over another.
+class ArenaLayout : public test::ArenaGame, public ::testing::WithParamInterface<ew::Vec2> {};
+
+TEST_P(ArenaLayout, NothingOverlaps) {
+  input->setScreenSize(GetParam());
+  openArena();
+  engine->runFrames(2);
+  std::vector<std::pair<std::string, ew::Rect>> pieces;
+  // A HUD label's ink: its rectangle cut to one line of its font (they are all top-aligned).
+  for (const ew::DrawCommand& c : gui->drawList().commands())
+    if (c.kind == ew::DrawCommand::Kind::Text)
+      pieces.push_back({c.text, {c.rect.x, c.rect.y, c.rect.w, std::min(c.rect.h, c.fontSize * 1.25f)}});
+  ew::SceneObject* panel = engine->activeScene()->find(kGamePlayPanel);
+  for (const auto& child : panel->children())
+    if (const auto* w = child->get<ew::Widget>(); w && child->activeInHierarchy())
+      pieces.push_back({child->name(), w->screenRect()});
+  const auto overlap = [](const ew::Rect& a, const ew::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  ASSERT_GT(pieces.size(), 8u);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const ew::Rect& a = pieces[i].second;
+    EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= GetParam().x && a.y + a.h <= GetParam().y) << pieces[i].first << " off screen";
+    for (size_t j = i + 1; j < pieces.size(); ++j)
+      EXPECT_FALSE(overlap(a, pieces[j].second)) << pieces[i].first << " over " << pieces[j].first;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ArenaLayout, ::testing::Values(ew::Vec2(1280.f, 720.f), ew::Vec2(2400.f, 1080.f), ew::Vec2(1024.f, 768.f)));
 
 // The read-out's rule on its own, on exact values.
 TEST(WeaponReadout, ReadsReloadAmmunitionOrNothing) {

@@ -217,7 +217,7 @@ namespace {
 TEST_F(GamePlayE2E, OnScreenControlsHideForTheKeyboardAndReturnOnATouch) {
   calibrate();
   engine->runFrame();
-  const std::vector<const char*> controls{"Stick", kFireButton, "Fire2", kSpeedUpButton, kBoostButton};
+  const std::vector<const char*> controls{"Stick", kFireButton, kSpeedUpButton, kBoostButton};
   auto hiddenCount = [&] {
     int n = 0;
     for (const char* c : controls) n += named(c)->get<ew::Widget>()->hidden;

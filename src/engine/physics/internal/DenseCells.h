@@ -1,0 +1,125 @@
+#pragma once
+// Boxes filed in one uniform grid that covers their bounds, each cell found by its index: what a
+// course of known size needs for many small queries, with no hashing and one level to look at.
+// Cells hold copies of their boxes in one array (cell c: entries [start[c], start[c + 1])). A box
+// found in several cells is reported from one of them only, the cell holding the low corner of its
+// overlap with the query. Built once from a fixed set of boxes; not for boxes that keep changing.
+#include <LinearMath/btVector3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace ew::physics {
+
+// An axis-aligned box as the grids file it.
+struct GridBox {
+  btScalar mn[3], mx[3];
+  bool overlaps(const btVector3& qmn, const btVector3& qmx) const {
+    return mn[0] <= qmx.x() && mx[0] >= qmn.x() && mn[1] <= qmx.y() && mx[1] >= qmn.y() && mn[2] <= qmx.z() && mx[2] >= qmn.z();
+  }
+};
+
+class DenseCells {
+ public:
+  using Box = GridBox;
+  struct Filed {
+    Box box;
+    uint32_t id;
+    uint32_t bits;
+  };
+
+  // Files the boxes that `forEach(fn)` hands to fn (as Filed) in cells of side `cell` (a power of
+  // two). False, leaving it empty, when they are not all finite or would take more than
+  // `maxBytes`; that is found out before anything is allocated.
+  template <class ForEach>
+  bool build(ForEach&& forEach, btScalar cell, size_t maxBytes);
+  bool empty() const { return start_.empty(); }
+  void clear();
+  size_t bytes() const { return start_.size() * sizeof(uint32_t) + entries_.size() * sizeof(Filed); }
+
+  // Calls f(id, bits, box) once for each box that overlaps [qmn, qmx] (touching counts).
+  template <class F>
+  void visit(const btScalar* qmn, const btScalar* qmx, F&& f) const {
+    int lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+      if (!(qmn[a] <= hi_[a] && qmx[a] >= lo_[a])) return;  // off the grid (or not a number): nothing there
+      lo[a] = coord(qmn[a], a);
+      hi[a] = coord(qmx[a], a);
+    }
+    for (int x = lo[0]; x <= hi[0]; ++x)
+      for (int y = lo[1]; y <= hi[1]; ++y) {
+        for (int z = lo[2]; z <= hi[2]; ++z) {
+          const size_t c = cellOf(x, y, z);
+          const int cell[3] = {x, y, z};
+          for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k) {
+            const Filed& e = entries_[k];
+            bool hit = true;
+            for (int a = 0; a < 3 && hit; ++a)
+              hit = e.box.mn[a] <= qmx[a] && e.box.mx[a] >= qmn[a] && coord(std::max(e.box.mn[a], qmn[a]), a) == cell[a];
+            if (hit) f(e.id, e.bits, e.box);
+          }
+        }
+      }
+  }
+
+ private:
+  // The cell along axis a holding v, clamped to the grid (z varies fastest: a query's neighbours
+  // along the course are neighbours in memory).
+  int coord(btScalar v, int a) const {
+    const btScalar c = std::clamp((v - lo_[a]) * inv_, btScalar(0), btScalar(dim_[a] - 1));
+    return int(c);
+  }
+
+  bool setBounds(btScalar cell, const btScalar* lo, const btScalar* hi, size_t maxBytes);
+  size_t cellOf(int x, int y, int z) const { return (size_t(x) * size_t(dim_[1]) + size_t(y)) * size_t(dim_[2]) + size_t(z); }
+  double cellsOf(const Box& b) const {
+    double n = 1.0;
+    for (int a = 0; a < 3; ++a) n *= double(coord(b.mx[a], a) - coord(b.mn[a], a) + 1);
+    return n;
+  }
+  template <class Fn>
+  void eachCell(const Box& b, Fn&& fn) const {
+    for (int x = coord(b.mn[0], 0); x <= coord(b.mx[0], 0); ++x)
+      for (int y = coord(b.mn[1], 1); y <= coord(b.mx[1], 1); ++y)
+        for (int z = coord(b.mn[2], 2); z <= coord(b.mx[2], 2); ++z) fn(cellOf(x, y, z));
+  }
+
+  btScalar inv_ = 1;
+  btScalar lo_[3] = {0, 0, 0}, hi_[3] = {0, 0, 0};
+  int dim_[3] = {0, 0, 0};
+  std::vector<uint32_t> start_;
+  std::vector<Filed> entries_;
+};
+
+template <class ForEach>
+bool DenseCells::build(ForEach&& forEach, btScalar cell, size_t maxBytes) {
+  clear();
+  bool any = false, finite = true;
+  btScalar lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  forEach([&](const Filed& f) {
+    for (int a = 0; a < 3; ++a) {
+      finite = finite && std::isfinite(f.box.mn[a]) && std::isfinite(f.box.mx[a]);
+      lo[a] = any ? std::min(lo[a], f.box.mn[a]) : f.box.mn[a];
+      hi[a] = any ? std::max(hi[a], f.box.mx[a]) : f.box.mx[a];
+    }
+    any = true;
+  });
+  if (!any || !finite || !setBounds(cell, lo, hi, maxBytes)) return false;
+  double copies = 0.0;
+  forEach([&](const Filed& f) { copies += cellsOf(f.box); });
+  const double cells = double(dim_[0]) * double(dim_[1]) * double(dim_[2]);
+  if ((cells + 1.0) * sizeof(uint32_t) + copies * sizeof(Filed) > double(maxBytes)) return false;
+  // Counted first, so that the copies lie cell after cell.
+  std::vector<uint32_t> start(size_t(cells) + 1, 0);
+  forEach([&](const Filed& f) { eachCell(f.box, [&](size_t c) { ++start[c + 1]; }); });
+  for (size_t c = 0; c + 1 < start.size(); ++c) start[c + 1] += start[c];
+  entries_.resize(start.back());
+  std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+  forEach([&](const Filed& f) { eachCell(f.box, [&](size_t c) { entries_[fill[c]++] = f; }); });
+  start_ = std::move(start);
+  return true;
+}
+
+}  // namespace ew::physics
