@@ -20,15 +20,15 @@ class Text : public Widget {
 
   void draw(DrawList& out, const Rect& px, float scale) const override {
     if (text.empty() || color.w <= 0.f) return;
-    const float size = fontSize * scale;
+    const float drawn = fontSize * scale;  // not `size`: the widget has one
     if (outline.w > 0.f) {
-      const float d = std::max(1.f, size * 0.06f);
+      const float d = std::max(1.f, drawn * 0.06f);
       const Vec4 edge{outline.x, outline.y, outline.z, outline.w * color.w};
       for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
-          if (dx || dy) out.text({px.x + float(dx) * d, px.y + float(dy) * d, px.w, px.h}, text, size, edge, align, bold);
+          if (dx || dy) out.text({px.x + float(dx) * d, px.y + float(dy) * d, px.w, px.h}, text, drawn, edge, align, bold);
     }
-    out.text(px, text, size, color, align, bold);
+    out.text(px, text, drawn, color, align, bold);
   }
 };
 

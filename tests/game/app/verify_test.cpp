@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(LayoutsAndDragons, VerifyRecordedRace,
                          ::testing::Values(std::make_tuple(1, 1, 100), std::make_tuple(5, 2, 100), std::make_tuple(9, 3, 100),
                                            std::make_tuple(14, 4, 100), std::make_tuple(27, 2, 100), std::make_tuple(8, 4, 80),
                                            std::make_tuple(4, 3, 120)),
-                         [](const auto& info) {
-                           return "Level" + std::to_string(std::get<0>(info.param)) + "Dragon" + std::to_string(std::get<1>(info.param)) +
-                                  "Tilt" + std::to_string(std::get<2>(info.param));
+                         [](const auto& caseInfo) {
+                           return "Level" + std::to_string(std::get<0>(caseInfo.param)) + "Dragon" + std::to_string(std::get<1>(caseInfo.param)) +
+                                  "Tilt" + std::to_string(std::get<2>(caseInfo.param));
                          });
 
 TEST(Verify, RefusesWhatIsNotTheRaceItClaims) {

@@ -59,7 +59,9 @@ TEST(ProjectileLook, EveryTemplateKeepsOneTriggerAndItsTagOnTheRootAndTheLookCar
     int colliders = 0;
     forEachBelow(o, [&](const ew::SceneObject& part) {
       if (part.get<ew::Collider>()) ++colliders;
-      if (&part != &o) EXPECT_TRUE(part.tag().empty() || part.tag() == "Untagged") << t.name << ": " << part.name() << " tagged " << part.tag();
+      if (&part != &o) {
+        EXPECT_TRUE(part.tag().empty() || part.tag() == "Untagged") << t.name << ": " << part.name() << " tagged " << part.tag();
+      }
     });
     EXPECT_EQ(colliders, 1) << t.name;
     ASSERT_NE(o.findChild(kProjectileLook), nullptr) << t.name;

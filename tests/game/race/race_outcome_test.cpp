@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeRow{"HealthContinueFinish", {Ev::Health, Ev::Continue, Ev::Finish}, S::Won, ""},
                       OutcomeRow{"HealthRivalContinue", {Ev::Health, Ev::Rival3, Ev::Continue, Ev::Finish}, S::Failed, "Rival 3 finished first"},
                       OutcomeRow{"HealthContinueRival", {Ev::Health, Ev::Continue, Ev::Rival2, Ev::Finish}, S::Failed, "Rival 2 finished first"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // --- in the gameplay scene --------------------------------------------------------------------
 
