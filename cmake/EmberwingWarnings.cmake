@@ -15,6 +15,12 @@ option(EMBERWING_WERROR "Treat warnings in Emberwing's own code as errors (CI tu
 set(EMBERWING_WARNING_FLAGS
   -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual -Wpedantic)
 
+# Under ThreadSanitizer GCC warns that the sanitizer cannot model atomic_thread_fence, which
+# Boost.Asio's headers use: a limit of the sanitizer, not a fault in our code.
+if(EMBERWING_TSAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND EMBERWING_WARNING_FLAGS -Wno-tsan)
+endif()
+
 # Gives one target the warning flags (and -Werror when EMBERWING_WERROR is on).
 function(emberwing_warnings target)
   target_compile_options(${target} PRIVATE ${EMBERWING_WARNING_FLAGS} $<$<BOOL:${EMBERWING_WERROR}>:-Werror>)
