@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "state/Names.h"
 #include "state/SettingsSystem.h"
+#include "theme/Theme.h"
 
 namespace emberwing {
 
@@ -24,11 +25,11 @@ using ew::Vec4;
 
 namespace {
 
-constexpr Vec4 kGlass{0.05f, 0.04f, 0.06f, 0.97f};
-constexpr Vec4 kEmber{1.f, 0.55f, 0.15f, 0.9f};
-constexpr Vec4 kStone{0.45f, 0.45f, 0.5f, 0.9f};
-constexpr Vec4 kShared{0.85f, 0.25f, 0.2f, 0.9f};  // a key two actions share
-constexpr Vec4 kListening{1.f, 0.85f, 0.3f, 1.f};
+constexpr Vec4 kGlass = theme::withAlpha(theme::kGlass, 0.97f);  // the options hide what they are over
+constexpr Vec4 kEmber = theme::kEmber;
+constexpr Vec4 kStone = theme::kStone;
+constexpr Vec4 kShared = theme::kRed;  // a key two actions share
+constexpr Vec4 kListening = theme::kGold;
 constexpr float kRowStep = 62.f, kFirstRow = 150.f;
 constexpr float kKeyRowStep = 34.f, kFirstKeyRow = 168.f;
 
