@@ -93,6 +93,11 @@ std::string recordedRace() {
 }
 
 TEST(Verifier, ARealRaceReRunsToItsClaimInsideTheLimitsAndAFalseClaimIsRefused) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A sanitized game maps terabytes of shadow memory at start, which the verifier's memory limit
+  // (rightly) refuses: the real game is re-run only in the normal build.
+  GTEST_SKIP() << "the game under a sanitizer cannot start inside the verifier's memory limit";
+#endif
   const std::string record = recordedRace();
   ASSERT_FALSE(record.empty()) << "the game kept no best run";
   const auto at = record.find("\nframes ") + 8;
