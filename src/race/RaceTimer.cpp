@@ -101,11 +101,13 @@ std::optional<RaceRecord> RaceTimer::makeRecord() const {
     accel.value = startAccel_;
     r.input.events.push_back(accel);
   }
-  for (const ew::InputEvent& e : events) {
-    if (e.frame < sceneStartFrame_) continue;
-    ew::InputEvent moved = e;
-    moved.frame = e.frame - sceneStartFrame_ + 1;
-    r.input.events.push_back(std::move(moved));
+  // Made in the frame of the finish, so in one pass: the recording is in frame order, and a
+  // race's tens of thousands of events are copied once into room made for them.
+  const auto first = std::partition_point(events.begin(), events.end(), [this](const ew::InputEvent& e) { return e.frame < sceneStartFrame_; });
+  r.input.events.reserve(r.input.events.size() + size_t(events.end() - first));
+  for (auto e = first; e != events.end(); ++e) {
+    r.input.events.push_back(*e);
+    r.input.events.back().frame = e->frame - sceneStartFrame_ + 1;
   }
   return r;
 }
