@@ -7,6 +7,7 @@
 #include "audio/GameSounds.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/render/SurfaceTextures.h"
+#include "scenes/arena/ArenaArt.h"
 
 namespace emberwing {
 
@@ -24,8 +25,11 @@ void yieldToTheMainThread() {
 }  // namespace
 
 StartupWarmup::StartupWarmup() {
-  // What the first screen's build takes: the sound player's clips and the backdrop's stones.
+  // What the systems and the first screen's build take: the house ads' pictures (the ad networks
+  // get them as they are installed), the sound player's clips and the backdrop's stones.
   workers_.emplace_back([] {
+    arenaLogo();
+    fireballIcon();
     sounds::click();
     sounds::completed();
     sounds::failed();
