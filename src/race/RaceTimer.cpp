@@ -39,6 +39,7 @@ void RaceTimer::start() {
   dragon_ = gameState.GuiManager.dragon >= 1 && gameState.GuiManager.dragon <= 4 ? gameState.GuiManager.dragon : 1;
   boosts_ = gameState.FlightSystem.boost;
   sceneStartFrame_ = engine().time().frameCount;
+  courseHash_ = courseFileHash(layoutOfLevel(level_));  // the course file is read here, not in the frame of the finish
   if (const ew::Input* in = ew::Input::of(engine())) {
     startAccel_ = in->acceleration();
     haveStartAccel_ = true;
@@ -80,7 +81,7 @@ std::optional<RaceRecord> RaceTimer::makeRecord() const {
   const ew::InputRecorder* rec = ew::InputRecorder::of(engine());
   if (!rec) return std::nullopt;
   RaceRecord r;
-  r.header = {std::string(gameBuildId()), courseFileHash(layoutOfLevel(level_)), level_, dragon_,
+  r.header = {std::string(gameBuildId()), courseHash_, level_, dragon_,
               engine().time().unscaledDeltaTime > 0.f ? int(std::lround(1.0 / engine().time().unscaledDeltaTime)) : 60,
               boosts_};
   const Settings steering = SettingsSystem::current(engine());
