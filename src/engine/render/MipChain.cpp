@@ -13,6 +13,19 @@ MipLevel halveImage(const uint8_t* rgba, int width, int height) {
   const unsigned count = unsigned((1 + dx) * (1 + dy));
   const size_t row = size_t(width) * 4;
   uint8_t* dst = out.rgba.data();
+  if (dx && dy) {  // the common case, without a choice per texel (the glyph atlas has a million)
+    const size_t outRow = size_t(out.width) * 4;
+    for (int y = 0; y < out.height; ++y) {
+      const uint8_t* top = rgba + size_t(y * 2) * row;
+      const uint8_t* bottom = top + row;
+      uint8_t* d = dst + size_t(y) * outRow;
+      for (size_t i = 0; i < outRow; ++i) {
+        const size_t a = (i / 4) * 8 + i % 4;
+        d[i] = uint8_t((unsigned(top[a]) + top[a + 4] + bottom[a] + bottom[a + 4] + 2u) / 4u);
+      }
+    }
+    return out;
+  }
   for (int y = 0; y < out.height; ++y) {
     const uint8_t* top = rgba + size_t(y * 2) * row;
     const uint8_t* bottom = top + size_t(dy) * row;
