@@ -26,7 +26,9 @@
 // Writes carry the player's token as "Authorization: Bearer <token>". Every failure is a JSON
 // {"error": "..."} with a 4xx status for the client's faults and 503 when the database fails.
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <string_view>
 
 #include "Config.h"
 #include "Http.h"
@@ -44,6 +46,10 @@ class Api {
   // too slow), in the same JSON form, logged the same way.
   HttpResponse refuse(const HttpRequest& req, int status, const std::string& message = {});
   static const char* defaultMessage(int status);
+  // Whether a request goes to the route that takes a race record (a larger body limit).
+  static bool takesRecord(std::string_view method, std::string_view target);
+  // Called after a new run is stored (the verifiers of this instance look at once).
+  void onRunPosted(std::function<void()> fn) { runPosted_ = std::move(fn); }
 
  private:
   struct Handlers;
@@ -56,7 +62,8 @@ class Api {
 
   Store& store_;
   Config config_;
-  RateLimiter byAddress_, registrations_, byPlayer_;
+  RateLimiter byAddress_, registrations_, byPlayer_, runs_;
+  std::function<void()> runPosted_;
   std::mutex writesMutex_;
   std::chrono::steady_clock::time_point lastWrite_{};
   bool lastWriteOk_ = true;
