@@ -42,6 +42,9 @@ const char* usageText() {
          "  --verify-command CMD   the game's verify mode, e.g. \"/usr/games/emberwing --verify\"\n"
          "                         (words split at spaces; the record's path is appended)\n"
          "  --verify-lease S       seconds a verifier holds a run between renewals (default 30)\n"
+         "  --verify-cpu S         processor seconds a re-run may take (default 10)\n"
+         "  --verify-wall S        wall-clock seconds a re-run may take (default 30)\n"
+         "  --verify-memory MB     address space of a re-run, in MiB (default 512)\n"
          "  --help                 show this text\n"
          "Logs one JSON object per line on standard output.\n";
 }
@@ -128,6 +131,12 @@ const std::map<std::string, Setting>& settings() {
                           "a program (an absolute path) and its arguments"}},
       {"verify-lease",
        {[](Config& c, const std::string& v) { return toDouble(v, 0.5, 3600, c.verifyLease); }, "seconds from 0.5 to 3600"}},
+      {"verify-cpu",
+       {[](Config& c, const std::string& v) { return toDouble(v, 1, 3600, c.verifyCpu); }, "seconds from 1 to 3600"}},
+      {"verify-wall",
+       {[](Config& c, const std::string& v) { return toDouble(v, 1, 3600, c.verifyWall); }, "seconds from 1 to 3600"}},
+      {"verify-memory",
+       {[](Config& c, const std::string& v) { return toInt(v, 64, 65536, c.verifyMemoryMb); }, "MiB from 64 to 65536"}},
   };
   return s;
 }

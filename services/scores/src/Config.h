@@ -34,6 +34,8 @@ struct Config {
   int verifiers = 0;
   std::vector<std::string> verifyCommand;
   double verifyLease = 30;
+  double verifyCpu = 10, verifyWall = 30;  // seconds of processor and of wall-clock time a re-run may take
+  int verifyMemoryMb = 512;                // its address space
 };
 
 struct ConfigResult {

@@ -187,6 +187,11 @@ const Prepared kStatements[] = {
      "frames = EXCLUDED.frames, dragon = EXCLUDED.dragon "
      "WHERE (EXCLUDED.time_ms, EXCLUDED.frames, EXCLUDED.run_id) < "
      "(level_bests.time_ms, level_bests.frames, level_bests.run_id)"},
+    // Only the record of a player's best run on a level is kept once its runs are settled.
+    {"prune_records",
+     "UPDATE runs SET record = '' WHERE player_id = (SELECT player_id FROM runs WHERE id = $1) "
+     "AND level = (SELECT level FROM runs WHERE id = $1) AND state <> 'pending' AND record <> '' "
+     "AND id NOT IN (SELECT run_id FROM level_bests b WHERE b.level = runs.level AND b.player_id = runs.player_id)"},
 };
 
 LevelEntry levelEntry(const pqxx::row& row) {
@@ -595,6 +600,7 @@ bool PostgresStore::finishRun(std::int64_t runId, const std::string& owner, bool
         tx.exec_prepared("finish_run", runId, owner, std::string(verified ? "verified" : "rejected"), reason);
     const bool held = r.affected_rows() == 1;
     if (held && verified) tx.exec_prepared("raise_level_best", runId);
+    if (held) tx.exec_prepared("prune_records", runId);
     tx.commit();
     return held;
   });

@@ -158,6 +158,12 @@ const char* const kRaiseLevelBest =
     "ON CONFLICT (level, player_id) DO UPDATE SET run_id = excluded.run_id, time_ms = excluded.time_ms, "
     "frames = excluded.frames, dragon = excluded.dragon "
     "WHERE (excluded.time_ms, excluded.frames, excluded.run_id) < (level_bests.time_ms, level_bests.frames, level_bests.run_id)";
+// Only the record of a player's best run on a level is kept once its runs are settled: the
+// others (slower, superseded, rejected) keep their claim and verdict but not their input.
+const char* const kPruneRecords =
+    "UPDATE runs SET record = '' WHERE player_id = (SELECT player_id FROM runs WHERE id = ?1) "
+    "AND level = (SELECT level FROM runs WHERE id = ?1) AND state <> 'pending' AND record <> '' "
+    "AND id NOT IN (SELECT run_id FROM level_bests b WHERE b.level = runs.level AND b.player_id = runs.player_id)";
 #undef NOW_MS
 
 }  // namespace
@@ -705,10 +711,15 @@ bool SqliteStore::finishRun(std::int64_t runId, const std::string& owner, bool v
       if (s->run() != SQLITE_DONE) fail(c.handle(), "finish run");
       held = sqlite3_changes(c.handle()) == 1;
     }
-    if (!held || !verified) return;
-    Use s(c, kRaiseLevelBest);
+    if (!held) return;
+    if (verified) {
+      Use s(c, kRaiseLevelBest);
+      s->bind(1, runId);
+      if (s->run() != SQLITE_DONE) fail(c.handle(), "level best");
+    }
+    Use s(c, kPruneRecords);
     s->bind(1, runId);
-    if (s->run() != SQLITE_DONE) fail(c.handle(), "level best");
+    if (s->run() != SQLITE_DONE) fail(c.handle(), "prune records");
   });
   return held;
 }

@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
   verifying.threads = config.verifiers;
   verifying.command = config.verifyCommand;
   verifying.leaseSeconds = config.verifyLease;
+  verifying.limits.cpuSeconds = config.verifyCpu;
+  verifying.limits.wallSeconds = config.verifyWall;
+  verifying.limits.memoryBytes = std::size_t(config.verifyMemoryMb) << 20;
   scores::Verifiers verifiers(*store, verifying);
   scores::Api api(*store, config);
   api.onRunPosted([&verifiers] { verifiers.wake(); });
