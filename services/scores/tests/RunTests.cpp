@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -328,6 +329,47 @@ TEST_P(Runs, ReRunsThatWouldNeverEndAreStoppedAtTheirLimitsAndRejected) {
   }
   EXPECT_EQ(send(*c, "GET", "/healthz").status, 200);
 }
+
+#ifdef EMBERWING_BINARY
+// The real game: a race its autopilot flew is posted, re-run by the game's own verify mode and
+// verified; the same race claiming one frame less is rejected.
+TEST(RunsWithTheGame, ARealRaceIsVerifiedByTheGameAndAFalseClaimIsRejected) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the game under a sanitizer cannot start inside the verifier's memory limit";
+#endif
+  const auto dir = std::filesystem::temp_directory_path() / ("scores-real-race-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string fly = std::string(EMBERWING_BINARY) + " --headless --autopilot --level 1 --frames 6000 --prefs " +
+                          (dir / "p.json").string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(fly.c_str()), 0);
+  std::ifstream in(dir / "best" / "layout1-dragon1.run", std::ios::binary);
+  const std::string race((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
+  ASSERT_FALSE(race.empty()) << "the game kept no best run";
+  const size_t at = race.find("\nframes ") + 8;
+  const long long frames = std::stoll(race.substr(at, race.find('\n', at) - at));
+  std::string falseClaim = race;
+  falseClaim.replace(at, race.find('\n', at) - at, std::to_string(frames - 1));
+
+  TestDatabase db(Backend::Sqlite);
+  Service svc(db.setting(), verifying(std::string(EMBERWING_BINARY) + " --verify", 2));
+  ASSERT_TRUE(svc.running()) << svc.whyNotRunning();
+  auto c = svc.client();
+  Player p = registerPlayer(*c, "Autopilot");
+  ASSERT_TRUE(p.id);
+  const Reply honest = postRun(*c, p, race, "real-race-0001"), forged = postRun(*c, p, falseClaim, "real-race-0002");
+  ASSERT_EQ(honest.status, 202) << honest.raw;
+  ASSERT_EQ(forged.status, 202) << forged.raw;
+  const json verified = settled(*c, honest.body["run_id"].get<long long>());
+  EXPECT_EQ(verified["state"], "verified") << verified.dump();
+  EXPECT_EQ(verified["frames"], frames);
+  const json rejected = settled(*c, forged.body["run_id"].get<long long>());
+  EXPECT_EQ(rejected["state"], "rejected");
+  EXPECT_NE(rejected.value("reason", "").find("mismatch"), std::string::npos) << rejected.dump();
+  const Reply record = send(*c, "GET", "/v1/levels/1/record");
+  EXPECT_EQ(record.raw, race);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Stores, Runs, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const ::testing::TestParamInfo<Backend>& param) { return std::string(backendName(param.param)); });
