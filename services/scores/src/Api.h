@@ -6,7 +6,8 @@
 //   GET   /v1/top?n=10                                        -> 200 {"entries":[{"rank","id","name","score"}]}
 //   GET   /v1/players/{id}/standing?neighbours=2              -> 200 {"rank","id","name","score","above","below"}
 //   POST  /v1/players/{id}/runs       {"record","post_id"} (token) -> 202 {"run_id","state":"pending"}
-//                                     (a post_id already used by this player -> 200, the same run)
+//                                     (the same post_id and record again -> 200, the same run and its
+//                                     state; the post_id with another record -> 409)
 //   GET   /v1/runs/{run_id}                                   -> 200 {"run_id","state","level","dragon",
 //                                     "time_ms","frames","reason"?}; state "pending", "verified" or
 //                                     "rejected"; "reason" only on a rejected run

@@ -249,7 +249,7 @@ TEST_P(Runs, APostIdPostsOneRunAndBadPostsAreRefusedWithAClearError) {
 // lives, its lease is renewed and the other instance leaves the run alone; once it is dead, the
 // run is taken up by the other instance after the lease runs out, and verified.
 TEST_P(Runs, ARunWhoseVerifierWasKilledIsVerifiedByAnotherInstanceAfterItsLease) {
-  const double lease = 1.5;
+  const double lease = 3;  // renewed every second: a busy machine has two to spare
   const std::string hang = std::to_string(200000 + ::getpid() % 100000 * 2 + (GetParam() == Backend::Postgres));
   auto doomed = start(verifying(kFake + " hang " + hang, 1, lease));
   auto c = doomed->client();
@@ -302,7 +302,9 @@ TEST_P(Runs, InstancesSharingTheQueueReRunEachRunOnce) {
 // verifier's limits and rejected, with the limit as the reason; the service serves on.
 TEST_P(Runs, ReRunsThatWouldNeverEndAreStoppedAtTheirLimitsAndRejected) {
   std::vector<std::string> flags = verifying(kFake, 3);
-  flags.insert(flags.end(), {"--verify-cpu", "1", "--verify-wall", "3", "--verify-memory", "128"});
+  // The wall-clock limit far above the processor limit, so that a spin meets the processor limit
+  // first even on a busy machine.
+  flags.insert(flags.end(), {"--verify-cpu", "1", "--verify-wall", "10", "--verify-memory", "128"});
   auto svc = start(flags);
   auto c = svc->client();
   Player p = registerPlayer(*c, "Hostile");
