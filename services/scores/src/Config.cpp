@@ -1,6 +1,7 @@
 #include "Config.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -40,7 +41,8 @@ const char* usageText() {
          "  --verifiers N          threads re-running posted races, 0 to 64 (default 0: runs stay\n"
          "                         pending)\n"
          "  --verify-command CMD   the game's verify mode, e.g. \"/usr/games/emberwing --verify\"\n"
-         "                         (words split at spaces; the record's path is appended)\n"
+         "                         (the program by its path; words split at spaces; the record's\n"
+         "                         path is appended)\n"
          "  --verify-lease S       seconds a verifier holds a run between renewals (default 30)\n"
          "  --verify-cpu S         processor seconds a re-run may take (default 10)\n"
          "  --verify-wall S        wall-clock seconds a re-run may take (default 30)\n"
@@ -76,13 +78,17 @@ bool toDouble(const std::string& s, double lo, double hi, double& out) {
 
 bool toRate(const std::string& s, double& out) { return toDouble(s, 0, 1e6, out); }
 
-// "/path/to/emberwing --verify" -> {"/path/to/emberwing", "--verify"}: the program by its
-// absolute path (the verifier runs it with no search path of its own).
+// "build/emberwing --verify" -> {"/abs/build/emberwing", "--verify"}: the program by its path,
+// made absolute here (the verifier starts it with no search path).
 bool splitCommand(const std::string& s, std::vector<std::string>& out) {
   std::vector<std::string> words;
   std::istringstream in(s);
   for (std::string w; in >> w;) words.push_back(w);
-  if (words.empty() || words.front().front() != '/') return false;
+  if (words.empty() || words.front().find('/') == std::string::npos) return false;
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::absolute(words.front(), ec);
+  if (ec) return false;
+  words.front() = program.string();
   out = std::move(words);
   return true;
 }
@@ -128,7 +134,7 @@ const std::map<std::string, Setting>& settings() {
       {"run-burst", {[](Config& c, const std::string& v) { return toRate(v, c.runBurst); }, "a count, 1 or more"}},
       {"verifiers", {[](Config& c, const std::string& v) { return toInt(v, 0, 64, c.verifiers); }, "a number from 0 to 64"}},
       {"verify-command", {[](Config& c, const std::string& v) { return splitCommand(v, c.verifyCommand); },
-                          "a program (an absolute path) and its arguments"}},
+                          "a program by its path (such as build/emberwing) and its arguments"}},
       {"verify-lease",
        {[](Config& c, const std::string& v) { return toDouble(v, 0.5, 3600, c.verifyLease); }, "seconds from 0.5 to 3600"}},
       {"verify-cpu",
