@@ -13,7 +13,7 @@ const char kStyle[] =
     "body{font-family:sans-serif;margin:2em auto;max-width:44em;padding:0 1em;background:#1d1420;color:#f4e9d8}"
     "h1{color:#ffb347}h2{color:#ff8c42;margin-top:1.5em}a{color:#ffd27f}"
     "table{border-collapse:collapse;width:100%}th,td{text-align:left;padding:.3em .6em;border-bottom:1px solid #4a3550}"
-    "td.n{text-align:right;font-variant-numeric:tabular-nums}p.none{color:#b9a9b0}";
+    ".n{text-align:right;font-variant-numeric:tabular-nums}p.none{color:#b9a9b0}";
 
 // The policy allows the one inline style by its hash: nothing else loads, runs or submits.
 std::string contentSecurityPolicy() {
@@ -74,7 +74,8 @@ std::string boards(const std::vector<Entry>& points, const std::vector<LevelEntr
   if (points.empty()) {
     html += "<p class=\"none\">No scores yet.</p>\n";
   } else {
-    html += "<table id=\"points\"><thead><tr><th>Rank</th><th>Name</th><th>Points</th></tr></thead><tbody>\n";
+    html += "<table id=\"points\"><thead><tr><th class=\"n\">Rank</th><th>Name</th><th class=\"n\">Points</th></tr></thead>"
+            "<tbody>\n";
     for (const Entry& e : points)
       html += "<tr>" + cell(std::to_string(e.rank), true) + cell(escapeHtml(e.name)) + cell(std::to_string(e.score), true) +
               "</tr>\n";
@@ -84,7 +85,8 @@ std::string boards(const std::vector<Entry>& points, const std::vector<LevelEntr
   if (levelBests.empty()) {
     html += "<p class=\"none\">No verified runs yet.</p>\n";
   } else {
-    html += "<table id=\"levels\"><thead><tr><th>Level</th><th>Name</th><th>Time</th><th>Dragon</th></tr></thead><tbody>\n";
+    html += "<table id=\"levels\"><thead><tr><th>Level</th><th>Name</th><th class=\"n\">Time</th><th class=\"n\">Dragon</th>"
+            "</tr></thead><tbody>\n";
     for (const LevelEntry& e : levelBests)
       html += "<tr>" + cell(levelLink(e.level)) + cell(escapeHtml(e.name)) + cell(formatTime(e.timeMs), true) +
               cell(std::to_string(e.dragon), true) + "</tr>\n";
@@ -99,8 +101,8 @@ std::string level(int levelNumber, const std::vector<LevelEntry>& entries) {
   if (entries.empty()) {
     html += "<p class=\"none\">No verified runs on this level yet.</p>\n";
   } else {
-    html += "<table id=\"times\"><thead><tr><th>Rank</th><th>Name</th><th>Time</th><th>Frames</th><th>Dragon</th></tr>"
-            "</thead><tbody>\n";
+    html += "<table id=\"times\"><thead><tr><th class=\"n\">Rank</th><th>Name</th><th class=\"n\">Time</th>"
+            "<th class=\"n\">Frames</th><th class=\"n\">Dragon</th></tr></thead><tbody>\n";
     for (const LevelEntry& e : entries)
       html += "<tr>" + cell(std::to_string(e.rank), true) + cell(escapeHtml(e.name)) + cell(formatTime(e.timeMs), true) +
               cell(std::to_string(e.frames), true) + cell(std::to_string(e.dragon), true) + "</tr>\n";
