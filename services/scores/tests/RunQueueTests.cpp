@@ -12,6 +12,7 @@
 #include "PostgresStore.h"
 #include "ServiceHarness.h"
 #include "SqliteStore.h"
+#include "Verifiers.h"
 
 namespace scores::test {
 namespace {
@@ -126,6 +127,48 @@ TEST_P(RunQueueThreads, ALeaseThatRunsOutPassesTheRunOnAndItsOldHolderSettlesNot
   EXPECT_EQ(info->reason, "the re-run passed its time limit");
   EXPECT_FALSE(store->claimRun("d", 30)) << "a settled run was claimed";
   EXPECT_TRUE(store->levelTop(4, 10).empty());
+}
+
+// The pool itself, in this process, on SQLite: a run whose verifiers died three times (claimed,
+// never settled) is rejected at its next claim without a fourth re-run; the next run is re-run.
+TEST(VerifierPool, ARunWhoseVerifiersKeepDyingIsRejectedAndTheNextIsReRun) {
+  TestDatabase db(Backend::Sqlite);
+  SqliteStore store(databaseTarget(db.setting()).location);
+  const RegisterResult p = store.registerPlayer("Drake", {"drake", "drake"}, "h");
+  ASSERT_EQ(p.status, RegisterStatus::Ok);
+  const std::string text = "emberwing race 1\nbuild honest\ncourse 0123456789abcdef\nlevel 2\ndragon 1\nfps 60\n"
+                           "boosts 1\nsteering 100 0 0\nframes 4000\ntime-ms 66000\ninput\n";
+  const std::int64_t doomed = store.postRun({p.id, "doomed-run", 2, 1, 4000, 66000, text, "a"}).runId;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    std::optional<ClaimedRun> c;
+    for (int i = 0; i < 1500 && !c; ++i) {
+      c = store.claimRun("dead-" + std::to_string(attempt), 0.05);
+      if (!c) std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->attempts, attempt);
+  }
+  const std::int64_t next = store.postRun({p.id, "next-run", 2, 1, 4000, 66000, text, "b"}).runId;
+
+  VerifierSettings settings;
+  settings.threads = 1;
+  settings.command = {FAKE_VERIFY};
+  Verifiers pool(store, settings);
+  pool.start();
+  const auto settledState = [&](std::int64_t id) {
+    for (int i = 0; i < 1500; ++i) {
+      if (const auto r = store.run(id); r && r->state != RunState::Pending) return *r;
+      std::this_thread::sleep_for(20ms);
+    }
+    return *store.run(id);
+  };
+  const RunInfo rejected = settledState(doomed), verified = settledState(next);
+  pool.stop();
+  EXPECT_EQ(rejected.state, RunState::Rejected);
+  EXPECT_EQ(rejected.reason, "the re-run never ended: its verifier stopped 3 times");
+  EXPECT_EQ(verified.state, RunState::Verified);
+  ASSERT_EQ(store.levelTop(2, 10).size(), 1u);
+  EXPECT_EQ(store.levelTop(2, 10)[0].runId, next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, RunQueueThreads, ::testing::Values(Backend::Sqlite, Backend::Postgres),
