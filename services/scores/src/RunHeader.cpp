@@ -75,21 +75,24 @@ std::string readRunClaim(std::string_view record, RunClaim& out) {
   Lines lines(record);
   std::string_view line, v;
   if (!lines.next(line) || line != "emberwing race 1") return "the record is not an Emberwing race record";
+  enum class Rule { Number, Word, Hex16, Steering };
   struct Field {
     const char* key;
-    std::int64_t lo, hi;  // hi < lo: not a number (checked by its own rule)
+    Rule rule;
+    std::int64_t lo, hi;  // for a number
     const char* need;
   };
   static const Field fields[] = {
-      {"build", 1, 0, "the build must be one word of at most 64 printable characters"},
-      {"course", 1, 0, "the course must be 16 hexadecimal digits"},
-      {"level", 1, 3000, "the level must be a whole number from 1 to 3000"},
-      {"dragon", 1, 4, "the dragon must be a whole number from 1 to 4"},
-      {"fps", 1, 1000, "the frame rate must be a whole number from 1 to 1000"},
-      {"boosts", 0, 1'000'000, "the boosts must be a whole number from 0 to 1000000"},
-      {"steering", 1, 0, "the steering must be a sensitivity from 50 to 200, then 0 or 1 twice"},
-      {"frames", 1, kMaxRunFrames, "the frames must be a whole number from 1 to 216000"},
-      {"time-ms", 1, kMaxRunFrames * 1000, "the time must be a whole number of milliseconds from 1 to 216000000"},
+      {"build", Rule::Word, 0, 0, "the build must be one word of at most 64 printable characters"},
+      {"course", Rule::Hex16, 0, 0, "the course must be 16 hexadecimal digits"},
+      {"level", Rule::Number, 1, 3000, "the level must be a whole number from 1 to 3000"},
+      {"dragon", Rule::Number, 1, 4, "the dragon must be a whole number from 1 to 4"},
+      {"fps", Rule::Number, 1, 1000, "the frame rate must be a whole number from 1 to 1000"},
+      {"boosts", Rule::Number, 0, 1'000'000, "the boosts must be a whole number from 0 to 1000000"},
+      {"steering", Rule::Steering, 0, 0, "the steering must be a sensitivity from 50 to 200, then 0 or 1 twice"},
+      {"frames", Rule::Number, 1, kMaxRunFrames, "the frames must be a whole number from 1 to 216000"},
+      {"time-ms", Rule::Number, 1, kMaxRunFrames * 1000,
+       "the time must be a whole number of milliseconds from 1 to 216000000"},
   };
   std::int64_t numbers[std::size(fields)] = {};
   for (std::size_t i = 0; i < std::size(fields); ++i) {
@@ -97,10 +100,12 @@ std::string readRunClaim(std::string_view record, RunClaim& out) {
     if (!lines.next(line)) return "the record's header ends before its '" + std::string(f.key) + "' line";
     if (!value(line, f.key, v)) return lineError(lines.number(), "expected '" + std::string(f.key) + " ...'");
     bool good = false;
-    if (f.hi >= f.lo) good = wholeNumber(v, f.lo, f.hi, numbers[i]);
-    else if (i == 0) good = oneWord(v, 64);
-    else if (i == 1) good = hex16(v);
-    else good = steering(v);
+    switch (f.rule) {
+      case Rule::Number: good = wholeNumber(v, f.lo, f.hi, numbers[i]); break;
+      case Rule::Word: good = oneWord(v, 64); break;
+      case Rule::Hex16: good = hex16(v); break;
+      case Rule::Steering: good = steering(v); break;
+    }
     if (!good) return lineError(lines.number(), f.need);
   }
   if (!lines.next(line) || line != "input") return lineError(lines.number(), "expected 'input' after the header");
