@@ -37,8 +37,8 @@ bool value(std::string_view line, std::string_view key, std::string_view& out) {
   return true;
 }
 
+// As the game reads its numbers (so that whatever the game reads, the service reads alike).
 bool wholeNumber(std::string_view text, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
-  if (text.empty() || text.size() > 18 || !std::isdigit(static_cast<unsigned char>(text.front()))) return false;
   std::int64_t v = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
