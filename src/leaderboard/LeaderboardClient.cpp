@@ -341,13 +341,19 @@ LeaderboardClient::Outcome LeaderboardClient::sendRun() {
 LeaderboardClient::Outcome LeaderboardClient::fetchLevel() {
   const int level = levelShown_;
   const std::string base = "/v1/levels/" + std::to_string(level);
+  const auto unreadable = [this, level] {
+    levelBoard_ = LevelBoard{level, LevelBoardState::Unreadable, {}, false, {}};
+    return Outcome::Unreadable;
+  };
   const HttpReply r = transport_->send("GET", base + "/top?n=" + std::to_string(settings_.topCount), "", "");
+  if (r.oversized) return unreadable();
   if (auto o = unanswered(r)) return *o;
   std::optional<std::vector<LevelRow>> top = r.status == 200 ? readLevelTop(r.body, level) : std::nullopt;
   LevelBoard board{level, LevelBoardState::Shown, {}, false, {}};
   if (top && outbox_.registered()) {
     const HttpReply s = transport_->send("GET", base + "/players/" + std::to_string(outbox_.playerId) + "/standing",
                                          "", "");
+    if (s.oversized) return unreadable();
     if (auto o = unanswered(s)) return *o;
     if (s.status == 200) {
       std::optional<LevelRow> standing = readLevelStanding(s.body);
@@ -357,10 +363,7 @@ LeaderboardClient::Outcome LeaderboardClient::fetchLevel() {
       top.reset();
     }
   }
-  if (!top) {
-    levelBoard_ = LevelBoard{level, LevelBoardState::Unreadable, {}, false, {}};
-    return Outcome::Unreadable;
-  }
+  if (!top) return unreadable();
   board.top = std::move(*top);
   levelBoard_ = std::move(board);
   wantLevel_ = false;
