@@ -62,19 +62,29 @@ std::string twoLines(std::string text, std::size_t width = 38) {
 
 }  // namespace
 
+// Every widget here is placed by its centre, in the panel's units (1100 x 660): the left column
+// spans x 40..600 (its title line at y 150, its rows from y 172), the right one x 640..1060.
 void buildLevelPage(ew::SceneObject& page, LeaderboardPanel& p) {
-  auto& prev = button(page, kLevelPrevButton, "<", {0.f, 0.f}, {65.f, 150.f}, {50.f, 40.f});
+  auto centred = [](ew::Widget& w) -> ew::Widget& {
+    w.pivot = {0.5f, 0.5f};
+    return w;
+  };
+  auto& prev = button(page, kLevelPrevButton, "<", {0.f, 0.f}, {65.f, 150.f}, {50.f, 36.f});
+  centred(prev);
   prev.color = theme::kTeal;
   prev.bind(&p, &LeaderboardPanel::previousLevel);
   p.levelTitle = &label(page, "LevelTitle", {0.f, 0.f}, {320.f, 150.f}, {420.f, 34.f}, 26.f);
+  centred(*p.levelTitle);
   p.levelTitle->bold = true;
-  auto& next = button(page, kLevelNextButton, ">", {0.f, 0.f}, {575.f, 150.f}, {50.f, 40.f});
+  auto& next = button(page, kLevelNextButton, ">", {0.f, 0.f}, {575.f, 150.f}, {50.f, 36.f});
+  centred(next);
   next.color = theme::kTeal;
   next.bind(&p, &LeaderboardPanel::nextLevel);
   for (int i = 0; i < kLevelRows; ++i)
     p.levelRows.push_back(
         buildLevelRow(page, "LevelRow" + std::to_string(i + 1), {40.f, 172.f + float(i) * (kRowHeight + 4.f)}, 560.f));
   p.levelNote = &label(page, "LevelNote", {0.f, 0.f}, {320.f, 300.f}, {540.f, 34.f}, 22.f);
+  centred(*p.levelNote);
   p.levelNote->color = board::kPlainText;
 
   auto& standingTitle =
@@ -84,12 +94,15 @@ void buildLevelPage(ew::SceneObject& page, LeaderboardPanel& p) {
   standingTitle.bold = true;
   p.standingRow = buildLevelRow(page, "StandingRow", {640.f, 172.f}, 420.f);
   p.standingNote = &label(page, "StandingNote", {0.f, 0.f}, {kRecordColumnX, 191.f}, {420.f, 34.f}, 20.f);
+  centred(*p.standingNote);
   p.standingNote->color = board::kPlainText;
 
-  p.raceRecordButton = &button(page, kRaceRecordButton, "RACE THE RECORD", {0.f, 0.f}, {kRecordColumnX, 270.f}, {300.f, 60.f});
+  p.raceRecordButton = &button(page, kRaceRecordButton, "RACE THE RECORD", {0.f, 0.f}, {kRecordColumnX, 290.f}, {300.f, 60.f});
+  centred(*p.raceRecordButton);
   p.raceRecordButton->color = theme::kGold;
   p.raceRecordButton->bind(&p, &LeaderboardPanel::raceTheRecord);
-  p.recordMessage = &label(page, "RecordMessage", {0.f, 0.f}, {kRecordColumnX, 345.f}, {420.f, 60.f}, 20.f);
+  p.recordMessage = &label(page, "RecordMessage", {0.f, 0.f}, {kRecordColumnX, 362.f}, {420.f, 60.f}, 20.f);
+  centred(*p.recordMessage);
   p.recordMessage->color = board::kPlainText;
 }
 

@@ -111,9 +111,11 @@ LeaderboardPanel& buildLeaderboardPanel(ew::SceneObject& parent) {
   title.color = theme::kEmber;
   panel.status = &label(root, "Status", {0.5f, 0.f}, {0.f, 98.f}, {1000.f, 30.f}, 22.f);
   // The tabs, left of the title.
-  panel.overallTab = &button(root, kOverallTabButton, "OVERALL", {0.f, 0.f}, {110.f, 48.f}, {150.f, 50.f});
+  panel.overallTab = &button(root, kOverallTabButton, "OVERALL", {0.f, 0.f}, {40.f, 78.f}, {150.f, 50.f});
+  panel.overallTab->pivot = {0.f, 0.5f};  // on the title's line
   panel.overallTab->bind(&panel, &LeaderboardPanel::showOverallTab);
-  panel.levelTab = &button(root, kLevelTabButton, "LEVELS", {0.f, 0.f}, {270.f, 48.f}, {150.f, 50.f});
+  panel.levelTab = &button(root, kLevelTabButton, "LEVELS", {0.f, 0.f}, {200.f, 78.f}, {150.f, 50.f});
+  panel.levelTab->pivot = {0.f, 0.5f};
   panel.levelTab->color = board::kTabIdle;
   panel.levelTab->bind(&panel, &LeaderboardPanel::showLevelTab);
   panel.overallPage = &page(root, "OverallPage");
