@@ -65,14 +65,12 @@ std::string twoLines(std::string text, std::size_t width = 38) {
 // Every widget here is placed by its centre, in the panel's units (1100 x 660): the left column
 // spans x 40..600 (its title line at y 150, its rows from y 172), the right one x 640..1060.
 void buildLevelPage(ew::SceneObject& page, LeaderboardPanel& p) {
-  auto centred = [](ew::Widget& w) -> ew::Widget& {
-    w.pivot = {0.5f, 0.5f};
-    return w;
-  };
+  auto centred = [](ew::Widget& w) { w.pivot = {0.5f, 0.5f}; };
   auto& prev = button(page, kLevelPrevButton, "<", {0.f, 0.f}, {65.f, 150.f}, {50.f, 36.f});
   centred(prev);
   prev.color = theme::kTeal;
   prev.bind(&p, &LeaderboardPanel::previousLevel);
+  p.levelPrev = &prev;
   p.levelTitle = &label(page, "LevelTitle", {0.f, 0.f}, {320.f, 150.f}, {420.f, 34.f}, 26.f);
   centred(*p.levelTitle);
   p.levelTitle->bold = true;
@@ -80,6 +78,7 @@ void buildLevelPage(ew::SceneObject& page, LeaderboardPanel& p) {
   centred(next);
   next.color = theme::kTeal;
   next.bind(&p, &LeaderboardPanel::nextLevel);
+  p.levelNext = &next;
   for (int i = 0; i < kLevelRows; ++i)
     p.levelRows.push_back(
         buildLevelRow(page, "LevelRow" + std::to_string(i + 1), {40.f, 172.f + float(i) * (kRowHeight + 4.f)}, 560.f));
@@ -139,8 +138,8 @@ void LeaderboardPanel::showLevel(int n) {
   const int open = openLevels();
   level_ = std::clamp(n, 1, open);
   levelTitle->text = "Level " + std::to_string(level_);
-  engine().findByName(kLevelPrevButton)->get<ew::Button>()->interactable = level_ > 1;
-  engine().findByName(kLevelNextButton)->get<ew::Button>()->interactable = level_ < open;
+  levelPrev->interactable = level_ > 1;
+  levelNext->interactable = level_ < open;
   if (!fetchingRecord_) recordMessage->text.clear();
   if (Leaderboard* b = Leaderboard::of(engine())) b->client().showLevel(level_);
   shownVersion_ = ~std::uint64_t(0);

@@ -66,6 +66,8 @@ class LeaderboardPanel : public ew::Component {
   ew::SceneObject* levelPage = nullptr;
   ew::Button* overallTab = nullptr;
   ew::Button* levelTab = nullptr;
+  ew::Button* levelPrev = nullptr;
+  ew::Button* levelNext = nullptr;
   ew::Text* levelTitle = nullptr;
   ew::Text* levelNote = nullptr;  // loading, empty, unreadable
   std::vector<LevelRowWidgets> levelRows;
