@@ -1,7 +1,8 @@
 #pragma once
 // The online leaderboard as an engine service: owns the client, delivers its results through
 // Engine::post, and watches the completion points ("Completedscore") at the start of every frame,
-// queueing a post whenever they rise. Nothing else in the game needs to call it.
+// queueing a post whenever they rise. The race hands it each new best run (RaceTimer); the board's
+// panel reads it; the app installs what "Race the record" does with a downloaded record.
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -3,12 +3,15 @@
 #include "engine/io/RegularFile.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
+#include "leaderboard/Outbox.h"
 #include "race/BestTimes.h"
 #include "race/GhostSource.h"
 #include "race/RaceRecord.h"
 #include "race/RaceStamp.h"
 
 namespace emberwing {
+
+static_assert(RaceRecord::kMaxBytes == kMaxRunRecordBytes, "the board downloads and keeps records as large as a race writes");
 
 std::filesystem::path worldRecordFile(const std::filesystem::path& folder, int level) {
   return folder / ("level" + std::to_string(level) + ".run");
