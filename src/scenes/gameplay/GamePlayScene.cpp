@@ -16,6 +16,7 @@
 #include "level/LevelManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "presentation/RaceGhost.h"
 #include "race/RaceTimer.h"
 #include "scenes/common/GameplayUi.h"
 #include "scenes/common/PlayerDragon.h"
@@ -120,6 +121,7 @@ void buildGamePlayScene(ew::Scene& scene) {
   addRaceSounds(scene);
   auto& level = scene.create("LevelManager").add<LevelManager>();
   scene.create("RaceTimer").add<RaceTimer>();
+  scene.create("RaceGhost").add<RaceGhost>();
   buildLayouts(scene, level);
   level.environment = ew::ref(buildEnvironment(scene, level));
   DragonRefs refs;
