@@ -129,7 +129,12 @@ bool RaceGhost::shown() const { return model_ && model_->activeSelf(); }
 
 nlohmann::json RaceGhost::dump() const {
   static constexpr const char* kStates[] = {"none", "making", "flying", "refused"};
-  return {{"state", kStates[int(state_)]}, {"shown", shown()}, {"dragon", dragon_}, {"replayed", replayed_}};
+  nlohmann::json out = {{"state", kStates[int(state_)]}, {"shown", shown()}, {"dragon", dragon_}, {"replayed", replayed_}};
+  if (shown()) {
+    const ew::Vec3 p = model_->transform().position();
+    out["position"] = {p.x, p.y, p.z};
+  }
+  return out;
 }
 
 }  // namespace emberwing

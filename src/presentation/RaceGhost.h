@@ -30,9 +30,9 @@ namespace emberwing {
 
 class RaceGhost : public ew::Component {
  public:
-  static constexpr float kAlpha = 0.38f;
+  static constexpr float kAlpha = 0.45f;
   static constexpr ew::Vec3 kTint{0.72f, 0.88f, 1.f};
-  static constexpr ew::Vec3 kGlow{0.16f, 0.26f, 0.38f};
+  static constexpr ew::Vec3 kGlow{0.3f, 0.45f, 0.65f};
   // A camera's eye nearer than this to the ghost hides it: about the reach of a dragon's wings
   // and tail from its middle, so the chase view behind the player never looks through it.
   static constexpr float kNearRange = 9.f;

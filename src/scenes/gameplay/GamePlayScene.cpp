@@ -107,6 +107,9 @@ void handPanels(const GameplayUi& ui, LevelManager& level) {
   level.newBalance = ew::ref(ui.newBalance);
   level.finishPlace = ew::ref(ui.finishPlace);
   level.finishTime = ew::ref(ui.finishTime);
+  level.bestTime = ew::ref(ui.bestTime);
+  level.timeDifference = ew::ref(ui.timeDifference);
+  level.raceGhost = ew::ref(ui.raceGhost);
   level.failReason = ew::ref(ui.failReason);
   level.distanceLeft = ew::ref(ui.distanceLeft);
   level.calibrate = ew::ref(ui.calibrate);
