@@ -119,9 +119,9 @@ std::optional<float> GhostPath::secondsAtLeft(float left) const {
   const auto it = std::lower_bound(nearest_.begin(), nearest_.end(), left, [](float have, float want) { return have > want; });
   const std::size_t i = std::size_t(it - nearest_.begin());
   if (i == 0) return samples_[0].seconds;
-  // Between the frame before, still farther, and this one.
-  const float before = nearest_[i - 1], now = nearest_[i];
-  const float f = before > now ? (before - left) / (before - now) : 1.f;
+  // Between the frame before, still farther, and this one, as it really flew between them.
+  const float before = samples_[i - 1].left, now = samples_[i].left;
+  const float f = before > now ? std::clamp((before - left) / (before - now), 0.f, 1.f) : 1.f;
   return samples_[i - 1].seconds + f * (samples_[i].seconds - samples_[i - 1].seconds);
 }
 

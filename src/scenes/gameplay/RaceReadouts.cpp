@@ -83,8 +83,14 @@ RaceReadouts buildRaceReadouts(ew::SceneObject& panel) {
     out.opponents[i] = &distanceBar(strip, "RivalDistance" + std::to_string(i + 1), ("RIVAL " + std::to_string(i + 1)).c_str(),
                                     84.f + 20.f * float(i), colours.rivals[i]);
 
-  // The gap to the ghost: a small pane of its own under the strip's left end, up only with a ghost.
-  auto& pill = place<ew::Image>(strip, "GhostGapPane", {0.f, 156.f}, {200.f, 34.f});
+  // The gap to the ghost: a small pane of its own just under the strip's left end, up only with a
+  // ghost (a sibling of the strip, so the strip keeps its own box).
+  ew::SceneObject& pane = panel.addChild(kGhostGapPane);
+  auto& pill = pane.add<ew::Image>();
+  pill.anchorMin = pill.anchorMax = {0.5f, 0.f};
+  pill.pivot = {0.f, 0.f};
+  pill.anchoredPosition = {bg.anchoredPosition.x - bg.size.x / 2.f, bg.anchoredPosition.y + bg.size.y + 6.f};
+  pill.size = {200.f, 34.f};
   pill.color = kPanelGlass;
   out.ghostGap = &label(pill.object(), kGhostGapText, "GHOST", {14.f, 0.f}, {180.f, 34.f}, 22.f);
   out.ghostGap->color = kGhostColour;

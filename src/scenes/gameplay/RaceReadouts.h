@@ -18,7 +18,8 @@ inline constexpr char kRaceReadouts[] = "RaceReadouts";
 inline constexpr char kPositionText[] = "Position";
 inline constexpr char kSpeedText[] = "Speed";
 inline constexpr char kSpeedGauge[] = "SpeedGauge";
-inline constexpr char kGhostGapText[] = "GhostGap";  // below the strip, while a ghost flies
+inline constexpr char kGhostGapPane[] = "GhostGapPane";  // below the strip, while a ghost flies
+inline constexpr char kGhostGapText[] = "GhostGap";
 
 struct RaceReadouts {
   ew::SceneObject* root = nullptr;
@@ -30,7 +31,7 @@ struct RaceReadouts {
   ew::Text* ghostGap = nullptr;      // "GHOST +1.2s"
 };
 
-// Builds the strip as a child of the in-play panel.
+// Builds the strip (and the ghost's pane below it) as children of the in-play panel.
 RaceReadouts buildRaceReadouts(ew::SceneObject& panel);
 
 }  // namespace emberwing
