@@ -362,7 +362,12 @@ nlohmann::json LevelManager::dump() const {
           {"outcome", outcome_.state() == RaceOutcome::State::Won      ? "won"
                       : outcome_.state() == RaceOutcome::State::Failed ? "failed"
                                                                         : "open"},
-          {"reason", outcome_.reason()}};
+          {"reason", outcome_.reason()},
+          {"finish",
+           {{"time", finishTime ? finishTime->text : ""},
+            {"best", bestTime ? bestTime->text : ""},
+            {"difference", timeDifference ? timeDifference->text : ""},
+            {"raceGhost", raceGhost && raceGhost->activeSelf()}}}};
 }
 
 }  // namespace emberwing

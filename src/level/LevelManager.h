@@ -86,7 +86,8 @@ class LevelManager : public ew::Component {
   int layout() const { return layout_; }
   int sky() const { return sky_; }
   bool bannerShown(BannerSlotId s) const { return shownSlots_[size_t(s)]; }
-  // "level", "layout", "sky", the visible panels and the banner slots shown.
+  // "level", "layout", "sky", the visible panels, the banner slots shown, the outcome and the
+  // completed panel's "finish" texts (time, best, difference, whether "Race the ghost" is up).
   nlohmann::json dump() const;
 
   // The layout of level n: (n - 1) mod 15 for n in 1..3000, else -1.
