@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -15,9 +16,18 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppSystems.h"
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/PrefStore.h"
+#include "presentation/RaceGhost.h"
 #include "race/GhostPath.h"
+#include "race/GhostPathJob.h"
 #include "race/RaceRecord.h"
 #include "run_game.h"
+#include "scenes/SceneList.h"
+#include "state/GameState.h"
+#include "state/Names.h"
 
 namespace emberwing {
 namespace {
@@ -100,6 +110,52 @@ TEST(GhostRace, TheNextRaceOfTheLayoutFliesTheBestAsItsGhostAndThePanelSaysTheTi
   const nlohmann::json other = race(dir, 2, 3);
   EXPECT_EQ(other["ghost"]["state"], "none");
   EXPECT_TRUE(other["times"]["finished"].get<bool>());
+  fs::remove_all(dir);
+}
+
+// In the game itself: the scene's worker has the path made while the scene waits behind the
+// calibration, and hands it over through the main-thread queue; the game-wide record is as it was.
+TEST(ThreadsGhostRace, TheScenesWorkerHandsThePathOverThroughTheMainThreadQueue) {
+  const fs::path dir = freshDir("worker");
+  const nlohmann::json first = race(dir, 5, 2);
+  ASSERT_TRUE(first["times"]["newBest"].get<bool>()) << first.dump();
+  RaceRecord best;
+  ASSERT_EQ(RaceRecord::load(bestFile(dir, 5, 2), best), "");
+
+  resetGameState();
+  const fs::path savedBinary = GhostPathJob::gameBinary;
+  GhostPathJob::gameBinary = EMBERWING_BINARY;
+  {
+    ew::PrefStore prefs(dir / "prefs.json");
+    ew::Engine engine(std::make_unique<ew::FixedClock>(1.0 / 60.0));
+    engine.setPrefs(&prefs);
+    Options headless;
+    headless.headless = true;
+    std::string error;
+    int exitCode = 0;
+    ASSERT_TRUE(installSystems(engine, headless, nullptr, error, exitCode)) << error;
+    registerScenes(engine);
+    gameState.GuiManager.dragonlevel = 5;
+    gameState.GuiManager.dragon = 2;
+    engine.openScene(engine.buildIndexOf(scene::GamePlay));
+    engine.runFrame();
+    RaceGhost* ghost = engine.findFirst<RaceGhost>();
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_TRUE(ghost->making());
+    const nlohmann::json before = dumpGameState();
+    // The replay takes about a second of the machine's time; frames go on meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (ghost->making() && std::chrono::steady_clock::now() < deadline) engine.runFrame();
+    ASSERT_FALSE(ghost->making()) << "no path within two minutes";
+    ASSERT_NE(ghost->path(), nullptr) << ghost->dump().dump();
+    EXPECT_EQ(int64_t(ghost->path()->samples().size()), best.header.frames + 1);
+    EXPECT_TRUE(ghost->dump()["replayed"].get<bool>());
+    EXPECT_TRUE(ghost->shown()) << "waiting at the start, the chase view well behind it";
+    EXPECT_EQ(dumpGameState(), before) << "making the ghost changed the game-wide record";
+    engine.openEmptyScene();
+  }
+  GhostPathJob::gameBinary = savedBinary;
+  resetGameState();
   fs::remove_all(dir);
 }
 
