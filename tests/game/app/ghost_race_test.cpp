@@ -23,6 +23,7 @@
 #include "presentation/RaceGhost.h"
 #include "race/GhostPath.h"
 #include "race/GhostPathJob.h"
+#include "race/GhostSource.h"
 #include "race/RaceRecord.h"
 #include "run_game.h"
 #include "scenes/SceneList.h"
@@ -115,6 +116,7 @@ TEST(GhostRace, TheNextRaceOfTheLayoutFliesTheBestAsItsGhostAndThePanelSaysTheTi
 
 // In the game itself: the scene's worker has the path made while the scene waits behind the
 // calibration, and hands it over through the main-thread queue; the game-wide record is as it was.
+// The record is a chosen file of another dragon's run: the ghost wears that dragon.
 TEST(ThreadsGhostRace, TheScenesWorkerHandsThePathOverThroughTheMainThreadQueue) {
   const fs::path dir = freshDir("worker");
   const nlohmann::json first = race(dir, 5, 2);
@@ -135,8 +137,10 @@ TEST(ThreadsGhostRace, TheScenesWorkerHandsThePathOverThroughTheMainThreadQueue)
     int exitCode = 0;
     ASSERT_TRUE(installSystems(engine, headless, nullptr, error, exitCode)) << error;
     registerScenes(engine);
+    // The player flies dragon 4 against the record file of dragon 2's run, as a downloaded one.
     gameState.GuiManager.dragonlevel = 5;
-    gameState.GuiManager.dragon = 2;
+    gameState.GuiManager.dragon = 4;
+    raceWithGhostFrom(5, bestFile(dir, 5, 2));
     engine.openScene(engine.buildIndexOf(scene::GamePlay));
     engine.runFrame();
     RaceGhost* ghost = engine.findFirst<RaceGhost>();
@@ -150,6 +154,7 @@ TEST(ThreadsGhostRace, TheScenesWorkerHandsThePathOverThroughTheMainThreadQueue)
     ASSERT_NE(ghost->path(), nullptr) << ghost->dump().dump();
     EXPECT_EQ(int64_t(ghost->path()->samples().size()), best.header.frames + 1);
     EXPECT_TRUE(ghost->dump()["replayed"].get<bool>());
+    EXPECT_EQ(ghost->dump()["dragon"], 2) << "the ghost wears the dragon of its record";
     EXPECT_TRUE(ghost->shown()) << "waiting at the start, the chase view well behind it";
     EXPECT_EQ(dumpGameState(), before) << "making the ghost changed the game-wide record";
     engine.openEmptyScene();
