@@ -17,6 +17,7 @@
 #include "app/StateDump.h"
 #include "app/StartupWarmup.h"
 #include "app/Verify.h"
+#include "race/GhostPathJob.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
@@ -130,6 +131,10 @@ int runApp(int argc, char** argv) {
   }
 
   if (!o.verifyPath.empty()) return runVerify(o);
+  {
+    std::error_code ec;  // the ghost's path is worked out by this very game in its verify mode
+    GhostPathJob::gameBinary = std::filesystem::read_symlink("/proc/self/exe", ec);
+  }
   if (!prepareScreenshotFolder(o)) return 2;
   const StartupWarmup warmup;
 

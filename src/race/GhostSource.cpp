@@ -25,7 +25,7 @@ void startGhostRace(ew::Engine& engine, int level) {
 GhostPick ghostRecordFor(int level, int dragon, const BestTimes& own) {
   if (gameState.RaceGhost.level == level && level >= 1 && !gameState.RaceGhost.record.empty())
     return {gameState.RaceGhost.record, false};
-  if (level < 1) return {};
+  if (level < 1 || own.folder().empty()) return {};
   return {own.fileFor(layoutOfLevel(level), dragon), true};
 }
 

@@ -37,8 +37,8 @@ void raceWithOwnBest();
 void startGhostRace(ew::Engine& engine, int level);
 
 // The record the race of `level` flown with `dragon` takes its ghost from: the chosen file when
-// the choice is for this level, else the player's best of the layout and dragon in `own`. The
-// file need not exist (then there is no ghost).
+// the choice is for this level, else the player's best of the layout and dragon in `own` (none
+// when `own` keeps no records). The file need not exist (then there is no ghost).
 struct GhostPick {
   std::filesystem::path record;
   bool ownBest = true;  // the player's own best run, not a chosen file

@@ -49,6 +49,15 @@ void RaceTimer::start() {
   if (std::optional<RaceRecord> best = storeOf(engine()).best(layoutOfLevel(level_), dragon_)) times_.bestMs = best->header.timeMs;
 }
 
+double RaceTimer::seconds() const {
+  if (times_.finished) return finishTime_ - startTime_;
+  return times_.running ? engine().time().time - startTime_ : 0.0;
+}
+
+double RaceTimer::sinceStart() const {
+  return times_.running || times_.finished ? engine().time().time - startTime_ : 0.0;
+}
+
 void RaceTimer::update() {
   if (!times_.running && !times_.finished) watchCalibration();
 }
@@ -72,7 +81,8 @@ void RaceTimer::finish() {
   times_.running = false;
   times_.finished = true;
   times_.frames = engine().time().frameCount - startFrame_;
-  times_.timeMs = std::llround((engine().time().time - startTime_) * 1000.0);
+  finishTime_ = engine().time().time;
+  times_.timeMs = std::llround((finishTime_ - startTime_) * 1000.0);
   record_ = makeRecord();
   keepBest();
 }

@@ -31,6 +31,7 @@ TEST(GhostSource, TheOwnBestUnlessAFileWasChosenForThisLevel) {
   EXPECT_TRUE(pick.ownBest);
   EXPECT_EQ(pick.record, own.fileFor(6, 3));
   EXPECT_TRUE(ghostRecordFor(0, 1, own).record.empty()) << "no level, no ghost";
+  EXPECT_TRUE(ghostRecordFor(22, 3, BestTimes({})).record.empty()) << "a store in memory keeps no best runs";
 }
 
 }  // namespace
