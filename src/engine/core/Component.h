@@ -64,8 +64,8 @@ class Component {
   void setEnabled(bool on);
   // Enabled, on an object that is active in the hierarchy, and not destroyed.
   bool live() const;
-  bool destroyed() const { return !token_->alive; }
-  std::shared_ptr<const LifeToken> lifeToken() const { return token_; }
+  bool destroyed() const { return !life_.alive(); }
+  std::shared_ptr<const LifeToken> lifeToken() const { return life_.token(); }
 
   // Runs `fn` on this component after `seconds` of scaled game time. Several may be pending;
   // none runs while the time scale is 0; they end with the component.
@@ -99,7 +99,7 @@ class Component {
   friend class TypeRegistry;
 
   SceneObject* object_ = nullptr;
-  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+  Life life_;
   bool enabled_ = true;
   bool wasLive_ = false;
   bool created_ = false;

@@ -109,8 +109,8 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 void SceneObject::markDestroyed() {
   if (destroyed()) return;
   engine().unregisterObject(*this);
-  token_->alive = false;
-  for (auto& c : components_) c->token_->alive = false;
+  life_.end();
+  for (auto& c : components_) c->life_.end();
   for (auto& ch : children_) ch->markDestroyed();
 }
 

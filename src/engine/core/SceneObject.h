@@ -54,8 +54,8 @@ class SceneObject {
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const { return activeInHierarchy_ && !destroyed(); }
   void setActive(bool on);
-  bool destroyed() const { return !token_->alive; }
-  std::shared_ptr<const LifeToken> lifeToken() const { return token_; }
+  bool destroyed() const { return !life_.alive(); }
+  std::shared_ptr<const LifeToken> lifeToken() const { return life_.token(); }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -127,17 +127,18 @@ class SceneObject {
   void markDestroyed();
   std::unique_ptr<SceneObject> detach(SceneObject* child);
 
+  // What sending an event or a frame's pass reads comes first: one cache line.
   Scene* scene_;
   uint64_t id_;
-  std::string name_;
-  std::string tag_ = "Untagged";
   bool active_ = true;
   bool activeInHierarchy_ = true;
-  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
-  size_t tagSlot_ = 0, nameSlot_ = 0;  // places in the engine's lookup indices
-  SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneObject>> children_;
+  Life life_;
   std::vector<std::unique_ptr<Component>> components_;
+  SceneObject* parent_ = nullptr;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  size_t tagSlot_ = 0, nameSlot_ = 0;  // places in the engine's lookup indices
+  std::vector<std::unique_ptr<SceneObject>> children_;
   Transform transform_{*this};
 };
 
