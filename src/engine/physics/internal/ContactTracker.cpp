@@ -116,6 +116,10 @@ void deliver(const ContactEvent& e, bool sideA, bool bodySide, void (Component::
 }  // namespace
 
 void dispatchEvents(const std::vector<ContactEvent>& events) {
+  // The receivers' component lists (their objects were requested when the events were found), all
+  // requested before the first event is sent.
+  for (const ContactEvent& e : events)
+    for (const ColliderState* s : {e.a, e.b}) __builtin_prefetch(s->object->components().data());
   for (const ContactEvent& e : events) {
     void (Component::*hook)(SceneObject&) = &Component::onTriggerEnter;
     if (e.kind == EventKind::TriggerExit) hook = &Component::onTriggerExit;

@@ -42,29 +42,85 @@ class DenseCells {
   // Calls f(id, bits, box) once for each box that overlaps [qmn, qmx] (touching counts).
   template <class F>
   void visit(const btScalar* qmn, const btScalar* qmx, F&& f) const {
-    int lo[3], hi[3];
-    for (int a = 0; a < 3; ++a) {
-      if (!(qmn[a] <= hi_[a] && qmx[a] >= lo_[a])) return;  // off the grid (or not a number): nothing there
-      lo[a] = coord(qmn[a], a);
-      hi[a] = coord(qmx[a], a);
+    Span s;
+    if (spanOf(qmn, qmx, s)) scan(s, qmn, qmx, f);
+  }
+  // The same for many queries (each with mn and mx), calling f(query index, id, bits, box). The
+  // cells of a batch of queries are requested from memory before any is read, and their boxes
+  // before any is scanned, so that the memory waits of many small queries overlap.
+  template <class Q, class F>
+  void visitMany(const Q* queries, size_t count, F&& f) const {
+    constexpr size_t kBatch = 32;
+    Span spans[kBatch];
+    bool any[kBatch];
+    for (size_t first = 0; first < count; first += kBatch) {
+      const size_t n = std::min(kBatch, count - first);
+      for (size_t i = 0; i < n; ++i) {
+        any[i] = spanOf(queries[first + i].mn.m_floats, queries[first + i].mx.m_floats, spans[i]);
+        if (any[i]) eachRow(spans[i], [&](size_t c0, size_t) { __builtin_prefetch(&start_[c0]); });
+      }
+      for (size_t i = 0; i < n; ++i)
+        if (any[i]) eachRow(spans[i], [&](size_t c0, size_t c1) { prefetchBoxes(start_[c0], start_[c1 + 1]); });
+      for (size_t i = 0; i < n; ++i) {
+        if (!any[i]) continue;
+        const size_t qi = first + i;
+        scan(spans[i], queries[qi].mn.m_floats, queries[qi].mx.m_floats, [&](uint32_t id, uint32_t bits, const Box& box) { f(qi, id, bits, box); });
+      }
     }
-    for (int x = lo[0]; x <= hi[0]; ++x)
-      for (int y = lo[1]; y <= hi[1]; ++y) {
-        for (int z = lo[2]; z <= hi[2]; ++z) {
+  }
+
+ private:
+  struct Span {
+    int lo[3], hi[3];
+  };
+  // The cells a query touches; false when it lies off the grid (or is not a number): nothing there.
+  bool spanOf(const btScalar* qmn, const btScalar* qmx, Span& s) const {
+    for (int a = 0; a < 3; ++a) {
+      if (!(qmn[a] <= hi_[a] && qmx[a] >= lo_[a])) return false;
+      s.lo[a] = coord(qmn[a], a);
+      s.hi[a] = coord(qmx[a], a);
+    }
+    return true;
+  }
+  // fn(first cell, last cell) for each run of cells along z: neighbours in memory.
+  template <class Fn>
+  void eachRow(const Span& s, Fn&& fn) const {
+    for (int x = s.lo[0]; x <= s.hi[0]; ++x)
+      for (int y = s.lo[1]; y <= s.hi[1]; ++y) fn(cellOf(x, y, s.lo[2]), cellOf(x, y, s.hi[2]));
+  }
+  void prefetchBoxes(uint32_t begin, uint32_t end) const {
+    const char* data = reinterpret_cast<const char*>(entries_.data() + begin);
+    const size_t bytes = std::min<size_t>(size_t(end - begin) * sizeof(Filed), 8 * 64);
+    for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(data + off);
+  }
+  // A box overlapping a query lies in one of its cells along every axis the query spans only one
+  // cell of: only along the others does the cell holding the overlap's low corner need finding.
+  template <class F>
+  void scan(const Span& s, const btScalar* qmn, const btScalar* qmx, F&& f) const {
+    const bool spread = s.lo[0] != s.hi[0] || s.lo[1] != s.hi[1] || s.lo[2] != s.hi[2];
+    const Filed* entries = entries_.data();
+    for (int x = s.lo[0]; x <= s.hi[0]; ++x)
+      for (int y = s.lo[1]; y <= s.hi[1]; ++y) {
+        for (int z = s.lo[2]; z <= s.hi[2]; ++z) {
           const size_t c = cellOf(x, y, z);
           const int cell[3] = {x, y, z};
           for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k) {
-            const Filed& e = entries_[k];
-            bool hit = true;
-            for (int a = 0; a < 3 && hit; ++a)
-              hit = e.box.mn[a] <= qmx[a] && e.box.mx[a] >= qmn[a] && coord(std::max(e.box.mn[a], qmn[a]), a) == cell[a];
-            if (hit) f(e.id, e.bits, e.box);
+            const Filed& e = entries[k];
+            const bool overlaps = (e.box.mn[0] <= qmx[0]) & (e.box.mx[0] >= qmn[0]) & (e.box.mn[1] <= qmx[1]) & (e.box.mx[1] >= qmn[1]) &
+                                  (e.box.mn[2] <= qmx[2]) & (e.box.mx[2] >= qmn[2]);
+            if (!overlaps) continue;
+            if (spread && !ownsOverlap(e.box, qmn, cell)) continue;
+            f(e.id, e.bits, e.box);
           }
         }
       }
   }
+  bool ownsOverlap(const Box& b, const btScalar* qmn, const int* cell) const {
+    for (int a = 0; a < 3; ++a)
+      if (coord(std::max(b.mn[a], qmn[a]), a) != cell[a]) return false;
+    return true;
+  }
 
- private:
   // The cell along axis a holding v, clamped to the grid (z varies fastest: a query's neighbours
   // along the course are neighbours in memory).
   int coord(btScalar v, int a) const {
