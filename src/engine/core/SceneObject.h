@@ -37,6 +37,20 @@ constexpr uint8_t overriddenSteps() {
   return steps;
 }
 
+// Which contact hooks a component class overrides, the same way.
+template <class T>
+constexpr uint8_t overriddenContactHooks() {
+  using Hook = void (Component::*)(SceneObject&);
+  uint8_t hooks = 0;
+  if constexpr (requires { &T::onTriggerEnter; }) hooks |= std::is_same_v<decltype(&T::onTriggerEnter), Hook> ? 0 : Component::kTriggerEnterHook;
+  else hooks |= Component::kTriggerEnterHook;
+  if constexpr (requires { &T::onTriggerExit; }) hooks |= std::is_same_v<decltype(&T::onTriggerExit), Hook> ? 0 : Component::kTriggerExitHook;
+  else hooks |= Component::kTriggerExitHook;
+  if constexpr (requires { &T::onCollisionBegin; }) hooks |= std::is_same_v<decltype(&T::onCollisionBegin), Hook> ? 0 : Component::kCollisionBeginHook;
+  else hooks |= Component::kCollisionBeginHook;
+  return hooks;
+}
+
 class SceneObject {
  public:
   SceneObject(Scene& scene, std::string name);
@@ -77,6 +91,7 @@ class SceneObject {
   T& add(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     c->steps_ = overriddenSteps<T>();
+    c->contactHooks_ = overriddenContactHooks<T>();
     T& ref = *c;
     attach(std::move(c));
     return ref;

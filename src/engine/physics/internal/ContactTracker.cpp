@@ -97,11 +97,16 @@ SceneObject* receiverOf(const ColliderState& s, bool bodySide) {
   return s.body && s.body->object != s.object ? s.body->object : nullptr;
 }
 
-// Calls the hook on each live component of one side's receiver while the event still holds: the
-// entries are looked up again before each call, since any handler may change the world.
-void deliver(const ContactEvent& e, bool sideA, bool bodySide, void (Component::*hook)(SceneObject&)) {
+struct Hook {
+  void (Component::*fn)(SceneObject&);
+  Component::ContactHook kind;
+};
+
+// Calls the hook on each live component of one side's receiver that has it, while the event still
+// holds: since any handler may change the world, the entries are looked up again after each call.
+void deliver(const ContactEvent& e, bool sideA, bool bodySide, Hook hook) {
+  if (!inWorld(*e.a) || !inWorld(*e.b)) return;
   for (size_t i = 0;; ++i) {
-    if (!inWorld(*e.a) || !inWorld(*e.b)) return;
     ColliderState* a = e.a;
     ColliderState* b = e.b;
     SceneObject* receiver = receiverOf(sideA ? *a : *b, bodySide);
@@ -109,7 +114,9 @@ void deliver(const ContactEvent& e, bool sideA, bool bodySide, void (Component::
     const auto& comps = receiver->components();
     if (i >= comps.size()) return;
     Component* c = comps[i].get();
-    if (c->live()) (c->*hook)(sideA ? *b->object : *a->object);
+    if (!c->hears(hook.kind) || !c->live()) continue;
+    (c->*hook.fn)(sideA ? *b->object : *a->object);
+    if (!inWorld(*e.a) || !inWorld(*e.b)) return;
   }
 }
 
@@ -121,9 +128,9 @@ void dispatchEvents(const std::vector<ContactEvent>& events) {
   for (const ContactEvent& e : events)
     for (const ColliderState* s : {e.a, e.b}) __builtin_prefetch(s->object->components().data());
   for (const ContactEvent& e : events) {
-    void (Component::*hook)(SceneObject&) = &Component::onTriggerEnter;
-    if (e.kind == EventKind::TriggerExit) hook = &Component::onTriggerExit;
-    if (e.kind == EventKind::CollisionBegin) hook = &Component::onCollisionBegin;
+    Hook hook{&Component::onTriggerEnter, Component::kTriggerEnterHook};
+    if (e.kind == EventKind::TriggerExit) hook = {&Component::onTriggerExit, Component::kTriggerExitHook};
+    if (e.kind == EventKind::CollisionBegin) hook = {&Component::onCollisionBegin, Component::kCollisionBeginHook};
     deliver(e, true, false, hook);
     deliver(e, true, true, hook);
     deliver(e, false, false, hook);
