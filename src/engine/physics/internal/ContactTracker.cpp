@@ -89,7 +89,11 @@ void ContactTracker::forget(ColliderState& c) {
 
 namespace {
 
-bool inWorld(const ColliderState& s) { return !s.retired && s.collider->live(); }
+// Component::live(), read here without a call: events ask it many times.
+bool liveNow(const Component& c) { return c.enabled() && !c.destroyed() && c.object().activeInHierarchy(); }
+
+bool inWorld(const ColliderState& s) { return !s.retired && liveNow(*s.collider); }
+bool holds(const ContactEvent& e) { return inWorld(*e.a) && inWorld(*e.b); }
 
 // The objects that hear about one side: the collider's own, then its body's when that is another.
 SceneObject* receiverOf(const ColliderState& s, bool bodySide) {
@@ -105,7 +109,7 @@ struct Hook {
 // Calls the hook on each live component of one side's receiver that has it, while the event still
 // holds: since any handler may change the world, the entries are looked up again after each call.
 void deliver(const ContactEvent& e, bool sideA, bool bodySide, Hook hook) {
-  if (!inWorld(*e.a) || !inWorld(*e.b)) return;
+  if (!holds(e)) return;
   for (size_t i = 0;; ++i) {
     ColliderState* a = e.a;
     ColliderState* b = e.b;
@@ -114,9 +118,9 @@ void deliver(const ContactEvent& e, bool sideA, bool bodySide, Hook hook) {
     const auto& comps = receiver->components();
     if (i >= comps.size()) return;
     Component* c = comps[i].get();
-    if (!c->hears(hook.kind) || !c->live()) continue;
+    if (!c->hears(hook.kind) || !liveNow(*c)) continue;
     (c->*hook.fn)(sideA ? *b->object : *a->object);
-    if (!inWorld(*e.a) || !inWorld(*e.b)) return;
+    if (!holds(e)) return;
   }
 }
 
@@ -131,10 +135,11 @@ void dispatchEvents(const std::vector<ContactEvent>& events) {
     Hook hook{&Component::onTriggerEnter, Component::kTriggerEnterHook};
     if (e.kind == EventKind::TriggerExit) hook = {&Component::onTriggerExit, Component::kTriggerExitHook};
     if (e.kind == EventKind::CollisionBegin) hook = {&Component::onCollisionBegin, Component::kCollisionBeginHook};
+    // A side's body hears only when it is another object than the collider's (most have none).
     deliver(e, true, false, hook);
-    deliver(e, true, true, hook);
+    if (holds(e) && receiverOf(*e.a, true)) deliver(e, true, true, hook);
     deliver(e, false, false, hook);
-    deliver(e, false, true, hook);
+    if (holds(e) && receiverOf(*e.b, true)) deliver(e, false, true, hook);
   }
 }
 

@@ -45,26 +45,30 @@ class DenseCells {
     Span s;
     if (spanOf(qmn, qmx, s)) scan(s, qmn, qmx, f);
   }
-  // The same for many queries (each with mn and mx), calling f(query index, id, bits, box). The
-  // cells of a batch of queries are requested from memory before any is read, and their boxes
-  // before any is scanned, so that the memory waits of many small queries overlap.
+  // The same for many queries (each with mn and mx), calling f(query index, id, bits, box). Each
+  // query goes through three stages a few queries apart: its cells are found and their bounds in
+  // the index requested from memory, a few queries later its boxes are requested, and a few later
+  // still they are scanned; so the memory waits of many small queries overlap.
   template <class Q, class F>
   void visitMany(const Q* queries, size_t count, F&& f) const {
-    constexpr size_t kBatch = 32;
-    Span spans[kBatch];
-    bool any[kBatch];
-    for (size_t first = 0; first < count; first += kBatch) {
-      const size_t n = std::min(kBatch, count - first);
-      for (size_t i = 0; i < n; ++i) {
-        any[i] = spanOf(queries[first + i].mn.m_floats, queries[first + i].mx.m_floats, spans[i]);
-        if (any[i]) eachRow(spans[i], [&](size_t c0, size_t) { __builtin_prefetch(&start_[c0]); });
+    constexpr size_t kAhead = 8;  // queries between two stages
+    constexpr size_t kRing = 32;  // at least 2 * kAhead + 1; a power of two
+    Span spans[kRing];
+    bool any[kRing];
+    for (size_t i = 0; i < count + 2 * kAhead; ++i) {
+      if (i < count) {
+        const size_t r = i % kRing;
+        any[r] = spanOf(queries[i].mn.m_floats, queries[i].mx.m_floats, spans[r]);
+        if (any[r]) eachRow(spans[r], [&](size_t c0, size_t) { __builtin_prefetch(&start_[c0]); });
       }
-      for (size_t i = 0; i < n; ++i)
-        if (any[i]) eachRow(spans[i], [&](size_t c0, size_t c1) { prefetchBoxes(start_[c0], start_[c1 + 1]); });
-      for (size_t i = 0; i < n; ++i) {
-        if (!any[i]) continue;
-        const size_t qi = first + i;
-        scan(spans[i], queries[qi].mn.m_floats, queries[qi].mx.m_floats, [&](uint32_t id, uint32_t bits, const Box& box) { f(qi, id, bits, box); });
+      if (i >= kAhead && i - kAhead < count) {
+        const size_t r = (i - kAhead) % kRing;
+        if (any[r]) eachRow(spans[r], [&](size_t c0, size_t c1) { prefetchBoxes(start_[c0], start_[c1 + 1]); });
+      }
+      if (i >= 2 * kAhead) {
+        const size_t qi = i - 2 * kAhead, r = qi % kRing;
+        if (any[r])
+          scan(spans[r], queries[qi].mn.m_floats, queries[qi].mx.m_floats, [&](uint32_t id, uint32_t bits, const Box& box) { f(qi, id, bits, box); });
       }
     }
   }

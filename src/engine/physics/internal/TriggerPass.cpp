@@ -278,8 +278,13 @@ const std::vector<ColliderPair>& TriggerPass::find(const StaticGrid& solids) {
   sweep();
   hits_.clear();
   againstStatics(solids);
-  for (const auto& [mover, other] : hits_) pairs_.push_back(ColliderPair::of(mover, other, true));
-  std::sort(pairs_.begin(), pairs_.end(), pairBefore);
+  for (const auto& [mover, other] : hits_) {
+    pairs_.push_back(ColliderPair::of(mover, other, true));
+    // What sending the pair's events would read, should it have just begun.
+    __builtin_prefetch(other->collider);
+    __builtin_prefetch(other->object);
+  }
+  sortPairs(pairs_, keyed_);
   return pairs_;
 }
 

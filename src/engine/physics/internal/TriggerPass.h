@@ -78,6 +78,7 @@ class TriggerPass {
   std::vector<Candidate> candidates_;                           // scratch: what a grid found
   std::vector<std::pair<ColliderState*, ColliderState*>> hits_;  // scratch: movers touching statics
   std::vector<ColliderPair> pairs_;
+  std::vector<KeyedPair> keyed_;  // scratch: pairs_ being sorted
 };
 
 // The world pose of a collider's shape now.
