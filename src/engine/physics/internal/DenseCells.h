@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace ew::physics {
 
 // An axis-aligned box as the grids file it.
@@ -37,7 +41,7 @@ class DenseCells {
   bool build(ForEach&& forEach, btScalar cell, size_t maxBytes);
   bool empty() const { return start_.empty(); }
   void clear();
-  size_t bytes() const { return start_.size() * sizeof(uint32_t) + entries_.size() * sizeof(Filed); }
+  size_t bytes() const { return start_.size() * sizeof(uint32_t) + entries_.size() * sizeof(Packed); }
 
   // Calls f(id, bits, box) once for each box that overlaps [qmn, qmx] (touching counts).
   template <class F>
@@ -74,6 +78,39 @@ class DenseCells {
   }
 
  private:
+  // A box as the cells keep it: each corner followed by a word of its own, so that one box is
+  // tested against a query with two four-wide comparisons.
+  struct Packed {
+    btScalar mn[3];
+    uint32_t id;
+    btScalar mx[3];
+    uint32_t bits;
+  };
+  static_assert(sizeof(Packed) == 32);
+  struct Bounds {  // a query's corners, four wide (the fourth lane is never looked at)
+#if defined(__SSE__)
+    __m128 lo, hi;
+#endif
+    const btScalar *qmn, *qmx;
+  };
+  static Bounds boundsOf(const btScalar* qmn, const btScalar* qmx) {
+#if defined(__SSE__)
+    return {_mm_setr_ps(qmn[0], qmn[1], qmn[2], 0.f), _mm_setr_ps(qmx[0], qmx[1], qmx[2], 0.f), qmn, qmx};
+#else
+    return {qmn, qmx};
+#endif
+  }
+  // Touching counts; the same comparisons either way.
+  static bool overlaps(const Packed& e, const Bounds& q) {
+#if defined(__SSE__)
+    static_assert(sizeof(btScalar) == sizeof(float));
+    const __m128 mn = _mm_loadu_ps(e.mn), mx = _mm_loadu_ps(e.mx);
+    return (_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(mn, q.hi), _mm_cmpge_ps(mx, q.lo))) & 7) == 7;
+#else
+    return (e.mn[0] <= q.qmx[0]) & (e.mx[0] >= q.qmn[0]) & (e.mn[1] <= q.qmx[1]) & (e.mx[1] >= q.qmn[1]) & (e.mn[2] <= q.qmx[2]) &
+           (e.mx[2] >= q.qmn[2]);
+#endif
+  }
   struct Span {
     int lo[3], hi[3];
   };
@@ -94,7 +131,7 @@ class DenseCells {
   }
   void prefetchBoxes(uint32_t begin, uint32_t end) const {
     const char* data = reinterpret_cast<const char*>(entries_.data() + begin);
-    const size_t bytes = std::min<size_t>(size_t(end - begin) * sizeof(Filed), 8 * 64);
+    const size_t bytes = std::min<size_t>(size_t(end - begin) * sizeof(Packed), 8 * 64);
     for (size_t off = 0; off < bytes; off += 64) __builtin_prefetch(data + off);
   }
   // A box overlapping a query lies in one of its cells along every axis the query spans only one
@@ -102,24 +139,24 @@ class DenseCells {
   template <class F>
   void scan(const Span& s, const btScalar* qmn, const btScalar* qmx, F&& f) const {
     const bool spread = s.lo[0] != s.hi[0] || s.lo[1] != s.hi[1] || s.lo[2] != s.hi[2];
-    const Filed* entries = entries_.data();
+    const Bounds q = boundsOf(qmn, qmx);
+    const Packed* entries = entries_.data();
     for (int x = s.lo[0]; x <= s.hi[0]; ++x)
       for (int y = s.lo[1]; y <= s.hi[1]; ++y) {
         for (int z = s.lo[2]; z <= s.hi[2]; ++z) {
           const size_t c = cellOf(x, y, z);
           const int cell[3] = {x, y, z};
           for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k) {
-            const Filed& e = entries[k];
-            const bool overlaps = (e.box.mn[0] <= qmx[0]) & (e.box.mx[0] >= qmn[0]) & (e.box.mn[1] <= qmx[1]) & (e.box.mx[1] >= qmn[1]) &
-                                  (e.box.mn[2] <= qmx[2]) & (e.box.mx[2] >= qmn[2]);
-            if (!overlaps) continue;
-            if (spread && !ownsOverlap(e.box, qmn, cell)) continue;
-            f(e.id, e.bits, e.box);
+            const Packed& e = entries[k];
+            if (!overlaps(e, q)) continue;
+            if (spread && !ownsOverlap(e, qmn, cell)) continue;
+            const Box box{{e.mn[0], e.mn[1], e.mn[2]}, {e.mx[0], e.mx[1], e.mx[2]}};
+            f(e.id, e.bits, box);
           }
         }
       }
   }
-  bool ownsOverlap(const Box& b, const btScalar* qmn, const int* cell) const {
+  bool ownsOverlap(const Packed& b, const btScalar* qmn, const int* cell) const {
     for (int a = 0; a < 3; ++a)
       if (coord(std::max(b.mn[a], qmn[a]), a) != cell[a]) return false;
     return true;
@@ -150,7 +187,7 @@ class DenseCells {
   btScalar lo_[3] = {0, 0, 0}, hi_[3] = {0, 0, 0};
   int dim_[3] = {0, 0, 0};
   std::vector<uint32_t> start_;
-  std::vector<Filed> entries_;
+  std::vector<Packed> entries_;
 };
 
 template <class ForEach>
@@ -170,14 +207,17 @@ bool DenseCells::build(ForEach&& forEach, btScalar cell, size_t maxBytes) {
   double copies = 0.0;
   forEach([&](const Filed& f) { copies += cellsOf(f.box); });
   const double cells = double(dim_[0]) * double(dim_[1]) * double(dim_[2]);
-  if ((cells + 1.0) * sizeof(uint32_t) + copies * sizeof(Filed) > double(maxBytes)) return false;
+  if ((cells + 1.0) * sizeof(uint32_t) + copies * sizeof(Packed) > double(maxBytes)) return false;
   // Counted first, so that the copies lie cell after cell.
   std::vector<uint32_t> start(size_t(cells) + 1, 0);
   forEach([&](const Filed& f) { eachCell(f.box, [&](size_t c) { ++start[c + 1]; }); });
   for (size_t c = 0; c + 1 < start.size(); ++c) start[c + 1] += start[c];
   entries_.resize(start.back());
   std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-  forEach([&](const Filed& f) { eachCell(f.box, [&](size_t c) { entries_[fill[c]++] = f; }); });
+  forEach([&](const Filed& f) {
+    const Packed p{{f.box.mn[0], f.box.mn[1], f.box.mn[2]}, f.id, {f.box.mx[0], f.box.mx[1], f.box.mx[2]}, f.bits};
+    eachCell(f.box, [&](size_t c) { entries_[fill[c]++] = p; });
+  });
   start_ = std::move(start);
   return true;
 }
