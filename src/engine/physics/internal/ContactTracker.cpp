@@ -136,10 +136,11 @@ void dispatchEvents(const std::vector<ContactEvent>& events) {
     if (e.kind == EventKind::TriggerExit) hook = {&Component::onTriggerExit, Component::kTriggerExitHook};
     if (e.kind == EventKind::CollisionBegin) hook = {&Component::onCollisionBegin, Component::kCollisionBeginHook};
     // A side's body hears only when it is another object than the collider's (most have none).
+    // (A retired entry is still there to read, though what it points to may not be.)
     deliver(e, true, false, hook);
-    if (holds(e) && receiverOf(*e.a, true)) deliver(e, true, true, hook);
+    if (e.a->body && holds(e) && receiverOf(*e.a, true)) deliver(e, true, true, hook);
     deliver(e, false, false, hook);
-    if (holds(e) && receiverOf(*e.b, true)) deliver(e, false, true, hook);
+    if (e.b->body && holds(e) && receiverOf(*e.b, true)) deliver(e, false, true, hook);
   }
 }
 
