@@ -48,6 +48,7 @@ struct ColliderState final : TransformWatcher {
   SceneObject* object = nullptr;
   Role role = Role::StaticSolid;
   bool retired = false;   // out of the world; kept until the step's events are sent
+  int32_t pairs = 0;      // tracked pairs that involve it
   uint64_t objectId = 0;
   uint64_t serial = 0;             // unique for the world's lifetime: pairs are keyed by it
   BodyState* body = nullptr;       // owner, for a body's part or trigger
@@ -64,7 +65,6 @@ struct ColliderState final : TransformWatcher {
   uint64_t seenVersion = 0;        // transform version when last placed
   // A body's solid part: its pose relative to the body. Any other collider: its world pose.
   btTransform pose = btTransform::getIdentity();
-  int32_t pairs = 0;               // tracked pairs that involve it
   uint32_t index = 0;              // place in the world's list
   int32_t mover = -1;              // place in the trigger pass's moving colliders, or -1
   uint32_t gridEntry = kNoGridEntry;  // a static's entry in Bullet's grid (solid) or the trigger pass's
