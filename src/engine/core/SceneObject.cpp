@@ -101,6 +101,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
+  contactHooks_ |= c->contactHooks_;
   Component& ref = *c;
   components_.push_back(std::move(c));
   engine().registerComponent(ref);

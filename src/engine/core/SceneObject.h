@@ -125,6 +125,8 @@ class SceneObject {
     for (auto& ch : children_) ch->getAllInChildren(out);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // False when no component added to this object overrides the hook: physics then looks no further.
+  bool mayHear(Component::ContactHook hook) const { return (contactHooks_ & hook) != 0; }
 
   // Calls the operation `name` on each component of this object that has one; none is required.
   void sendMessage(const std::string& name, const MessageArg& arg = {});
@@ -147,6 +149,7 @@ class SceneObject {
   uint64_t id_;
   bool active_ = true;
   bool activeInHierarchy_ = true;
+  uint8_t contactHooks_ = 0;  // every ContactHook that some component ever added here overrides
   Life life_;
   std::vector<std::unique_ptr<Component>> components_;
   SceneObject* parent_ = nullptr;

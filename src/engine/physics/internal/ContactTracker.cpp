@@ -106,6 +106,15 @@ struct Hook {
   Component::ContactHook kind;
 };
 
+Hook hookFor(EventKind kind) {
+  switch (kind) {
+    case EventKind::TriggerExit: return {&Component::onTriggerExit, Component::kTriggerExitHook};
+    case EventKind::CollisionBegin: return {&Component::onCollisionBegin, Component::kCollisionBeginHook};
+    case EventKind::TriggerEnter: break;
+  }
+  return {&Component::onTriggerEnter, Component::kTriggerEnterHook};
+}
+
 // Calls the hook on each live component of one side's receiver that has it, while the event still
 // holds: since any handler may change the world, the entries are looked up again after each call.
 void deliver(const ContactEvent& e, bool sideA, bool bodySide, Hook hook) {
@@ -114,7 +123,7 @@ void deliver(const ContactEvent& e, bool sideA, bool bodySide, Hook hook) {
     ColliderState* a = e.a;
     ColliderState* b = e.b;
     SceneObject* receiver = receiverOf(sideA ? *a : *b, bodySide);
-    if (!receiver) return;
+    if (!receiver || !receiver->mayHear(hook.kind)) return;
     const auto& comps = receiver->components();
     if (i >= comps.size()) return;
     Component* c = comps[i].get();
@@ -127,14 +136,13 @@ void deliver(const ContactEvent& e, bool sideA, bool bodySide, Hook hook) {
 }  // namespace
 
 void dispatchEvents(const std::vector<ContactEvent>& events) {
-  // The receivers' component lists (their objects were requested when the events were found), all
-  // requested before the first event is sent.
+  // The component lists of the receivers that may hear (their objects were requested when the
+  // events were found), all requested before the first event is sent.
   for (const ContactEvent& e : events)
-    for (const ColliderState* s : {e.a, e.b}) __builtin_prefetch(s->object->components().data());
+    for (const ColliderState* s : {e.a, e.b})
+      if (s->object->mayHear(hookFor(e.kind).kind)) __builtin_prefetch(s->object->components().data());
   for (const ContactEvent& e : events) {
-    Hook hook{&Component::onTriggerEnter, Component::kTriggerEnterHook};
-    if (e.kind == EventKind::TriggerExit) hook = {&Component::onTriggerExit, Component::kTriggerExitHook};
-    if (e.kind == EventKind::CollisionBegin) hook = {&Component::onCollisionBegin, Component::kCollisionBeginHook};
+    const Hook hook = hookFor(e.kind);
     // A side's body hears only when it is another object than the collider's (most have none).
     // (A retired entry is still there to read, though what it points to may not be.)
     deliver(e, true, false, hook);
