@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace ew::physics {
@@ -88,13 +88,13 @@ class DenseCells {
   };
   static_assert(sizeof(Packed) == 32);
   struct Bounds {  // a query's corners, four wide (the fourth lane is never looked at)
-#if defined(__SSE__)
+#if defined(__SSE2__)
     __m128 lo, hi;
 #endif
     const btScalar *qmn, *qmx;
   };
   static Bounds boundsOf(const btScalar* qmn, const btScalar* qmx) {
-#if defined(__SSE__)
+#if defined(__SSE2__)
     return {_mm_setr_ps(qmn[0], qmn[1], qmn[2], 0.f), _mm_setr_ps(qmx[0], qmx[1], qmx[2], 0.f), qmn, qmx};
 #else
     return {qmn, qmx};
@@ -102,7 +102,7 @@ class DenseCells {
   }
   // Touching counts; the same comparisons either way.
   static bool overlaps(const Packed& e, const Bounds& q) {
-#if defined(__SSE__)
+#if defined(__SSE2__)
     static_assert(sizeof(btScalar) == sizeof(float));
     const __m128 mn = _mm_loadu_ps(e.mn), mx = _mm_loadu_ps(e.mx);
     return (_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(mn, q.hi), _mm_cmpge_ps(mx, q.lo))) & 7) == 7;
@@ -115,12 +115,25 @@ class DenseCells {
     int lo[3], hi[3];
   };
   // The cells a query touches; false when it lies off the grid (or is not a number): nothing there.
+  // Its corners are read four wide (the fourth lane is never looked at): the same arithmetic as
+  // coord() for all three axes at once.
   bool spanOf(const btScalar* qmn, const btScalar* qmx, Span& s) const {
+#if defined(__SSE2__)
+    const __m128 mn = _mm_loadu_ps(qmn), mx = _mm_loadu_ps(qmx);
+    const __m128 lo = _mm_load_ps(lo4_), hi = _mm_load_ps(hi4_), inv = _mm_load_ps(inv4_), top = _mm_load_ps(top4_);
+    if ((_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(mn, hi), _mm_cmpge_ps(mx, lo))) & 7) != 7) return false;
+    const __m128 zero = _mm_setzero_ps();
+    alignas(16) int32_t l[4], h[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(l), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_sub_ps(mn, lo), inv), zero), top)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(h), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_sub_ps(mx, lo), inv), zero), top)));
+    for (int a = 0; a < 3; ++a) s.lo[a] = l[a], s.hi[a] = h[a];
+#else
     for (int a = 0; a < 3; ++a) {
       if (!(qmn[a] <= hi_[a] && qmx[a] >= lo_[a])) return false;
       s.lo[a] = coord(qmn[a], a);
       s.hi[a] = coord(qmx[a], a);
     }
+#endif
     return true;
   }
   // fn(first cell, last cell) for each run of cells along z: neighbours in memory.
@@ -141,6 +154,16 @@ class DenseCells {
     const bool spread = s.lo[0] != s.hi[0] || s.lo[1] != s.hi[1] || s.lo[2] != s.hi[2];
     const Bounds q = boundsOf(qmn, qmx);
     const Packed* entries = entries_.data();
+    if (!spread) {  // most small queries: one cell
+      const size_t c = cellOf(s.lo[0], s.lo[1], s.lo[2]);
+      for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k) {
+        const Packed& e = entries[k];
+        if (!overlaps(e, q)) continue;
+        const Box box{{e.mn[0], e.mn[1], e.mn[2]}, {e.mx[0], e.mx[1], e.mx[2]}};
+        f(e.id, e.bits, box);
+      }
+      return;
+    }
     for (int x = s.lo[0]; x <= s.hi[0]; ++x)
       for (int y = s.lo[1]; y <= s.hi[1]; ++y) {
         for (int z = s.lo[2]; z <= s.hi[2]; ++z) {
@@ -148,8 +171,7 @@ class DenseCells {
           const int cell[3] = {x, y, z};
           for (uint32_t k = start_[c], end = start_[c + 1]; k < end; ++k) {
             const Packed& e = entries[k];
-            if (!overlaps(e, q)) continue;
-            if (spread && !ownsOverlap(e, qmn, cell)) continue;
+            if (!overlaps(e, q) || !ownsOverlap(e, qmn, cell)) continue;
             const Box box{{e.mn[0], e.mn[1], e.mn[2]}, {e.mx[0], e.mx[1], e.mx[2]}};
             f(e.id, e.bits, box);
           }
@@ -186,6 +208,8 @@ class DenseCells {
   btScalar inv_ = 1;
   btScalar lo_[3] = {0, 0, 0}, hi_[3] = {0, 0, 0};
   int dim_[3] = {0, 0, 0};
+  // The same, four wide: bounds, inverse cell size and highest cell coordinate per axis.
+  alignas(16) float lo4_[4] = {}, hi4_[4] = {}, inv4_[4] = {}, top4_[4] = {};
   std::vector<uint32_t> start_;
   std::vector<Packed> entries_;
 };
