@@ -5,54 +5,38 @@
 
 namespace ew {
 
-class Life;
-
-// What Refs hold: reads false once the owner is destroyed (or gone).
-struct LifeToken : std::enable_shared_from_this<LifeToken> {
-  explicit LifeToken(Life* o) : owner(o) {}
-  LifeToken(const LifeToken&) = delete;
-  LifeToken& operator=(const LifeToken&) = delete;
-  inline ~LifeToken();
+// What Refs hold: reads false once its owner is destroyed (or gone).
+struct LifeToken {
   bool alive = true;
-  Life* owner;  // null once the owner is gone
 };
 
 // Whether its owner (an object or a component) is still there, read in place. The token that Refs
-// share is made when a Ref to the owner is, and lasts as long as some Ref holds it: most of a
-// course's boxes and colliders are never referred to, and reading the flag needs no trip to a
-// separate allocation.
+// share is made when a Ref to the owner is and lasts while some Ref holds it: most of a course's
+// boxes are never referred to, and reading the flag needs no trip to a separate allocation. The
+// owner keeps only a weak hold on it, so that a Ref may be dropped on any thread.
 class Life {
  public:
   Life() = default;
   Life(const Life&) = delete;
   Life& operator=(const Life&) = delete;
-  ~Life() {
-    if (!token_) return;
-    token_->alive = false;
-    token_->owner = nullptr;
-  }
+  ~Life() { end(); }
   bool alive() const { return alive_; }
   void end() {
     alive_ = false;
-    if (token_) token_->alive = false;
+    if (const auto t = token_.lock()) t->alive = false;
   }
+  // Main thread only, as every look at the game is.
   std::shared_ptr<const LifeToken> token() const {
-    if (token_) return token_->shared_from_this();
-    auto t = std::make_shared<LifeToken>(const_cast<Life*>(this));
-    t->alive = alive_;
-    token_ = t.get();
+    if (auto t = token_.lock()) return t;
+    auto t = std::make_shared<LifeToken>(LifeToken{alive_});
+    token_ = t;
     return t;
   }
 
  private:
-  friend struct LifeToken;
   bool alive_ = true;
-  mutable LifeToken* token_ = nullptr;  // while some Ref holds it
+  mutable std::weak_ptr<LifeToken> token_;
 };
-
-LifeToken::~LifeToken() {
-  if (owner) owner->token_ = nullptr;
-}
 
 template <class T>
 class Ref {
