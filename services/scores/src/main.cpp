@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   }
   std::thread stopper = stopOnSignal(server, signals);
   scores::logLine({{"event", "listening"}, {"address", config.address}, {"port", port}, {"store", store->kind()}});
-  server.run(config.threads);
+  server.run();
   pthread_kill(stopper.native_handle(), SIGUSR1);
   stopper.join();
   scores::logLine({{"event", "stopped"}});

@@ -120,7 +120,9 @@ pid_t spawn(const std::vector<std::string>& args, int& outFd) {
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
   std::vector<char*> argv;
-  std::string binary = SCORES_BINARY;
+  // EMBERWING_SCORES_BINARY runs another build of the service (a before and after pair of benchmarks).
+  const char* other = std::getenv("EMBERWING_SCORES_BINARY");
+  std::string binary = other && *other ? other : SCORES_BINARY;
   argv.push_back(binary.data());
   std::vector<std::string> copy = args;
   for (std::string& a : copy) argv.push_back(a.data());
