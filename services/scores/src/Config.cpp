@@ -22,7 +22,7 @@ const char* usageText() {
          "                         opened): half of them (one to eight) write the posts\n"
          "  --threads N            threads that answer the requests, waiting on the database\n"
          "                         (default 16)\n"
-         "  --io-threads N         threads that carry the connections' bytes (default 2)\n"
+         "  --io-threads N         threads that carry the connections' bytes (default 4)\n"
          "  --max-body BYTES       largest request body accepted, chunked or not (default 4096)\n"
          "  --header-timeout S     seconds a client has to send a request's headers (default 5)\n"
          "  --body-timeout S       seconds a client then has to send its body (default 10)\n"

@@ -14,7 +14,7 @@ struct Config {
   // The handlers wait on the database on threads of their own, so a slow store never holds up
   // the threads that read requests and write answers.
   int threads = 16;       // threads that run the handlers
-  int ioThreads = 2;      // threads that carry the connections
+  int ioThreads = 4;      // threads that carry the connections
   int maxBody = 4096;     // bytes; larger requests get 413, chunked ones as soon as they pass it
   // A client must send a request's whole header block within headerTimeout seconds of the
   // connection opening (or of the previous answer), and its body within bodyTimeout more; a

@@ -112,6 +112,38 @@ void TestDatabase::exec(const std::string& sql) {
 
 namespace {
 
+struct SqliteWriteLock : TestDatabase::WriteLock {
+  explicit SqliteWriteLock(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot take the SQLite write lock");
+  }
+  ~SqliteWriteLock() override {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  sqlite3* db = nullptr;
+};
+
+struct PostgresWriteLock : TestDatabase::WriteLock {
+  explicit PostgresWriteLock(const std::string& url) : c(url), tx(c) { tx.exec("LOCK TABLE posts IN EXCLUSIVE MODE"); }
+  pqxx::connection c;
+  pqxx::work tx;  // rolled back when destroyed: the lock goes with it
+};
+
+}  // namespace
+
+std::unique_ptr<TestDatabase::WriteLock> TestDatabase::lockWrites() {
+  if (backend_ == Backend::Postgres) return std::make_unique<PostgresWriteLock>(setting_);
+  return std::make_unique<SqliteWriteLock>(setting_);
+}
+
+long long TestDatabase::lockWaiters() {
+  if (backend_ != Backend::Postgres) return -1;
+  return count("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'");
+}
+
+namespace {
+
 pid_t spawn(const std::vector<std::string>& args, int& outFd) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
