@@ -12,8 +12,9 @@ struct Config {
   std::string database = "emberwing-scores.db";
   int dbConnections = 8;  // PostgreSQL pool size
   // The handlers wait on the database on threads of their own, so a slow store never holds up
-  // the threads that read requests and write answers.
-  int threads = 16;       // threads that run the handlers
+  // the threads that read requests and write answers. A write holds its thread until its batch is
+  // committed, so the handler threads also bound how many writes one commit can carry.
+  int threads = 64;       // threads that run the handlers
   int ioThreads = 4;      // threads that carry the connections
   int maxBody = 4096;     // bytes; larger requests get 413, chunked ones as soon as they pass it
   // A client must send a request's whole header block within headerTimeout seconds of the
