@@ -6,7 +6,7 @@
 // Bounded: each client makes at most --posts posts, the service run stops after --seconds and each
 // floor after --floor-seconds (0: no floor).
 //   scores_bench [--store sqlite|postgres|both] [--clients 64 or a list: 16,64,256] [--posts 200]
-//                [--seconds 30] [--floor-seconds 5]
+//                [--seconds 30] [--floor-seconds 5] [--io-threads N: the service's, default its own]
 // With several stores or client counts, each pair is measured in turn, on a database of its own.
 // PostgreSQL runs need EMBERWING_SCORES_TEST_PG (scripts/with-postgres sets it).
 #include <algorithm>
@@ -75,7 +75,8 @@ double floorPostsPerSecond(Backend backend, int players, size_t batch, double se
 
 // One service run at `clients` beside its floors: one line each, and the ratios. False when posts
 // failed or the service did not start.
-bool measure(Backend backend, int clients, int posts, double seconds, double floorSeconds) {
+bool measure(Backend backend, int clients, int posts, double seconds, double floorSeconds,
+             const std::vector<std::string>& extraFlags) {
   TestDatabase db(backend);
   if (!db.available()) {
     std::fprintf(stderr, "scores_bench: %s\n", db.why().c_str());
@@ -88,9 +89,11 @@ bool measure(Backend backend, int clients, int posts, double seconds, double flo
     floorFull = roundBatch == 256 ? floorRound : floorPostsPerSecond(backend, 256, 256, floorSeconds);
   }
   // Every client comes from 127.0.0.1: the cap of connections per address must let them all in.
-  Service svc(db.setting(), {"--address-rate", "0", "--register-rate", "0", "--player-rate", "0", "--threads",
-                             std::to_string(clients + 8), "--db-connections", std::to_string(kFloorConnections),
-                             "--max-connections-per-address", std::to_string(clients + 8)});
+  std::vector<std::string> flags = {"--address-rate", "0", "--register-rate", "0", "--player-rate", "0", "--threads",
+                                    std::to_string(clients + 8), "--db-connections", std::to_string(kFloorConnections),
+                                    "--max-connections-per-address", std::to_string(clients + 8)};
+  flags.insert(flags.end(), extraFlags.begin(), extraFlags.end());
+  Service svc(db.setting(), flags);
   if (!svc.running()) {
     std::fprintf(stderr, "scores_bench: the service did not start\n");
     return false;
@@ -153,6 +156,7 @@ int main(int argc, char** argv) {
   std::vector<int> clients = {64};
   int posts = 200;
   double seconds = 30, floorSeconds = 5;
+  std::vector<std::string> serviceFlags;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i], v = argv[i + 1];
     if (a == "--store" && v == "both") backends = {Backend::Sqlite, Backend::Postgres};
@@ -161,9 +165,10 @@ int main(int argc, char** argv) {
     else if (a == "--posts") posts = std::clamp(std::atoi(v.c_str()), 1, 100000);
     else if (a == "--seconds") seconds = std::clamp(std::atof(v.c_str()), 1.0, 600.0);
     else if (a == "--floor-seconds") floorSeconds = std::clamp(std::atof(v.c_str()), 0.0, 600.0);
+    else if (a == "--io-threads") serviceFlags = {"--io-threads", v};
   }
   bool ok = true;
   for (Backend b : backends)
-    for (int n : clients) ok = measure(b, n, posts, seconds, floorSeconds) && ok;
+    for (int n : clients) ok = measure(b, n, posts, seconds, floorSeconds, serviceFlags) && ok;
   return ok ? 0 : 1;
 }

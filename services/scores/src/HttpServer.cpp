@@ -301,8 +301,10 @@ HttpResponse HttpServer::handle(const HttpRequest& req) {
     return api_.handle(req);
   } catch (const std::exception& e) {  // the handlers answer their own faults: this is a last resort
     logLine({{"event", "internal_error"}, {"message", e.what()}});
-    return HttpResponse{500, {}, R"({"error":"internal error"})"};
+  } catch (...) {
+    logLine({{"event", "internal_error"}, {"message", "unknown exception"}});
   }
+  return HttpResponse{500, {}, R"({"error":"internal error"})"};
 }
 
 void HttpServer::run() {
