@@ -147,6 +147,7 @@ namespace {
 pid_t spawn(const std::vector<std::string>& args, int& outFd) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+  fcntl(pipeFds[1], F_SETPIPE_SZ, 1 << 20);  // room for a burst of log lines (the default holds 64 KiB)
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
@@ -202,8 +203,12 @@ void Service::readOutput(int fd) {
       std::string line = pending.substr(0, nl);
       pending.erase(0, nl + 1);
       std::lock_guard lock(mutex_);
-      auto j = nlohmann::json::parse(line, nullptr, false);
-      if (port_ == 0 && j.is_object() && j.value("event", "") == "listening") port_ = j.value("port", 0);
+      // Only until the port is known: a benchmark's thousands of lines a second are kept as they are,
+      // so that this reader keeps up and the service never waits on a full pipe.
+      if (port_ == 0 && line.find("listening") != std::string::npos) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("event", "") == "listening") port_ = j.value("port", 0);
+      }
       lines_.push_back(std::move(line));
       changed_.notify_all();
     }
