@@ -3,7 +3,8 @@
 // calibrated and stops when the hull reports the finish: the frames and the game time between
 // (slow motion and boosts included, as the player lives them). At the finish it makes the race's
 // record from the input recorded since the scene began, compares it with the best run of this
-// layout and dragon and keeps it when it is faster (BestTimes, beside the preference store).
+// layout and dragon and keeps it when it is faster (BestTimes, beside the preference store); a
+// run kept goes to the online board's client to be posted as the player's run on the level.
 //
 // The scene builder adds it to the gameplay scene; it finds the dragon in play itself, and
 // without an input recorder it still times the race but keeps no record.
