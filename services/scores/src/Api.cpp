@@ -131,12 +131,24 @@ bool parseLevel(const std::string& text, int& level) {
   return ec == std::errc() && end == text.data() + text.size() && level >= 1 && level <= 3000;
 }
 
+// A score's post, answered.
+void replyToPost(const PostResult& r, Response& res) {
+  switch (r.status) {
+    case PostStatus::NoSuchPlayer: return fail(res, 404, "no such player");
+    case PostStatus::Conflict: return fail(res, 409, "that post_id was already used for another score");
+    case PostStatus::Stored:
+    case PostStatus::Duplicate: break;
+  }
+  reply(res, 200, json{{"best", r.best}, {"improved", r.improved}, {"duplicate", r.status == PostStatus::Duplicate}});
+}
+
 }  // namespace
 
 struct Api::Handlers {
   Api& api;
   const std::string& pathId;  // the {id} of the route, when it has one (the level on level routes)
   const std::string& pathId2;  // the route's second id (the player on a level's standing)
+  Api::Answer* later = nullptr;  // a handler that answers once its write is durable takes this
 
   bool limited(RateLimiter& limiter, const std::string& key, Response& res) {
     int retryAfter = 0;
@@ -229,15 +241,22 @@ struct Api::Handlers {
     if (!rules::validPostId(postId)) return fail(res, 422, "post_id must be 8 to 64 of A-Z a-z 0-9 - _");
     auto p = authorize(req, res);
     if (!p) return;
-    const PostResult r = api.store_.postScore(p->id, postId, int(score));
-    api.noteWrite(true);
-    switch (r.status) {
-      case PostStatus::NoSuchPlayer: return fail(res, 404, "no such player");
-      case PostStatus::Conflict: return fail(res, 409, "that post_id was already used for another score");
-      case PostStatus::Stored:
-      case PostStatus::Duplicate: break;
-    }
-    reply(res, 200, json{{"best", r.best}, {"improved", r.improved}, {"duplicate", r.status == PostStatus::Duplicate}});
+    // The answer waits for the commit; this thread does not.
+    api.store_.postScoreThen(p->id, postId, int(score),
+                             [&a = api, line = api.requestLine(req), context = tContext, answer = std::move(*later)](
+                                 const PostResult& r, std::exception_ptr error) {
+                               tContext = context;
+                               Response out;
+                               if (error) {
+                                 a.answerFault(error, true, out);
+                               } else {
+                                 a.noteWrite(true);
+                                 replyToPost(r, out);
+                               }
+                               a.log(line, out);
+                               answer(std::move(out));
+                             });
+    *later = nullptr;
   }
 
   void top(const Request& req, Response& res) {
@@ -414,11 +433,17 @@ bool Api::writable() {
   return lastWriteOk_;
 }
 
-// Every handler runs through here: a database fault is 503, anything else unexpected 500, and
-// neither ever carries the request's content into the log.
-HttpResponse Api::handle(const Request& req) {
+void Api::handle(const Request& req, Answer answer) {
   tContext = RequestContext{std::chrono::steady_clock::now(), 0, {}};
   Response res;
+  if (!route(req, res, answer)) return;
+  log(requestLine(req), res);
+  answer(std::move(res));
+}
+
+// Every handler runs through here: a database fault is 503, anything else unexpected 500, and
+// neither ever carries the request's content into the log.
+bool Api::route(const Request& req, Response& res, Answer& answer) {
   struct Route {
     const char* method;
     std::regex path;
@@ -441,38 +466,47 @@ HttpResponse Api::handle(const Request& req) {
       {"GET", std::regex(R"(/healthz)"), &Handlers::health, false},
   };
   static const std::string noId;
-  Handlers limits{*this, noId, noId};
-  if (!limits.limited(byAddress_, clientAddress(req), res)) {
-    const Route* route = nullptr;
-    std::smatch match;
-    for (const Route& r : routes) {
-      if (req.method == r.method && std::regex_match(req.path, match, r.path)) {
-        route = &r;
-        break;
-      }
-    }
-    if (!route) {
-      fail(res, 404, defaultMessage(404));
-    } else {
-      const std::string id = match.size() > 1 ? match[1].str() : std::string();
-      const std::string id2 = match.size() > 2 ? match[2].str() : std::string();
-      Handlers h{*this, id, id2};
-      try {
-        (h.*(route->handler))(req, res);
-      } catch (const StoreError& e) {
-        if (route->writes) noteWrite(false);
-        logLine(json{{"event", "database_error"}, {"message", e.what()}});
-        res.headers.clear();
-        fail(res, 503, "the database is unavailable; try again later");
-      } catch (const std::exception& e) {
-        logLine(json{{"event", "internal_error"}, {"message", e.what()}});
-        res.headers.clear();
-        fail(res, 500, "internal error");
-      }
+  Handlers limits{*this, noId, noId, nullptr};
+  if (limits.limited(byAddress_, clientAddress(req), res)) return true;
+  const Route* route = nullptr;
+  std::smatch match;
+  for (const Route& r : routes) {
+    if (req.method == r.method && std::regex_match(req.path, match, r.path)) {
+      route = &r;
+      break;
     }
   }
-  log(req, res);
-  return res;
+  if (!route) {
+    fail(res, 404, defaultMessage(404));
+    return true;
+  }
+  const std::string id = match.size() > 1 ? match[1].str() : std::string();
+  const std::string id2 = match.size() > 2 ? match[2].str() : std::string();
+  Handlers h{*this, id, id2, &answer};
+  try {
+    (h.*(route->handler))(req, res);
+  } catch (...) {
+    if (!answer) throw;  // it was handed on with the write: whatever comes later answers
+    answerFault(std::current_exception(), route->writes, res);
+  }
+  return bool(answer);
+}
+
+void Api::answerFault(std::exception_ptr fault, bool wrote, Response& res) {
+  res.headers.clear();
+  try {
+    std::rethrow_exception(fault);
+  } catch (const StoreError& e) {
+    if (wrote) noteWrite(false);
+    logLine(json{{"event", "database_error"}, {"message", e.what()}});
+    fail(res, 503, "the database is unavailable; try again later");
+  } catch (const std::exception& e) {
+    logLine(json{{"event", "internal_error"}, {"message", e.what()}});
+    fail(res, 500, "internal error");
+  } catch (...) {
+    logLine(json{{"event", "internal_error"}, {"message", "unknown exception"}});
+    fail(res, 500, "internal error");
+  }
 }
 
 bool Api::takesRecord(std::string_view method, std::string_view target) {
@@ -485,13 +519,17 @@ HttpResponse Api::refuse(const Request& req, int status, const std::string& mess
   tContext = RequestContext{std::chrono::steady_clock::now(), 0, {}};
   Response res;
   fail(res, status, message.empty() ? defaultMessage(status) : message);
-  log(req, res);
+  log(requestLine(req), res);
   return res;
 }
 
-void Api::log(const Request& req, const Response& res) const {
+Api::RequestLine Api::requestLine(const Request& req) const {
+  return RequestLine{req.method, req.path, clientAddress(req), req.body.size()};
+}
+
+void Api::log(const RequestLine& req, const Response& res) const {
   json line{{"event", "request"}, {"method", req.method}, {"path", req.path}, {"status", res.status},
-            {"addr", clientAddress(req)}, {"bytes_in", req.body.size()}, {"bytes_out", res.body.size()}};
+            {"addr", req.addr}, {"bytes_in", req.bytesIn}, {"bytes_out", res.body.size()}};
   line["ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - tContext.started).count();
   if (tContext.player) line["player"] = tContext.player;
   if (!tContext.error.empty()) line["error"] = tContext.error;

@@ -27,8 +27,10 @@
 // Writes carry the player's token as "Authorization: Bearer <token>". Every failure is a JSON
 // {"error": "..."} with a 4xx status for the client's faults and 503 when the database fails.
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "Config.h"
@@ -41,8 +43,11 @@ namespace scores {
 class Api {
  public:
   Api(Store& store, const Config& config);
-  // Answers one request (limits, routes, errors) and writes its line to the request log.
-  HttpResponse handle(const HttpRequest& req);
+  using Answer = std::function<void(HttpResponse)>;
+  // Answers one request (limits, routes, errors) through `answer` and writes its line to the
+  // request log. Most answers are given before this returns; a score's post is answered once its
+  // commit is durable, from the store's writer thread, so no thread waits for the disk meanwhile.
+  void handle(const HttpRequest& req, Answer answer);
   // The answer to a request the server refused before it reached a route (too large, malformed,
   // too slow), in the same JSON form, logged the same way.
   HttpResponse refuse(const HttpRequest& req, int status, const std::string& message = {});
@@ -54,12 +59,22 @@ class Api {
 
  private:
   struct Handlers;
+  // What the request log records of a request, kept when its answer comes later.
+  struct RequestLine {
+    std::string method, path, addr;
+    size_t bytesIn = 0;
+  };
+  RequestLine requestLine(const HttpRequest& req) const;
+  // Routes one request; false when a handler took `answer` to answer later.
+  bool route(const HttpRequest& req, HttpResponse& res, Answer& answer);
+  // The answer to a fault a handler (or a deferred write) threw.
+  void answerFault(std::exception_ptr fault, bool wrote, HttpResponse& res);
   // Whether the database takes writes: the outcome of the latest write, a real one or, when
   // none was made for a second, a probe.
   bool writable();
   void noteWrite(bool ok);
   std::string clientAddress(const HttpRequest& req) const;
-  void log(const HttpRequest& req, const HttpResponse& res) const;
+  void log(const RequestLine& line, const HttpResponse& res) const;
 
   Store& store_;
   Config config_;

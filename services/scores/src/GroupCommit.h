@@ -2,23 +2,25 @@
 // Group commit: requests hand in their writes, and whatever writes are waiting are committed in one
 // transaction, so one disk flush acknowledges many requests.
 //
-// There is no writer thread: the request that finds a writer slot free (a slot is a connection of
-// the store's) becomes the leader, takes the writes waiting besides its own, commits them and wakes
-// each of their requests alone; when more have queued meanwhile, it hands the slot to the first of
-// them, which leads the next batch. A request that arrives when no slot is free queues and sleeps
-// on its own condition variable until it is either done or made leader. So a write costs no hand-off
-// to another thread when the store is quiet, at most one wake when it is busy, and nothing ever
-// broadcasts: with hundreds of requests waiting, a shared condition variable would wake them all on
-// every enqueue and every batch, and that herd, not the disk, would set the pace.
+// Each writer slot (a connection of the store's) has a thread of its own that takes a batch of
+// the waiting writes, commits it and then calls each write's completion. A request hands in its
+// write with a completion (submit) and its thread goes on to other work: no thread waits for a
+// commit but the writer, so what one commit can carry is bounded by the clients waiting, not by
+// how many threads the service has. The completions run on the writer thread, after the commit,
+// in the batch's order; they should be short (the service's posts its answer to the connection).
+// run() is the same for a caller that does want to wait.
 //
-// A leader of the only slot waits a little for the requests of the last batch, which were just
+// Nothing ever broadcasts: a submit wakes at most one idle writer, and with hundreds of requests
+// waiting a shared condition variable woken on every enqueue and every batch would set the pace.
+//
+// A writer of the only slot waits a little for the clients of the last batch, which were just
 // answered and are on their way back, to join the ones that queued during its commit: one that
 // misses the batch waits a whole extra commit, and left alone the two groups would take turns,
 // each write waiting two commits. It waits at most half of the last commit's time (and never over
 // kMaxGather), less than the extra commit it saves, so when the clients are gone it costs little,
-// and what the next batch holds is the new expectation. With several slots a leader takes an equal
-// part of what waits for each slot and makes other leaders for the rest while slots are free, so
-// their statements run side by side while each waits for its commit.
+// and what the next batch holds is the new expectation. With several slots a writer takes an equal
+// part of what waits for each idle writer and wakes another for the rest, so their statements run
+// side by side while each waits for its commit.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -27,7 +29,9 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -39,6 +43,9 @@ class GroupCommit {
   static constexpr size_t kMaxBatch = 256;  // writes committed together at most
   static constexpr std::chrono::microseconds kMaxGather{4000};
 
+  // Called once the write's batch is committed, with what the write (or the commit) threw.
+  using Done = std::function<void(std::exception_ptr error)>;
+
   struct Job {
     const std::function<void(Conn&)>* run = nullptr;
     std::int64_t key = 0;  // the player written, for a stable lock order within a batch
@@ -46,77 +53,87 @@ class GroupCommit {
 
    private:
     friend class GroupCommit;
-    enum class Turn { Waiting, Done, Lead };
-    // Wakes the request; once done, the job may be gone as soon as this returns.
-    void wake(Turn t, int withSlot = -1) {
-      std::lock_guard lock(mutex);
-      turn = t;
-      slot = withSlot;
-      changed.notify_one();  // under the lock, or the waiter could return and free `changed` first
-    }
-    Turn wait() {
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [&] { return turn != Turn::Waiting; });
-      return turn;
-    }
-    std::mutex mutex;
-    std::condition_variable changed;
-    Turn turn = Turn::Waiting;
-    int slot = -1;
+    std::function<void(Conn&)> owned;  // what `run` points at, for a submitted write
+    Done done;
   };
   using Batch = std::vector<Job*>;
   // Commits `batch` on the slot numbered `slot`; sets a job's `error` when its write failed.
   using CommitFn = std::function<void(Batch& batch, int slot)>;
 
   GroupCommit(int slots, CommitFn commit) : commit_(std::move(commit)), slots_(size_t(std::max(1, slots))) {
-    for (size_t i = slots_; i-- > 0;) freeSlots_.push_back(int(i));
+    for (size_t i = 0; i < slots_; ++i) writers_.emplace_back([this, i] { write(int(i)); });
   }
   GroupCommit(const GroupCommit&) = delete;
   GroupCommit& operator=(const GroupCommit&) = delete;
+  // Commits what was handed in (every completion is called), then stops the writers.
+  ~GroupCommit() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    waiting_.notify_all();
+    gathered_.notify_all();
+    for (auto& t : writers_) t.join();
+  }
+
+  // Runs `fn` on a writer connection inside the next batch and returns at once; `done` follows
+  // on the writer thread once that batch is committed.
+  void submit(std::function<void(Conn&)> fn, std::int64_t key, Done done) {
+    auto job = std::make_unique<Job>();
+    job->owned = std::move(fn);
+    job->run = &job->owned;
+    job->key = key;
+    job->done = std::move(done);
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(job.release());
+    if (gatherTarget_ > 0 && jobs_.size() >= gatherTarget_) gathered_.notify_one();
+    else if (idle_ > 0) waiting_.notify_one();
+  }
 
   // Runs `fn` on a writer connection inside the next batch; returns once that batch is committed,
   // and throws what the write (or the commit) threw.
   void run(const std::function<void(Conn&)>& fn, std::int64_t key = 0) {
-    Job job;
-    job.run = &fn;
-    job.key = key;
-    int slot = -1;
-    {
-      std::lock_guard lock(mutex_);
-      if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-      } else {
-        jobs_.push_back(&job);
-        if (gatherTarget_ > 0 && jobs_.size() + 1 == gatherTarget_) gathered_.notify_one();
-      }
-    }
-    if (slot < 0 && job.wait() == Job::Turn::Lead) slot = job.slot;
-    if (slot >= 0) lead(job, slot);
-    if (job.error) std::rethrow_exception(job.error);
+    std::mutex m;
+    std::condition_variable changed;
+    bool finished = false;
+    std::exception_ptr error;
+    submit([&fn](Conn& c) { fn(c); }, key, [&](std::exception_ptr e) {
+      std::lock_guard lock(m);
+      error = e;
+      finished = true;
+      changed.notify_one();  // under the lock, or the waiter could return and free `changed` first
+    });
+    std::unique_lock lock(m);
+    changed.wait(lock, [&] { return finished; });
+    if (error) std::rethrow_exception(error);
   }
 
  private:
   using Clock = std::chrono::steady_clock;
 
-  void lead(Job& self, int slot) {
-    Batch batch{&self};
-    std::vector<std::pair<Job*, int>> leaders;
-    {
-      std::unique_lock lock(mutex_);
-      gather(lock);
-      const size_t share = std::min(kMaxBatch, 1 + (jobs_.size() + slots_ - 1) / slots_);
-      while (batch.size() < share && !jobs_.empty()) {
-        batch.push_back(jobs_.front());
-        jobs_.pop_front();
+  // A writer thread: batches until the queue is stopped and empty.
+  void write(int slot) {
+    for (;;) {
+      Batch batch;
+      {
+        std::unique_lock lock(mutex_);
+        ++idle_;
+        waiting_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        --idle_;
+        if (jobs_.empty()) return;  // stopping, and nothing left
+        gather(lock);
+        const size_t share = std::min(kMaxBatch, (jobs_.size() + idle_) / (idle_ + 1));
+        while (batch.size() < std::max<size_t>(share, 1) && !jobs_.empty()) {
+          batch.push_back(jobs_.front());
+          jobs_.pop_front();
+        }
+        if (!jobs_.empty() && idle_ > 0) waiting_.notify_one();
       }
-      while (!jobs_.empty() && !freeSlots_.empty()) {
-        leaders.emplace_back(jobs_.front(), freeSlots_.back());
-        jobs_.pop_front();
-        freeSlots_.pop_back();
-      }
+      commitAndAnswer(batch, slot);
     }
-    for (auto [job, s] : leaders) job->wake(Job::Turn::Lead, s);
+  }
+
+  void commitAndAnswer(Batch& batch, int slot) {
     const auto started = Clock::now();
     try {
       commit_(batch, slot);
@@ -124,7 +141,6 @@ class GroupCommit {
       for (Job* j : batch) j->error = std::current_exception();
     }
     const auto took = Clock::now() - started;
-    Job* next = nullptr;
     {
       std::lock_guard lock(mutex_);
       // The requests just committed come back (their clients' next writes) while the ones queued
@@ -132,37 +148,37 @@ class GroupCommit {
       // write waits two commits instead of one.
       expected_ = std::min(kMaxBatch, batch.size() + jobs_.size());
       lastCommit_ = took;
-      if (!jobs_.empty()) {
-        next = jobs_.front();
-        jobs_.pop_front();
-      } else {
-        freeSlots_.push_back(slot);
+    }
+    for (Job* j : batch) {
+      std::unique_ptr<Job> owned(j);
+      try {
+        j->done(j->error);
+      } catch (...) {  // a completion answers its own faults; one that throws must not stop the writer
       }
     }
-    // The slot first, so the next batch begins while this one's requests are woken one by one.
-    if (next) next->wake(Job::Turn::Lead, slot);
-    for (Job* j : batch)
-      if (j != &self) j->wake(Job::Turn::Done);
   }
 
   // With one slot: waits (briefly) until the writes expected are in hand.
   void gather(std::unique_lock<std::mutex>& lock) {
-    if (slots_ != 1 || jobs_.size() + 1 >= expected_) return;
+    if (slots_ != 1 || stopping_ || jobs_.size() >= expected_) return;
     gatherTarget_ = expected_;
     const auto wait = std::min<Clock::duration>(lastCommit_ / 2, kMaxGather);
-    gathered_.wait_for(lock, wait, [&] { return jobs_.size() + 1 >= gatherTarget_; });
+    gathered_.wait_for(lock, wait, [&] { return stopping_ || jobs_.size() >= gatherTarget_; });
     gatherTarget_ = 0;
   }
 
   const CommitFn commit_;
   const size_t slots_;
   std::mutex mutex_;
-  std::deque<Job*> jobs_;  // waiting for a leader
-  std::vector<int> freeSlots_;
+  std::condition_variable waiting_;  // idle writers wait here for writes
+  std::deque<Job*> jobs_;            // waiting for a writer
+  size_t idle_ = 0;                  // writers waiting for writes
+  bool stopping_ = false;
   size_t expected_ = 0;  // writes the next batch should hold: the last one's and those that waited for it
   Clock::duration lastCommit_{};
-  size_t gatherTarget_ = 0;  // while a leader gathers: the batch size it waits for
+  size_t gatherTarget_ = 0;  // while a writer gathers: the batch size it waits for
   std::condition_variable gathered_;
+  std::vector<std::thread> writers_;  // last: they use everything above
 };
 
 }  // namespace scores

@@ -7,6 +7,7 @@
 #include <boost/beast/http.hpp>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -139,11 +140,13 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   void serve() {
     const bool keepAlive = parser_->get().keep_alive() && ++served_ < kMaxRequestsPerConnection;
     handling_ = true;
-    asio::post(server_.handlers_, [self = shared_from_this(), req = request(true), keepAlive]() mutable {
-      HttpResponse res = self->server_.handle(req);
-      asio::post(self->executor(), [self, res = std::move(res), keepAlive]() mutable {
-        self->handling_ = false;
-        self->answer(std::move(res), keepAlive);
+    auto pending = server_.unanswered();
+    asio::post(server_.handlers_, [self = shared_from_this(), req = request(true), keepAlive, pending]() mutable {
+      self->server_.handle(req, [self, keepAlive, pending](HttpResponse res) {
+        asio::post(self->executor(), [self, res = std::move(res), keepAlive]() mutable {
+          self->handling_ = false;
+          self->answer(std::move(res), keepAlive);
+        });
       });
     });
   }
@@ -307,15 +310,31 @@ void HttpServer::forget(Session* session, const std::string& address) {
   changed_.notify_all();
 }
 
-HttpResponse HttpServer::handle(const HttpRequest& req) {
+void HttpServer::handle(const HttpRequest& req, const Api::Answer& answer) {
+  auto answered = std::make_shared<std::atomic<bool>>(false);  // the answer may go later, from another thread
   try {
-    return api_.handle(req);
+    api_.handle(req, [answered, answer](HttpResponse res) {
+      *answered = true;
+      answer(std::move(res));
+    });
+    return;
   } catch (const std::exception& e) {  // the handlers answer their own faults: this is a last resort
     logLine({{"event", "internal_error"}, {"message", e.what()}});
   } catch (...) {
     logLine({{"event", "internal_error"}, {"message", "unknown exception"}});
   }
-  return HttpResponse{500, {}, R"({"error":"internal error"})"};
+  if (!answered) answer(HttpResponse{500, {}, R"({"error":"internal error"})"});
+}
+
+std::shared_ptr<void> HttpServer::unanswered() {
+  {
+    std::lock_guard lock(answersMutex_);
+    ++unanswered_;
+  }
+  return std::shared_ptr<void>(nullptr, [this](void*) {
+    std::lock_guard lock(answersMutex_);  // held while notifying: run() may return and free this once it sees 0
+    if (--unanswered_ == 0) allAnswered_.notify_all();
+  });
 }
 
 void HttpServer::run() {
@@ -350,9 +369,14 @@ void HttpServer::run() {
   lock.lock();
   changed_.wait_for(lock, kStopGrace + std::chrono::milliseconds(200), [&] { return sessions_.empty(); });
   lock.unlock();
-  // Requests not yet begun are dropped; those being handled finish (their answers go nowhere).
+  // Requests not yet begun are dropped; those being handled finish (their answers go nowhere),
+  // and so do the writes they handed on, which answer from the store's writer.
   handlers_.stop();
   handlers_.join();
+  {
+    std::unique_lock answers(answersMutex_);
+    allAnswered_.wait(answers, [&] { return unanswered_ == 0; });
+  }
   work.reset();
   ioc_.stop();
   for (auto& t : pool) t.join();

@@ -50,8 +50,12 @@ class HttpServer {
   void admit(boost::asio::ip::tcp::socket socket);
   void refuseConnection(boost::asio::ip::tcp::socket& socket);
   void forget(Session* session, const std::string& address);
-  // On a handler thread: the answer to one request, whatever the handler throws.
-  HttpResponse handle(const HttpRequest& req);
+  // On a handler thread: answers one request through `answer`, whatever the handler throws (a
+  // post of a score later, from the store's writer).
+  void handle(const HttpRequest& req, const Api::Answer& answer);
+  // Counts a request until the returned handle and its copies are gone: run() does not end while
+  // an answer may still be on its way from the store.
+  std::shared_ptr<void> unanswered();
 
   Api& api_;
   const Config config_;
@@ -62,6 +66,9 @@ class HttpServer {
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions_;
   std::chrono::steady_clock::time_point lastRefusalLog_{};
   long refusedSinceLog_ = 0;
+  std::mutex answersMutex_;
+  std::condition_variable allAnswered_;
+  long unanswered_ = 0;  // requests taken and not yet answered (see unanswered())
 
   boost::asio::io_context ioc_;  // after everything its pending handlers (the sessions) use
   boost::asio::strand<boost::asio::io_context::executor_type> acceptorStrand_;

@@ -457,6 +457,12 @@ PostResult PostgresStore::postScore(std::int64_t id, const std::string& postId, 
   return r;
 }
 
+void PostgresStore::postScoreThen(std::int64_t id, const std::string& postId, int score, PostDone done) {
+  auto r = std::make_shared<PostResult>();
+  writes_->submit([r, id, postId, score](pqxx::transaction_base& tx) { *r = postIn(tx, id, postId, score); }, id,
+                  [r, done = std::move(done)](std::exception_ptr e) { done(*r, e); });
+}
+
 std::vector<Entry> PostgresStore::top(int n) {
   return withConnection([&](pqxx::connection& c) {
     pqxx::read_transaction tx(c);

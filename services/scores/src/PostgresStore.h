@@ -36,6 +36,7 @@ class PostgresStore : public Store {
   RenameStatus rename(std::int64_t id, const std::string& name, const NameKeys& keys) override;
   std::optional<PlayerRecord> player(std::int64_t id) override;
   PostResult postScore(std::int64_t id, const std::string& postId, int score) override;
+  void postScoreThen(std::int64_t id, const std::string& postId, int score, PostDone done) override;
   std::vector<Entry> top(int n) override;
   std::optional<Standing> standing(std::int64_t id, int neighbours) override;
   RunPostResult postRun(const RunPost& run) override;

@@ -493,6 +493,12 @@ PostResult SqliteStore::postScore(std::int64_t id, const std::string& postId, in
   return r;
 }
 
+void SqliteStore::postScoreThen(std::int64_t id, const std::string& postId, int score, PostDone done) {
+  auto r = std::make_shared<PostResult>();
+  writes_->submit([r, id, postId, score](Connection& c) { *r = postIn(c, id, postId, score); }, id,
+                  [r, done = std::move(done)](std::exception_ptr e) { done(*r, e); });
+}
+
 std::vector<PostResult> SqliteStore::postInBatches(const std::vector<PostRequest>& posts, size_t batchSize) {
   std::vector<PostResult> results(posts.size());
   std::vector<std::function<void(Connection&)>> tasks;

@@ -6,6 +6,8 @@
 // that score earlier comes first. "Earlier" is the order in which the store accepted the posts
 // (a sequence number), not a wall clock, so two instances with skewed clocks still agree.
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -129,6 +131,11 @@ class Store {
   virtual std::optional<PlayerRecord> player(std::int64_t id) = 0;
   // Idempotent per (player, postId). A score below the best is stored as a post but keeps the best.
   virtual PostResult postScore(std::int64_t id, const std::string& postId, int score) = 0;
+  // The same post without waiting for it: `done` is called once the post is durable (or has
+  // failed, with what it threw), perhaps on another thread, perhaps before this returns. A store
+  // that batches its writes calls it from its writer thread, so it should be short.
+  using PostDone = std::function<void(const PostResult& result, std::exception_ptr error)>;
+  virtual void postScoreThen(std::int64_t id, const std::string& postId, int score, PostDone done);
   virtual std::vector<Entry> top(int n) = 0;
   // None for an unknown player or one who has not posted yet.
   virtual std::optional<Standing> standing(std::int64_t id, int neighbours) = 0;
