@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -96,6 +98,101 @@ TEST(GroupCommitThreads, AnotherWriterTakesWhatQueuesDuringACommit) {
   for (int t = 0; t < 8; ++t) threads.emplace_back([&] { queue.run([](FakeConnection& c) { c.written.push_back(1); }); });
   for (auto& th : threads) th.join();
   EXPECT_GE(mostInside, 2) << "one writer committed while the others stayed idle (waited 10 s for a second)";
+}
+
+// A commit the test holds until it lets it go, recording what each batch carried.
+struct HeldCommits {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  std::vector<std::vector<int>> batches;  // the values written, batch by batch
+
+  void commit(Queue::Batch& batch) {
+    FakeConnection c;
+    runEach(batch, c);
+    std::unique_lock lock(mutex);
+    batches.push_back(c.written);
+    changed.notify_all();
+    changed.wait_for(lock, 10s, [&] { return open; });
+  }
+  void letGo() {
+    std::lock_guard lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+  bool waitForBatches(size_t n) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 10s, [&] { return batches.size() >= n; });
+  }
+};
+
+// One thread hands in many writes without waiting for any: they share the next commit, and each
+// completion comes once, after its own batch, with its own write's error.
+TEST(GroupCommitSubmit, OneThreadFillsABatchAndEachWriteIsAnsweredAfterItsCommit) {
+  constexpr int kWrites = 100;
+  HeldCommits held;
+  std::mutex doneMutex;
+  std::condition_variable doneChanged;
+  std::vector<int> answers(kWrites), failures(kWrites);
+  int answered = 0;
+  auto queue = std::make_unique<Queue>(1, [&](Queue::Batch& batch, int) { held.commit(batch); });
+  auto submit = [&](int value) {
+    queue->submit(
+        [value](FakeConnection& c) {
+          if (value % 10 == 7) throw std::runtime_error("refused " + std::to_string(value));
+          c.written.push_back(value);
+        },
+        value, [&, value](std::exception_ptr error) {
+          std::lock_guard lock(doneMutex);
+          ++answers[size_t(value)];
+          try {
+            if (error) std::rethrow_exception(error);
+          } catch (const std::runtime_error& e) {
+            failures[size_t(value)] += e.what() == "refused " + std::to_string(value) ? 1 : 1000;
+          }
+          ++answered;
+          doneChanged.notify_all();
+        });
+  };
+  submit(0);
+  ASSERT_TRUE(held.waitForBatches(1));  // the first write's commit is under way, and held
+  for (int v = 1; v < kWrites; ++v) submit(v);  // returns at once each time, the commit still held
+  {
+    std::lock_guard lock(doneMutex);
+    EXPECT_EQ(answered, 0) << "a write was answered before its commit ended";
+  }
+  held.letGo();
+  {
+    std::unique_lock lock(doneMutex);
+    ASSERT_TRUE(doneChanged.wait_for(lock, 10s, [&] { return answered == kWrites; }));
+  }
+  queue.reset();
+  ASSERT_EQ(held.batches.size(), 2u) << "what queued during one commit should all go into the next";
+  EXPECT_EQ(held.batches[1].size(), size_t(kWrites - 1 - kWrites / 10));
+  for (int v = 0; v < kWrites; ++v) {
+    EXPECT_EQ(answers[size_t(v)], 1) << "write " << v;
+    EXPECT_EQ(failures[size_t(v)], v % 10 == 7 ? 1 : 0) << "write " << v << " got another's error or lost its own";
+  }
+}
+
+// Going away, the queue commits and answers every write it was handed.
+TEST(GroupCommitSubmit, EveryWriteHandedInIsAnsweredBeforeTheQueueGoes) {
+  HeldCommits held;
+  std::atomic<int> answered{0}, failed{0};
+  {
+    Queue queue(2, [&](Queue::Batch& batch, int) { held.commit(batch); });
+    for (int v = 0; v < 50; ++v)
+      queue.submit([v](FakeConnection& c) { c.written.push_back(v); }, v, [&](std::exception_ptr error) {
+        ++answered;
+        failed += error != nullptr;
+      });
+    held.letGo();
+  }
+  EXPECT_EQ(answered.load(), 50);
+  EXPECT_EQ(failed.load(), 0);
+  size_t written = 0;
+  for (const auto& b : held.batches) written += b.size();
+  EXPECT_EQ(written, 50u);
 }
 
 }  // namespace
