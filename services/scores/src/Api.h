@@ -46,7 +46,7 @@ class Api {
   using Answer = std::function<void(HttpResponse)>;
   // Answers one request (limits, routes, errors) through `answer` and writes its line to the
   // request log. Most answers are given before this returns; a score's post is answered once its
-  // commit is durable, from the store's writer thread, so no thread waits for the disk meanwhile.
+  // commit is durable, from a thread of the store's, so no thread waits for the disk meanwhile.
   void handle(const HttpRequest& req, Answer answer);
   // The answer to a request the server refused before it reached a route (too large, malformed,
   // too slow), in the same JSON form, logged the same way.

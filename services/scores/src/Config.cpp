@@ -22,7 +22,7 @@ const char* usageText() {
          "  --db-connections N     PostgreSQL connections per instance (default 8, at least 2 are\n"
          "                         opened): half of them (one to eight) write the posts\n"
          "  --threads N            threads that answer the requests, waiting on the database\n"
-         "                         (default 64; a write waits for its commit on one of them)\n"
+         "                         (default 64; a score waits for its commit on none of them)\n"
          "  --io-threads N         threads that carry the connections' bytes (default 4)\n"
          "  --max-body BYTES       largest request body accepted, chunked or not (default 4096)\n"
          "  --header-timeout S     seconds a client has to send a request's headers (default 5)\n"

@@ -6,8 +6,8 @@
 // the waiting writes, commits it and then calls each write's completion. A request hands in its
 // write with a completion (submit) and its thread goes on to other work: no thread waits for a
 // commit but the writer, so what one commit can carry is bounded by the clients waiting, not by
-// how many threads the service has. The completions run on the writer thread, after the commit,
-// in the batch's order; they should be short (the service's posts its answer to the connection).
+// how many threads the service has. The completions run after the commit, in the batch's order,
+// on one answering thread, so that the writer goes on to the next batch meanwhile.
 // run() is the same for a caller that does want to wait.
 //
 // Nothing ever broadcasts: a submit wakes at most one idle writer, and with hundreds of requests
@@ -61,6 +61,7 @@ class GroupCommit {
   using CommitFn = std::function<void(Batch& batch, int slot)>;
 
   GroupCommit(int slots, CommitFn commit) : commit_(std::move(commit)), slots_(size_t(std::max(1, slots))) {
+    answerer_ = std::thread([this] { answer(); });
     for (size_t i = 0; i < slots_; ++i) writers_.emplace_back([this, i] { write(int(i)); });
   }
   GroupCommit(const GroupCommit&) = delete;
@@ -74,10 +75,16 @@ class GroupCommit {
     waiting_.notify_all();
     gathered_.notify_all();
     for (auto& t : writers_) t.join();
+    {
+      std::lock_guard lock(answersMutex_);
+      answersEnd_ = true;
+    }
+    answersReady_.notify_one();
+    answerer_.join();
   }
 
   // Runs `fn` on a writer connection inside the next batch and returns at once; `done` follows
-  // on the writer thread once that batch is committed.
+  // on the queue's answering thread once that batch is committed.
   void submit(std::function<void(Conn&)> fn, std::int64_t key, Done done) {
     auto job = std::make_unique<Job>();
     job->owned = std::move(fn);
@@ -149,11 +156,32 @@ class GroupCommit {
       expected_ = std::min(kMaxBatch, batch.size() + jobs_.size());
       lastCommit_ = took;
     }
-    for (Job* j : batch) {
-      std::unique_ptr<Job> owned(j);
-      try {
-        j->done(j->error);
-      } catch (...) {  // a completion answers its own faults; one that throws must not stop the writer
+    // The answers go out from a thread of their own, so that the next batch begins at once.
+    {
+      std::lock_guard lock(answersMutex_);
+      answers_.push_back(std::move(batch));
+    }
+    answersReady_.notify_one();
+  }
+
+  // The answering thread: each committed batch's completions, in order, until the queue goes.
+  void answer() {
+    for (;;) {
+      std::deque<Batch> ready;
+      {
+        std::unique_lock lock(answersMutex_);
+        answersReady_.wait(lock, [&] { return answersEnd_ || !answers_.empty(); });
+        if (answers_.empty()) return;
+        ready.swap(answers_);
+      }
+      for (Batch& batch : ready) {
+        for (Job* j : batch) {
+          std::unique_ptr<Job> owned(j);
+          try {
+            j->done(j->error);
+          } catch (...) {  // a completion answers its own faults; one that throws must not stop the others
+          }
+        }
       }
     }
   }
@@ -178,6 +206,11 @@ class GroupCommit {
   Clock::duration lastCommit_{};
   size_t gatherTarget_ = 0;  // while a writer gathers: the batch size it waits for
   std::condition_variable gathered_;
+  std::mutex answersMutex_;
+  std::condition_variable answersReady_;
+  std::deque<Batch> answers_;  // committed, waiting for their completions
+  bool answersEnd_ = false;
+  std::thread answerer_;
   std::vector<std::thread> writers_;  // last: they use everything above
 };
 

@@ -6,9 +6,11 @@
 // chunked) by --max-body as it arrives; connections are capped in all and per client address.
 //
 // Two sets of threads: a few I/O threads carry every connection's bytes and timers, and the
-// handlers (which wait on the database) run on a pool of their own, each answer going back through
-// its connection's strand. So a store that is slow to commit or to read holds up only the requests
-// that wait for it, never the connections that share an I/O thread with them.
+// handlers (which wait on the database's reads) run on a pool of their own, each answer going back
+// through its connection's strand. So a store that is slow to commit or to read holds up only the
+// requests that wait for it, never the connections that share an I/O thread with them. A post of a
+// score holds its handler only until it is handed to the store's writer, which answers it once its
+// commit is durable: how many posts one commit carries does not depend on the pool's size.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>

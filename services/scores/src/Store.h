@@ -133,7 +133,7 @@ class Store {
   virtual PostResult postScore(std::int64_t id, const std::string& postId, int score) = 0;
   // The same post without waiting for it: `done` is called once the post is durable (or has
   // failed, with what it threw), perhaps on another thread, perhaps before this returns. A store
-  // that batches its writes calls it from its writer thread, so it should be short.
+  // that batches its writes calls it from a thread of its own, so it should be short.
   using PostDone = std::function<void(const PostResult& result, std::exception_ptr error)>;
   virtual void postScoreThen(std::int64_t id, const std::string& postId, int score, PostDone done);
   virtual std::vector<Entry> top(int n) = 0;
