@@ -323,7 +323,7 @@ void HttpServer::handle(const HttpRequest& req, const Api::Answer& answer) {
   } catch (...) {
     logLine({{"event", "internal_error"}, {"message", "unknown exception"}});
   }
-  if (!answered) answer(HttpResponse{500, {}, R"({"error":"internal error"})"});
+  if (!*answered) answer(HttpResponse{500, {}, R"({"error":"internal error"})"});
 }
 
 std::shared_ptr<void> HttpServer::unanswered() {
