@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/AppSystems.h"
@@ -40,6 +41,7 @@ struct Finish {
   bool finished = false;
   double wall = 0, cpu = 0;        // the finish frame
   double otherWall = 0;            // the slowest other frame once racing
+  double frameEnd = 0;             // of the finish frame: its end, where the preference store saves
   double onDisk = -1;              // wall seconds from the finish frame's end to the record on disk
 };
 
@@ -49,20 +51,26 @@ Finish fly(ew::Engine& engine, ew::PrefStore& prefs, const fs::path& bestFile, i
   gameState.GuiManager.dragon = 1;
   prefs.setInt(prefkey::totalscore, 0);
   Finish f;
+  double endBegan = 0;
+  engine.phaseObserver = [&endBegan](const char* phase) {
+    if (std::string_view(phase) == "end") endBegan = wallSeconds();
+  };
   engine.openScene(engine.buildIndexOf(scene::GamePlay));
   for (int frame = 0; frame < 60 * 300; ++frame) {
     const double w0 = wallSeconds(), c0 = threadSeconds();
     engine.runFrame();
-    const double wall = wallSeconds() - w0, cpu = threadSeconds() - c0;
+    const double w1 = wallSeconds();
+    const double wall = w1 - w0, cpu = threadSeconds() - c0;
     if (prefs.getInt(prefkey::totalscore) > 0) {  // the completed panel's texts are set in this frame
-      f = {true, wall, cpu, f.otherWall, -1};
+      f = {true, wall, cpu, f.otherWall, w1 - endBegan, -1};
       break;
     }
     if (frame > 120) f.otherWall = std::max(f.otherWall, wall);
   }
+  engine.phaseObserver = nullptr;
   const double end = wallSeconds();
   std::error_code ec;
-  for (int frame = 0; f.finished && frame < 60 * 60 && !fs::exists(bestFile, ec); ++frame) engine.runFrame();
+  while (f.finished && !fs::exists(bestFile, ec) && wallSeconds() - end < 30.0) engine.runFrame();
   if (fs::exists(bestFile, ec)) f.onDisk = wallSeconds() - end;
   engine.openEmptyScene();
   return f;
@@ -98,8 +106,9 @@ int main(int argc, char** argv) {
       const Finish f = fly(engine, prefs, bestFile, level);
       failures += !f.finished || f.onDisk < 0;
       walls.push_back(f.wall);
-      std::printf("round %d: finish frame %.2f ms wall, %.2f ms CPU; slowest other frame %.2f ms wall; record on disk %.1f ms after it\n",
-                  r + 1, f.wall * 1e3, f.cpu * 1e3, f.otherWall * 1e3, f.onDisk * 1e3);
+      std::printf("round %d: finish frame %.2f ms wall (its end, the preference save, %.2f ms), %.2f ms CPU; slowest other frame %.2f ms "
+                  "wall; record on disk %.1f ms after it\n",
+                  r + 1, f.wall * 1e3, f.frameEnd * 1e3, f.cpu * 1e3, f.otherWall * 1e3, f.onDisk * 1e3);
     }
     std::sort(walls.begin(), walls.end());
     std::printf("finish frame, level %d: median %.2f ms, worst %.2f ms wall over %d rounds\n", level, walls[walls.size() / 2] * 1e3,
