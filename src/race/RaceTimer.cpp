@@ -102,6 +102,7 @@ void RaceTimer::finish() {
   times_.frames = engine().time().frameCount - startFrame_;
   finishTime_ = engine().time().time;
   times_.timeMs = std::llround((finishTime_ - startTime_) * 1000.0);
+  if (!bestKnown_ && bestRead_.valid()) knowBest(bestRead_.get());  // a race shorter than the read
   if (std::optional<RaceRecord> r = makeRecord()) record_ = std::make_shared<const RaceRecord>(std::move(*r));
   keepBest();
 }
@@ -148,7 +149,6 @@ void RaceTimer::keepBest() {
   if (!record_) return;
   const BestTimes store = storeOf(engine());
   if (!store.keeps()) return;
-  if (!bestKnown_ && bestRead_.valid()) knowBest(bestRead_.get());  // a race shorter than the read
   if (best_ && !BestTimes::faster(record_->header, *best_)) return;
   times_.newBest = true;
   times_.keeping = true;
