@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "course/CourseRelief.h"
 #include "course/CourseScenery.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -65,22 +66,26 @@ ew::Surface surfaceOf(CourseSurface s) {
   return ew::Surface::Rock;
 }
 
-void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::string& name, const Vec4& color, uint32_t seed,
-              const CourseSurfaces& surfaces) {
-  ew::SceneObject& o = piece(parent, name, s.center, tag::Hurdles);
-  ew::MeshPtr mesh;
-  switch (s.kind) {
-    case SolidPrimitive::Kind::Box: mesh = ew::meshes::box(s.size); break;
-    case SolidPrimitive::Kind::Cylinder: mesh = ew::meshes::cylinder(s.radius(), s.size.y, 12); break;
-    case SolidPrimitive::Kind::Sphere: mesh = rockMesh(s.radius(), seed); break;
-  }
-  const bool ground = name == "Ground";
-  const CourseSurface surface = ground ? surfaces.ground : (name == "CanyonWall" ? surfaces.walls : surfaces.pieces);
-  ew::Material look = solid(color, surfaceOf(surface), ground ? 90.f : 500.f);
+// The look of a solid of the given surface: its grain laid on in world space.
+ew::Material lookOf(const Vec4& color, CourseSurface surface, float repeat) {
+  ew::Material look = solid(color, surfaceOf(surface), repeat);
   if (surface == CourseSurface::Water) {
     look.worldUvScale = 1.f / 400.f;
     look.uvScroll = {0.03f, -0.12f};  // the swell rolls in against the race
   }
+  return look;
+}
+
+// One obstacle solid: its collider, and over it the stone carved to its setting (a rock is a lumpy
+// sphere; an ice setting's pillars are crystals with a cold glow in them).
+void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::string& name, const Vec4& color, uint32_t seed, const CourseLayout& c,
+              const std::vector<SolidPrimitive>& solids) {
+  ew::SceneObject& o = piece(parent, name, s.center, tag::Hurdles);
+  const CourseSurface surface = c.environment.surfaces.pieces;
+  const ew::MeshPtr mesh = s.kind == SolidPrimitive::Kind::Sphere ? rockMesh(s.radius(), seed)
+                                                                   : carvedSolid(s, neighboursOf(s, solids, 50.f), surface, c.bounds, seed);
+  ew::Material look = lookOf(color, surface, 500.f);
+  if (surface == CourseSurface::Ice && s.kind == SolidPrimitive::Kind::Cylinder) look.emission = Vec3(color) * 0.18f + Vec3(0.02f, 0.06f, 0.1f);
   o.add<ew::MeshRenderer>(mesh, look);
   addSolidCollider(o, s);
 }
@@ -101,13 +106,13 @@ void addTrigger(ew::SceneObject& parent, const CourseBox& b, const std::string& 
   addTriggerBox(o, b.size);
 }
 
-void addCanyon(ew::SceneObject& parent, const CourseLayout& c) {
-  const auto solids = courseSolids(c);
+// The canyon's ground slab and walls: colliders here, their carved faces drawn in the scenery.
+void addCanyon(ew::SceneObject& parent, const std::vector<SolidPrimitive>& solids) {
   int n = 0;
   for (const SolidPrimitive& s : solids) {
     if (s.obstacle >= 0) continue;
-    const CoursePalette& p = c.environment.palette;
-    addSolid(parent, s, n == 0 ? "Ground" : "CanyonWall", opaque(n == 0 ? p.ground : p.rock), uint32_t(n), c.environment.surfaces);
+    ew::SceneObject& o = piece(parent, n == 0 ? "Ground" : "CanyonWall", s.center, tag::Hurdles);
+    addSolidCollider(o, s);
     ++n;
   }
 }
@@ -115,17 +120,18 @@ void addCanyon(ew::SceneObject& parent, const CourseLayout& c) {
 }  // namespace
 
 void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
+  const std::vector<SolidPrimitive> solids = courseSolids(c);
   ew::SceneObject& obstacles = layout.addChild("Obstacles");
   for (size_t i = 0; i < c.obstacles.size(); ++i) {
     const ObstacleDef& o = c.obstacles[i];
     const std::string name = std::string(shapeName(o.shape)) + std::to_string(i);
     const auto parts = solidsOf(o, c.bounds, int(i));
     if (parts.size() == 1) {
-      addSolid(obstacles, parts[0], name, colorFor(c.environment.palette, o.shape, i), uint32_t(i), c.environment.surfaces);
+      addSolid(obstacles, parts[0], name, colorFor(c.environment.palette, o.shape, i), uint32_t(i), c, solids);
       continue;
     }
     ew::SceneObject& group = obstacles.addChild(name);
-    for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(c.environment.palette, o.shape, i), uint32_t(i), c.environment.surfaces);
+    for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(c.environment.palette, o.shape, i), uint32_t(i), c, solids);
   }
 
   const ew::Material curtain = curtainMaterial(c.environment.palette, false);
@@ -138,9 +144,11 @@ void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
   for (size_t i = 0; i < c.camZones.size(); ++i) addTrigger(zones, c.camZones[i], "CamZone" + std::to_string(i), tag::Cam, nullptr);
 
   addTrigger(layout, c.finish, "Finish", tag::Lcom, nullptr);
-  addCanyon(layout.addChild("Canyon"), c);
+  addCanyon(layout.addChild("Canyon"), solids);
 
   ew::SceneObject& scenery = layout.addChild("Scenery");
+  const CoursePalette& p = c.environment.palette;
+  addCanyonFaces(scenery, c, lookOf(opaque(p.ground), c.environment.surfaces.ground, 90.f), lookOf(opaque(p.rock), c.environment.surfaces.walls, 500.f));
   addFinishGate(scenery, c);
   addCurtainFrames(scenery, c);
   addCamZoneMarkers(scenery, c);
