@@ -35,14 +35,16 @@ ew::SceneObject& piece(ew::SceneObject& parent, const std::string& name, const V
   return o;
 }
 
-// A lumpy rock: a sphere whose vertices are pushed in and out by a fixed hash of their direction.
-// Its coarse version, drawn when the rock looks small, is pushed the same way.
+// A lumpy rock: a sphere whose vertices are pushed in and out by a fixed hash of their direction,
+// within the shell round its collider that all carved stone keeps to (see Relief.h). Its coarse
+// version, drawn when the rock looks small, is pushed the same way.
 ew::MeshPtr lumpy(const ew::Mesh& sphere, float radius, uint32_t seed) {
   ew::Mesh m = sphere;
+  const float in = std::min(0.12f * radius, kReliefInset * 0.95f), out = std::min(0.04f * radius, kReliefOutset * 0.9f);
   for (ew::Vertex& v : m.vertices) {
     const Vec3 d = glm::normalize(v.position);
     const float h = std::sin(d.x * 5.1f + float(seed)) * std::sin(d.y * 4.3f + float(seed) * 0.7f) * std::sin(d.z * 3.7f + 1.3f);
-    v.position = d * radius * (0.88f + 0.16f * h);
+    v.position = d * (radius + (h > 0.f ? h * out : h * in));
     v.normal = d;
   }
   m.lowDetail = sphere.lowDetail ? lumpy(*sphere.lowDetail, radius, seed) : nullptr;

@@ -43,6 +43,7 @@ struct Carved {
 };
 
 constexpr float kShapeForLight = 5.f;
+constexpr float kReliefSag = 4.f;  // how far a cylinder's corners may stand out of it
 
 // The light baked into a vertex: less of it deep in a crack, and less low on a wall, where the
 // canyon's sides close over it.
@@ -55,7 +56,7 @@ float shadeOf(float sink, const Vec3& p, const Vec3& outward, float floor) {
 Carved carve(const Vec3& p, const Vec3& outward, const ReliefSpec& spec) {
   const float sink = reliefAt(spec.style, p, outward, spec.seed);
   const float free = spec.freedom ? std::clamp(spec.freedom(p), 0.f, 1.f) : 1.f;
-  const float amount = std::min(spec.depth, kReliefInset) * sink * free;
+  const float amount = std::max(std::min(spec.depth, kReliefInset) * sink * free, -0.95f * std::min(spec.outset, kReliefOutset));
   // Beds and patches of stone differ a little in tone, so the layering reads from afar.
   const float tone = spec.style == ReliefStyle::Layered ? 0.78f + 0.4f * sink : 0.9f + 0.2f * valueNoise(p * (1.f / 400.f), spec.seed + 11);
   return {p - outward * amount, p - outward * (amount * kShapeForLight), shadeOf(sink * free, p, outward, spec.floor) * tone};
@@ -201,15 +202,21 @@ ew::Mesh carvedBox(const Vec3& lo, const Vec3& hi, const Vec3& regionLo, const V
 
 ew::Mesh carvedCylinder(const Vec3& center, float radius, float height, float below, const ReliefSpec& spec) {
   const float base = center.y - height / 2, top = center.y + height / 2;
-  const int segments = spec.style == ReliefStyle::Ice ? 6 : std::clamp(int(std::lround(6.2832f * radius / spec.cell.x)), 8, 20);
+  // Enough sides that the corners, set out so the flats touch the collider, stand out of it by
+  // kReliefSag at most; an ice crystal is a hexagon if it is thin enough for one.
+  const int sides = int(std::ceil(3.1416f / std::acos(std::max(0.5f, radius / (radius + kReliefSag)))));
+  const int segments = spec.style == ReliefStyle::Ice && sides <= 6 ? 6 : std::clamp(std::max(sides, int(std::lround(6.2832f * radius / spec.cell.x))), 8, 40);
+  const float corner = radius / std::cos(3.1416f / float(segments));
+  ReliefSpec local = spec;
+  local.outset = std::max(0.f, spec.outset - (corner - radius));
   const std::vector<float> ys = cuts(base - below, top, spec.cell.y);
   auto ring = [&](float y, bool rim) {
     std::vector<Carved> out;
     for (int s = 0; s <= segments; ++s) {
       const float t = 6.2831853f * float(s % segments) / float(segments);
       const Vec3 radial{std::cos(t), 0.f, std::sin(t)};
-      const Vec3 p = center + Vec3(radial.x * radius, y - center.y, radial.z * radius);
-      out.push_back(carve(p, rim ? glm::normalize(radial + Vec3(0.f, 1.f, 0.f)) : radial, spec));
+      const Vec3 p = center + Vec3(radial.x * corner, y - center.y, radial.z * corner);
+      out.push_back(carve(p, rim ? glm::normalize(radial + Vec3(0.f, 1.f, 0.f)) : radial, local));
     }
     return out;
   };
@@ -220,7 +227,7 @@ ew::Mesh carvedCylinder(const Vec3& center, float radius, float height, float be
     const std::vector<Carved> r = ring(ys[k], k + 1 == ys.size());
     points.insert(points.end(), r.begin(), r.end());
   }
-  points.push_back(carve({center.x, top, center.z}, {0.f, 1.f, 0.f}, spec));
+  points.push_back(carve({center.x, top, center.z}, {0.f, 1.f, 0.f}, local));
   for (size_t k = 0; k < ys.size(); ++k)
     for (int s = 0; s <= segments; ++s) {
       const float t = 6.2831853f * float(s) / float(segments);

@@ -44,6 +44,7 @@ struct ReliefSpec {
   uint32_t seed = 0;
   ew::Vec4 color{1.f};   // vertex colour before the shading baked into it
   float floor = 0.f;     // height of the course floor: stone near it lies in the shade
+  float outset = kReliefOutset;  // how far it may stand out of the collider (at most kReliefOutset)
   // How free a point on the collider is to move, 0 (stays on the collider: where it meets
   // another solid) to 1. Null: free everywhere.
   std::function<float(const ew::Vec3&)> freedom;
