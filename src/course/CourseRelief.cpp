@@ -13,6 +13,7 @@ namespace {
 
 constexpr float kMeetFade = 50.f;  // how far from where two solids meet the carving comes back in full
 constexpr uint32_t kCanyonSeed = 71;
+constexpr float kStretchDetail = 1500.f;  // beyond this a stretch of canyon is drawn coarse
 
 struct Extent {
   Vec3 lo, hi;
@@ -85,7 +86,7 @@ ew::MeshPtr carvedSolid(const SolidPrimitive& s, const std::vector<SolidPrimitiv
   // Thin pieces are carved shallow, so the stone stays a solid slab however thin the collider.
   const float depth = std::min(kReliefInset, 0.3f * std::min({half.x, half.y, half.z}));
   auto build = [&](float coarse) {
-    ReliefSpec spec = specFor(style, depth, Vec3(70.f, style == ReliefStyle::Layered ? 45.f : 60.f, 70.f) * coarse, seed, bounds);
+    ReliefSpec spec = specFor(style, depth, Vec3(85.f, style == ReliefStyle::Layered ? 55.f : 75.f, 85.f) * coarse, seed, bounds);
     spec.freedom = meetingFade(neighbours, std::min(kMeetFade, 0.5f * std::min(half.x, half.z) + 10.f));
     if (s.kind == SolidPrimitive::Kind::Cylinder) {
       // Its foot goes down into the carved floor, so no slit shows under it.
@@ -112,6 +113,8 @@ void addCanyonFaces(ew::SceneObject& parent, const CourseLayout& c, const ew::Ma
   const ReliefStyle wallStyle = reliefStyleOf(c.environment.surfaces.walls, false);
   const float floorDepth = floorStyle == ReliefStyle::Calm ? 4.f : kFloorDepth;
 
+  // A stretch of one face, carved, with a coarser version for when all of it lies far off.
+  // (The end walls are cut across the course, and their coarse version is never drawn: they are one piece.)
   auto carve = [&](const SolidPrimitive& box, const Vec3& regionLo, const Vec3& regionHi, unsigned which, ReliefStyle style, float depth,
                    const Vec3& cell) {
     ReliefSpec spec = specFor(style, depth, cell, kCanyonSeed, b);
@@ -123,25 +126,31 @@ void addCanyonFaces(ew::SceneObject& parent, const CourseLayout& c, const ew::Ma
     spec.freedom = meetingFade(std::move(near), kMeetFade);
     const Extent e = extentOf(box);
     const Vec3 origin = (regionLo + regionHi) * 0.5f;
-    return std::pair{carvedBox(e.lo, e.hi, regionLo, regionHi, which, spec, origin), origin};
+    ew::Mesh fine = carvedBox(e.lo, e.hi, regionLo, regionHi, which, spec, origin);
+    // Coarser only along the course: the edges where one stretch meets the next are cut the same
+    // in both versions, so a near stretch and a far one meet without a crack.
+    spec.cell.z = cell.z * 4.f;
+    fine.lowDetail = shared(carvedBox(e.lo, e.hi, regionLo, regionHi, which, spec, origin));
+    fine.lowDetailBeyond = kStretchDetail;
+    return std::pair{std::move(fine), origin};
   };
 
   int n = 0;
   for (float z0 = zMin; z0 < zMax; z0 += kCanyonStretch, ++n) {
     const float z1 = std::min(zMax, z0 + kCanyonStretch);
     const std::string i = std::to_string(n);
-    auto [floorMesh, floorAt] = carve(ground, {b.xMin, b.floor, z0}, {b.xMax, b.floor, z1}, kFaceYPlus, floorStyle, floorDepth, {90.f, 1.f, 90.f});
+    auto [floorMesh, floorAt] = carve(ground, {b.xMin, b.floor, z0}, {b.xMax, b.floor, z1}, kFaceYPlus, floorStyle, floorDepth, {110.f, 1.f, 110.f});
     stretch(faces, "Floor" + i, std::move(floorMesh), floorAt, floorLook);
     auto [left, leftAt] = carve(solids[canyon + 1], {b.xMin, b.floor, z0}, {b.xMin, high, z1}, kFaceXPlus, wallStyle, kReliefInset,
-                                {1.f, 45.f, 90.f});
+                                {1.f, 55.f, 110.f});
     stretch(faces, "WallLeft" + i, std::move(left), leftAt, wallLook);
     auto [right, rightAt] = carve(solids[canyon + 2], {b.xMax, b.floor, z0}, {b.xMax, high, z1}, kFaceXMinus, wallStyle, kReliefInset,
-                                  {1.f, 45.f, 90.f});
+                                  {1.f, 55.f, 110.f});
     stretch(faces, "WallRight" + i, std::move(right), rightAt, wallLook);
   }
-  auto [back, backAt] = carve(solids[canyon + 3], {b.xMin, b.floor, zMin}, {b.xMax, high, zMin}, kFaceZPlus, wallStyle, kReliefInset, {90.f, 45.f, 1.f});
+  auto [back, backAt] = carve(solids[canyon + 3], {b.xMin, b.floor, zMin}, {b.xMax, high, zMin}, kFaceZPlus, wallStyle, kReliefInset, {110.f, 55.f, 1.f});
   stretch(faces, "WallBack", std::move(back), backAt, wallLook);
-  auto [end, endAt] = carve(solids[canyon + 4], {b.xMin, b.floor, zMax}, {b.xMax, high, zMax}, kFaceZMinus, wallStyle, kReliefInset, {90.f, 45.f, 1.f});
+  auto [end, endAt] = carve(solids[canyon + 4], {b.xMin, b.floor, zMax}, {b.xMax, high, zMax}, kFaceZMinus, wallStyle, kReliefInset, {110.f, 55.f, 1.f});
   stretch(faces, "WallEnd", std::move(end), endAt, wallLook);
 }
 

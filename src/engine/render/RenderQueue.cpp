@@ -49,7 +49,8 @@ void RenderQueue::add(const MeshPtr& meshPtr, const Material& mat, const Mat4& m
     ++culled_;
     return;
   }
-  const MeshPtr* drawn = mesh.lowDetail && radius < distance * view.lowDetailAngularRadius ? &mesh.lowDetail : &meshPtr;
+  const bool far = mesh.lowDetailBeyond > 0.f && distance - radius > mesh.lowDetailBeyond;
+  const MeshPtr* drawn = mesh.lowDetail && (far || radius < distance * view.lowDetailAngularRadius) ? &mesh.lowDetail : &meshPtr;
   items_.push_back({drawn, &mat.mainTexture, mat.unlit, mat.transparent(), radius >= view.largeRadius, mat.worldUvScale, mat.uvScroll, distance * distance,
                     {model, mat.color, Vec4(mat.emission, mat.fog ? 1.f : 0.f)}});
 }
