@@ -153,6 +153,7 @@ void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
   addCanyonFaces(scenery, c, lookOf(opaque(p.ground), c.environment.surfaces.ground, 90.f), lookOf(opaque(p.rock), c.environment.surfaces.walls, 500.f));
   addFinishGate(scenery, c);
   addCurtainFrames(scenery, c);
+  addGapFrames(scenery, c);
   addCamZoneMarkers(scenery, c);
   addRockSupports(scenery, c);
   addRidges(scenery, c);

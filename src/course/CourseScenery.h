@@ -30,6 +30,11 @@ void addRockSupports(ew::SceneObject& parent, const CourseLayout& course);
 // meshes that the fog melts into the sky, so that above the walls there is land, not a void.
 void addRidges(ew::SceneObject& parent, const CourseLayout& course);
 
+// A frame round every opening in a wall ("GapFrames", one "Frame<i>" per wall i): dressed stone
+// with a keystone where the pieces are cut stone, glowing ice on ice, rough dark stone elsewhere.
+// It lies on the wall's faces round the opening, within the shell of the carved stone.
+void addGapFrames(ew::SceneObject& parent, const CourseLayout& course);
+
 // How far below a rock its floating-island cone reaches, as a share of the rock's radius; a rock
 // whose gap to the floor is under kGroundedGap radii stands on a column instead.
 inline constexpr float kConeReach = 0.45f;

@@ -1,5 +1,5 @@
-// The carved stone over the course's colliders: on every layout each drawn point of a solid lies
-// in the thin shell round the colliders, and wherever a player can look at a collider there is
+// The carved stone over the course's colliders: on every layout each drawn point of a solid (and of
+// the frames round the walls' openings) lies in the thin shell round the colliders, and wherever a player can look at a collider there is
 // drawn stone in front of it (no hole into the void).
 #include <gtest/gtest.h>
 
@@ -112,8 +112,9 @@ class CarvedCourse : public ::testing::TestWithParam<int> {
     const ew::SceneObject* scenery = layout.findChild("Scenery");
     ASSERT_TRUE(obstacles && scenery);
     faces = scenery->findChild("CanyonFaces");
-    ASSERT_NE(faces, nullptr);
-    for (const ew::SceneObject* root : {obstacles, faces}) visit(*root, [&](const ew::SceneObject& o) {
+    const ew::SceneObject* frames = scenery->findChild("GapFrames");
+    ASSERT_TRUE(faces && frames);
+    for (const ew::SceneObject* root : {obstacles, faces, frames}) visit(*root, [&](const ew::SceneObject& o) {
         if (const ew::MeshRenderer* m = o.get<ew::MeshRenderer>(); m && m->mesh) drawn.push_back({&o, m->mesh});
       });
   }
@@ -275,6 +276,34 @@ TEST_P(CarvedCourse, EveryObstacleShowsStoneOnEveryFaceThatCanBeSeen) {
     }
   }
   EXPECT_GT(rays, 1000u);
+}
+
+// Every opening in a wall is framed on both faces, and no frame reaches into an opening.
+TEST_P(CarvedCourse, EveryOpeningInAWallIsFramedOnBothFacesAndLeftClear) {
+  const ew::SceneObject* frames = faces->parent()->findChild("GapFrames");
+  ASSERT_NE(frames, nullptr);
+  size_t walls = 0;
+  for (size_t i = 0; i < course.obstacles.size(); ++i) {
+    const ObstacleDef& o = course.obstacles[i];
+    if (o.shape != ObstacleShape::Wall || o.gaps.empty()) continue;
+    ++walls;
+    const ew::SceneObject* frame = frames->findChild("Frame" + std::to_string(i));
+    ASSERT_TRUE(frame && frame->get<ew::MeshRenderer>()) << "wall " << i << " has no frame";
+    const ew::Mesh& m = *frame->get<ew::MeshRenderer>()->mesh;
+    for (const WallGap& g : o.gaps) {
+      bool front = false, back = false;
+      for (const ew::Vertex& v : m.vertices) {
+        const Vec3 p = v.position;
+        EXPECT_FALSE(std::fabs(p.x - g.x) < g.width / 2 - 0.01f && std::fabs(p.y - g.y) < g.height / 2 - 0.01f)
+            << "wall " << i << "'s frame reaches into an opening " << at(p);
+        const bool beside = std::fabs(p.x - g.x) <= g.width / 2 + 30.f && std::fabs(p.y - g.y) <= g.height / 2 + 30.f;
+        front |= beside && p.z < o.position.z - o.thickness / 2;
+        back |= beside && p.z > o.position.z + o.thickness / 2;
+      }
+      EXPECT_TRUE(front && back) << "an opening of wall " << i << " is not framed on both faces";
+    }
+  }
+  EXPECT_GT(walls, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CarvedCourse, ::testing::Range(1, 16), [](const auto& caseInfo) { return "course" + std::to_string(caseInfo.param); });
