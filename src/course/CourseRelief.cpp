@@ -1,7 +1,10 @@
 #include "course/CourseRelief.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 #include "engine/render/MeshRenderer.h"
 
@@ -79,9 +82,10 @@ std::vector<SolidPrimitive> neighboursOf(const SolidPrimitive& s, const std::vec
   return out;
 }
 
-ew::MeshPtr carvedSolid(const SolidPrimitive& s, const std::vector<SolidPrimitive>& neighbours, CourseSurface surface, const CourseBounds& bounds,
-                        uint32_t seed) {
-  const ReliefStyle style = reliefStyleOf(surface, false);
+namespace {
+
+ew::MeshPtr carveOne(const SolidPrimitive& s, const std::vector<SolidPrimitive>& neighbours, ReliefStyle style, const CourseBounds& bounds,
+                     uint32_t seed) {
   const Vec3 half = s.size * 0.5f;
   // Thin pieces are carved shallow, so the stone stays a solid slab however thin the collider.
   const float depth = std::min(kReliefInset, 0.3f * std::min({half.x, half.y, half.z}));
@@ -97,7 +101,33 @@ ew::MeshPtr carvedSolid(const SolidPrimitive& s, const std::vector<SolidPrimitiv
   };
   ew::Mesh fine = build(1.f);
   fine.lowDetail = shared(build(3.f));
+  fine.lowDetailBeyond = kStretchDetail;  // far off the carving is lost in the haze: fewer, larger triangles
   return shared(std::move(fine));
+}
+
+}  // namespace
+
+ew::MeshPtr carvedSolid(const SolidPrimitive& s, const std::vector<SolidPrimitive>& neighbours, CourseSurface surface, const CourseBounds& bounds,
+                        uint32_t seed) {
+  const ReliefStyle style = reliefStyleOf(surface, false);
+  bool onlyFloor = s.kind == SolidPrimitive::Kind::Cylinder;
+  for (const SolidPrimitive& n : neighbours) onlyFloor &= n.obstacle < 0 && n.center.y + n.size.y * 0.5f <= bounds.floor + 0.01f;
+  if (!onlyFloor) return carveOne(s, neighbours, style, bounds, seed);
+  // A pillar that meets nothing but the floor looks the same wherever it stands: pillars of one
+  // size share one carving (carved as if at the course's centre line), so they are drawn together.
+  using Key = std::tuple<float, float, float, int>;
+  static std::mutex guard;
+  static std::map<Key, std::weak_ptr<const ew::Mesh>> made;
+  const std::lock_guard<std::mutex> lock(guard);
+  std::weak_ptr<const ew::Mesh>& slot = made[{s.radius(), s.size.y, s.center.y - bounds.floor, int(style)}];
+  if (ew::MeshPtr m = slot.lock()) return m;
+  SolidPrimitive central = s;
+  central.center = {0.f, s.center.y, 0.f};
+  std::vector<SolidPrimitive> floorOnly;
+  for (SolidPrimitive n : neighbours) floorOnly.push_back(n);
+  ew::MeshPtr m = carveOne(central, floorOnly, style, bounds, 0);
+  slot = m;
+  return m;
 }
 
 void addCanyonFaces(ew::SceneObject& parent, const CourseLayout& c, const ew::Material& floorLook, const ew::Material& wallLook) {
