@@ -77,7 +77,7 @@ void addLauncher(ew::SceneObject& parent, const HazardDef& def, size_t index) {
   aim.add<AimAtPlayer>();
   // The cone's tip at the back, its open end toward the dragon; a hot core glows in its throat.
   part(aim, "Mouth", ew::meshes::cone(7.5f, 14.f, 10), metal({0.22f, 0.15f, 0.26f, 1.f}, {0.12f, 0.04f, 0.2f}), {0.f, 0.f, 7.f}, {-90.f, 0.f, 0.f});
-  part(aim, "Core", ew::meshes::sphere(3.8f, 8, 6), metal({0.75f, 0.4f, 1.f, 1.f}, {0.55f, 0.2f, 0.85f}), {0.f, 0.f, 3.f});
+  part(aim, "Core", ew::meshes::sphere(4.2f, 8, 6), metal({0.75f, 0.4f, 1.f, 1.f}, {0.55f, 0.2f, 0.85f}), {0.f, 0.f, 6.f});
   auto& embers = l.add<ew::ParticleEmitter>();
   embers.rate = 12.f;
   embers.lifetime = 0.8f;
