@@ -17,6 +17,7 @@
 #include "app/StateDump.h"
 #include "app/StartupWarmup.h"
 #include "app/Verify.h"
+#include "race/GhostPathJob.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
@@ -27,6 +28,7 @@
 #include "state/SettingsSystem.h"
 #include "leaderboard/Leaderboard.h"
 #include "leaderboard/LeaderboardPanel.h"
+#include "level/RecordRace.h"
 #include "scenes/SceneList.h"
 
 namespace emberwing {
@@ -129,6 +131,10 @@ int runApp(int argc, char** argv) {
   }
 
   if (!o.verifyPath.empty()) return runVerify(o);
+  {
+    std::error_code ec;  // the ghost's path is worked out by this very game in its verify mode
+    GhostPathJob::gameBinary = std::filesystem::read_symlink("/proc/self/exe", ec);
+  }
   if (!prepareScreenshotFolder(o)) return 2;
   const StartupWarmup warmup;
 
@@ -166,6 +172,12 @@ int runApp(int argc, char** argv) {
   // outbox in memory, so that only one instance writes it.
   const std::filesystem::path outbox = prefs->readOnly() ? std::filesystem::path() : prefs->path().parent_path() / kOutboxFileName;
   Leaderboard leaderboard(engine, o.scoresUrl, outbox);
+  // "Race the record" keeps what it fetched beside the store, as the best times are kept.
+  const std::filesystem::path worldFolder = prefs->path().empty() ? std::filesystem::path() : prefs->path().parent_path() / kWorldFolderName;
+  ew::Engine* game = &engine;
+  leaderboard.setRecordRacer([game, worldFolder](int level, const std::string& text) {
+    return raceWorldRecord(*game, worldFolder, level, text);
+  });
   registerScenes(engine);
   applyLevelPick(engine, o);
   // The board on a screen of its own too (--scene Leaderboard; the main menu hosts it behind SCORES),

@@ -38,7 +38,7 @@ class WireMeter {
 
 HttpTransport::HttpTransport(const std::string& url) : HttpTransport(url, Limits{}) {}
 
-HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(limits) {
+HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(limits), wireBound_(limits.maxWireBytes) {
   const ScoresUrlParts s = splitScoresUrl(url);
   prefix_ = s.prefix;
   client_ = std::make_unique<httplib::Client>(s.origin);
@@ -51,9 +51,9 @@ HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(li
   WireMeter* wire = wire_.get();
   client_->set_socket_options([wire](int fd) { wire->opened(fd); });
   httplib::Client* client = client_.get();
-  const std::uint64_t maxWire = limits_.maxWireBytes;
+  const std::atomic<std::uint64_t>* maxWire = &wireBound_;
   deadline_ = std::make_unique<RequestDeadline>([client] { client->stop(); },
-                                                [wire, maxWire] { return wire->received() > maxWire; });
+                                                [wire, maxWire] { return wire->received() > maxWire->load(); });
 }
 
 HttpTransport::~HttpTransport() {
@@ -74,6 +74,18 @@ std::optional<unsigned long long> declaredLength(const httplib::Response& res) {
 
 HttpReply HttpTransport::send(const std::string& method, const std::string& path, const std::string& body,
                               const std::string& token) {
+  const bool bulky = body.size() > limits_.maxReplyBytes;  // a posted race record
+  return exchange(method, path, body, token,
+                  {limits_.maxReplyBytes, limits_.maxWireBytes, bulky ? limits_.bulkDeadline : limits_.deadline});
+}
+
+HttpReply HttpTransport::download(const std::string& path, std::size_t maxBytes) {
+  const std::uint64_t headroom = limits_.maxWireBytes;  // headers and chunk framing
+  return exchange("GET", path, "", "", {maxBytes, std::uint64_t(maxBytes) + headroom, limits_.bulkDeadline});
+}
+
+HttpReply HttpTransport::exchange(const std::string& method, const std::string& path, const std::string& body,
+                                  const std::string& token, const Bounds& bounds) {
   httplib::Request req;
   req.method = method;
   req.path = prefix_ + path;
@@ -83,7 +95,7 @@ HttpReply HttpTransport::send(const std::string& method, const std::string& path
     req.headers.emplace("Content-Type", "application/json");
   }
   HttpReply reply;
-  const std::size_t cap = limits_.maxReplyBytes;
+  const std::size_t cap = bounds.replyBytes;
   // Both refuse to go on past the bound: a declared length is refused before any of the body is
   // read, a chunked or unannounced one as soon as it passes the bound.
   req.response_handler = [&reply, cap](const httplib::Response& res) {
@@ -101,7 +113,8 @@ HttpReply HttpTransport::send(const std::string& method, const std::string& path
   };
 
   wire_->requestStarts();
-  if (!deadline_->arm(RequestDeadline::Clock::now() + limits_.deadline)) return {};  // closing
+  wireBound_ = bounds.wireBytes;
+  if (!deadline_->arm(RequestDeadline::Clock::now() + bounds.deadline)) return {};  // closing
   httplib::Result r = client_->send(req);
   deadline_->disarm();
   reply.oversized = reply.oversized || deadline_->overran();

@@ -1,7 +1,6 @@
 #include "race/RaceTimer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -12,9 +11,11 @@
 #include "engine/replay/InputRecorder.h"
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
+#include "leaderboard/Leaderboard.h"
 #include "race/BestTimes.h"
 #include "race/RaceStamp.h"
 #include "state/GameState.h"
+#include "state/RaceTimeText.h"
 #include "state/SettingsSystem.h"
 
 namespace emberwing {
@@ -48,6 +49,15 @@ void RaceTimer::start() {
   if (std::optional<RaceRecord> best = storeOf(engine()).best(layoutOfLevel(level_), dragon_)) times_.bestMs = best->header.timeMs;
 }
 
+double RaceTimer::seconds() const {
+  if (times_.finished) return finishTime_ - startTime_;
+  return times_.running ? engine().time().time - startTime_ : 0.0;
+}
+
+double RaceTimer::sinceStart() const {
+  return times_.running || times_.finished ? engine().time().time - startTime_ : 0.0;
+}
+
 void RaceTimer::update() {
   if (!times_.running && !times_.finished) watchCalibration();
 }
@@ -71,7 +81,8 @@ void RaceTimer::finish() {
   times_.running = false;
   times_.finished = true;
   times_.frames = engine().time().frameCount - startFrame_;
-  times_.timeMs = std::llround((engine().time().time - startTime_) * 1000.0);
+  finishTime_ = engine().time().time;
+  times_.timeMs = std::llround((finishTime_ - startTime_) * 1000.0);
   record_ = makeRecord();
   keepBest();
 }
@@ -113,16 +124,14 @@ std::optional<RaceRecord> RaceTimer::makeRecord() const {
 void RaceTimer::keepBest() {
   if (!record_) return;
   times_.newBest = storeOf(engine()).offer(*record_);
+  // A new best is the player's run on the level's online board too; the board's client keeps it
+  // until the service has it (and until the player has a name there).
+  if (times_.newBest)
+    if (Leaderboard* board = Leaderboard::of(engine()))
+      board->client().runKept(record_->toText(), level_, dragon_, times_.timeMs);
 }
 
-std::string RaceTimer::formatTime(int64_t ms) {
-  const char* sign = ms < 0 ? "-" : "";
-  const int64_t a = std::llabs(ms);
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%lld:%02lld.%03lld", sign, static_cast<long long>(a / 60000),
-                static_cast<long long>(a / 1000 % 60), static_cast<long long>(a % 1000));
-  return text;
-}
+std::string RaceTimer::formatTime(int64_t ms) { return formatRaceTime(ms); }
 
 nlohmann::json RaceTimer::dump() const {
   const std::optional<int64_t> diff = times_.differenceMs();

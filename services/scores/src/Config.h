@@ -25,6 +25,17 @@ struct Config {
   double registerRate = 0.2, registerBurst = 5; // registrations, per client address
   double playerRate = 2, playerBurst = 10;      // writes, per player
   bool trustProxy = false;  // take the client address from X-Forwarded-For (behind a load balancer)
+  // A posted run carries a race record of up to 4 MiB, which JSON escaping may make longer.
+  int maxRunBody = 9 << 20;
+  double runRate = 0.1, runBurst = 5;  // posted runs, per player: each costs a re-run
+  // Verifiers: threads of this instance that re-run posted races, `verifyCommand` (the game and
+  // "--verify"; none: runs stay pending). A claimed run is leased for `verifyLease` seconds and the
+  // lease renewed while its re-run goes on, so a run whose verifier died is taken up again.
+  int verifiers = 0;
+  std::vector<std::string> verifyCommand;
+  double verifyLease = 30;
+  double verifyCpu = 10, verifyWall = 30;  // seconds of processor and of wall-clock time a re-run may take
+  int verifyMemoryMb = 512;                // its address space
 };
 
 struct ConfigResult {

@@ -5,6 +5,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <thread>
@@ -62,7 +63,9 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     if (stopping_) return close();
     parser_.emplace();
     parser_->header_limit(std::uint32_t(server_.config_.maxHeaderBytes));
-    parser_->body_limit(std::uint64_t(server_.config_.maxBody));
+    // The largest body any route takes: a route's own limit is set once its header is read (a
+    // length past the largest is refused as soon as the header is parsed).
+    parser_->body_limit(std::uint64_t(std::max(server_.config_.maxBody, server_.config_.maxRunBody)));
     stream_.expires_after(seconds(server_.config_.headerTimeout));
     http::async_read_header(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::onHeader, shared_from_this()));
   }
@@ -71,6 +74,12 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     if (ec) return readFailed(ec);
     const auto& msg = parser_->get();
     if (std::distance(msg.begin(), msg.end()) > server_.config_.maxHeaders) return refuse(431);
+    const std::string_view target(msg.target().data(), msg.target().size());
+    const std::uint64_t limit = std::uint64_t(Api::takesRecord(std::string(msg.method_string()), target)
+                                                  ? server_.config_.maxRunBody
+                                                  : server_.config_.maxBody);
+    if (const auto length = parser_->content_length(); length && *length > limit) return refuse(413);
+    parser_->body_limit(limit);  // before any of the body is parsed: chunks count against it
     if (parser_->is_done()) return serve();
     if (equalsIgnoringCase(msg[http::field::expect], "100-continue")) {
       static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -141,8 +150,11 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     response_ = {};
     response_.version(11);
     response_.result(unsigned(res.status));
-    response_.set(http::field::content_type, "application/json");
-    for (auto& [name, value] : res.headers) response_.insert(name, value);
+    response_.set(http::field::content_type, "application/json");  // unless the handler says otherwise
+    for (auto& [name, value] : res.headers) {
+      if (equalsIgnoringCase(name, "Content-Type")) response_.set(http::field::content_type, value);
+      else response_.insert(name, value);
+    }
     response_.body() = std::move(res.body);
     response_.keep_alive(keepAlive && !stopping_);
     response_.prepare_payload();

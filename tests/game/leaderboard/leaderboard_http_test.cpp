@@ -106,6 +106,31 @@ TEST(LeaderboardHttpThreads, AWellFormedReplyStillArrivesWhole) {
   EXPECT_FALSE(r.oversized);
 }
 
+// A download (a level's race record) has a bound of its own, far above a board's: a record larger
+// than the board's bounds (its wire bound too) arrives whole, and past its own bound it is cut.
+TEST(LeaderboardHttpThreads, ADownloadIsReadToItsOwnBoundAndNoFurther) {
+  const std::string record(400 * 1024, 'r');
+  HostileServer whole(Mode::Reply, HostileServer::json(200, record));
+  HttpTransport a(whole.url(), limits(10s));
+  HttpReply r = within10s("a download", [&] { return a.download("/v1/levels/3/record", 1 << 20); }, a);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body.size(), record.size());
+  r = within10s("a board request", [&] { return a.send("GET", "/v1/top?n=10", "", ""); }, a);
+  EXPECT_TRUE(r.oversized) << "the same reply to a board request is past a board's bound";
+
+  HostileServer declared(Mode::Reply, "HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\n\r\nemberwing race 1\n");
+  HttpTransport b(declared.url(), limits(10s));
+  r = within10s("a download declared too large", [&] { return b.download("/v1/levels/3/record", 1 << 20); }, b);
+  EXPECT_TRUE(r.oversized);
+  EXPECT_EQ(r.status, 0);
+
+  HostileServer endless(Mode::EndlessChunks);
+  HttpTransport c(endless.url(), limits(30s));
+  r = within10s("a download with no end", [&] { return c.download("/v1/levels/3/record", 1 << 20); }, c);
+  EXPECT_TRUE(r.oversized);
+  EXPECT_TRUE(r.body.empty());
+}
+
 // The whole client, as the game runs it: a hostile service leaves the board offline and the
 // game free to close whenever it likes.
 struct Main {
