@@ -81,14 +81,17 @@ ew::Material lookOf(const Vec4& color, CourseSurface surface, float repeat) {
 // One obstacle solid: its collider, and over it the stone carved to its setting (a rock is a lumpy
 // sphere; an ice setting's pillars are crystals with a cold glow in them).
 void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::string& name, const Vec4& color, uint32_t seed, const CourseLayout& c,
-              const std::vector<SolidPrimitive>& solids) {
+              const std::vector<SolidPrimitive>& solids, CarveJobs& jobs) {
   ew::SceneObject& o = piece(parent, name, s.center, tag::Hurdles);
   const CourseSurface surface = c.environment.surfaces.pieces;
-  const ew::MeshPtr mesh = s.kind == SolidPrimitive::Kind::Sphere ? rockMesh(s.radius(), seed)
-                                                                   : carvedSolid(s, neighboursOf(s, solids, 50.f), surface, c.bounds, seed);
   ew::Material look = lookOf(color, surface, 500.f);
   if (surface == CourseSurface::Ice && s.kind == SolidPrimitive::Kind::Cylinder) look.emission = Vec3(color) * 0.18f + Vec3(0.02f, 0.06f, 0.1f);
-  o.add<ew::MeshRenderer>(mesh, look);
+  if (s.kind == SolidPrimitive::Kind::Sphere) {
+    o.add<ew::MeshRenderer>(rockMesh(s.radius(), seed), look);
+  } else {
+    jobs.emplace_back(ew::ref(o.add<ew::MeshRenderer>(nullptr, look)),
+                      [s, near = neighboursOf(s, solids, 50.f), surface, bounds = c.bounds, seed] { return carvedSolid(s, near, surface, bounds, seed); });
+  }
   addSolidCollider(o, s);
 }
 
@@ -123,17 +126,18 @@ void addCanyon(ew::SceneObject& parent, const std::vector<SolidPrimitive>& solid
 
 void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
   const std::vector<SolidPrimitive> solids = courseSolids(c);
+  CarveJobs jobs;  // the carved stone, left to the StoneCarver added last
   ew::SceneObject& obstacles = layout.addChild("Obstacles");
   for (size_t i = 0; i < c.obstacles.size(); ++i) {
     const ObstacleDef& o = c.obstacles[i];
     const std::string name = std::string(shapeName(o.shape)) + std::to_string(i);
     const auto parts = solidsOf(o, c.bounds, int(i));
     if (parts.size() == 1) {
-      addSolid(obstacles, parts[0], name, colorFor(c.environment.palette, o.shape, i), uint32_t(i), c, solids);
+      addSolid(obstacles, parts[0], name, colorFor(c.environment.palette, o.shape, i), uint32_t(i), c, solids, jobs);
       continue;
     }
     ew::SceneObject& group = obstacles.addChild(name);
-    for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(c.environment.palette, o.shape, i), uint32_t(i), c, solids);
+    for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(c.environment.palette, o.shape, i), uint32_t(i), c, solids, jobs);
   }
 
   const ew::Material curtain = curtainMaterial(c.environment.palette, false);
@@ -150,13 +154,14 @@ void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
 
   ew::SceneObject& scenery = layout.addChild("Scenery");
   const CoursePalette& p = c.environment.palette;
-  addCanyonFaces(scenery, c, lookOf(opaque(p.ground), c.environment.surfaces.ground, 90.f), lookOf(opaque(p.rock), c.environment.surfaces.walls, 500.f));
+  addCanyonFaces(scenery, c, lookOf(opaque(p.ground), c.environment.surfaces.ground, 90.f), lookOf(opaque(p.rock), c.environment.surfaces.walls, 500.f), jobs);
   addFinishGate(scenery, c);
   addCurtainFrames(scenery, c);
   addGapFrames(scenery, c);
   addCamZoneMarkers(scenery, c);
   addRockSupports(scenery, c);
   addRidges(scenery, c);
+  layout.add<StoneCarver>(std::move(jobs));
 }
 
 void buildStartPoints(ew::SceneObject& startParent, const CourseLayout& c) {

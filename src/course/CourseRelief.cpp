@@ -46,10 +46,24 @@ ReliefSpec specFor(ReliefStyle style, float depth, const Vec3& cell, uint32_t se
 
 ew::MeshPtr shared(ew::Mesh m) { return std::make_shared<const ew::Mesh>(std::move(m)); }
 
-void stretch(ew::SceneObject& parent, const std::string& name, ew::Mesh mesh, const Vec3& at, const ew::Material& look) {
+}  // namespace
+
+void StoneCarver::onEnable() {
+  for (auto& [renderer, carve] : jobs_)
+    if (ew::MeshRenderer* r = renderer.get(); r && !r->mesh) r->mesh = carve();
+}
+
+void StoneCarver::onDisable() {
+  for (auto& job : jobs_)
+    if (ew::MeshRenderer* r = job.first.get()) r->mesh = nullptr;
+}
+
+namespace {
+
+void stretch(ew::SceneObject& parent, const std::string& name, CarveJob job, const Vec3& at, const ew::Material& look, CarveJobs& jobs) {
   ew::SceneObject& o = parent.addChild(name);
   o.transform().setLocalPosition(at);
-  o.add<ew::MeshRenderer>(shared(std::move(mesh)), look);
+  jobs.emplace_back(ew::ref(o.add<ew::MeshRenderer>(nullptr, look)), std::move(job));
 }
 
 }  // namespace
@@ -130,7 +144,7 @@ ew::MeshPtr carvedSolid(const SolidPrimitive& s, const std::vector<SolidPrimitiv
   return m;
 }
 
-void addCanyonFaces(ew::SceneObject& parent, const CourseLayout& c, const ew::Material& floorLook, const ew::Material& wallLook) {
+void addCanyonFaces(ew::SceneObject& parent, const CourseLayout& c, const ew::Material& floorLook, const ew::Material& wallLook, CarveJobs& jobs) {
   ew::SceneObject& faces = parent.addChild("CanyonFaces");
   const std::vector<SolidPrimitive> solids = courseSolids(c);
   const CourseBounds& b = c.bounds;
@@ -156,13 +170,16 @@ void addCanyonFaces(ew::SceneObject& parent, const CourseLayout& c, const ew::Ma
     spec.freedom = meetingFade(std::move(near), kMeetFade);
     const Extent e = extentOf(box);
     const Vec3 origin = (regionLo + regionHi) * 0.5f;
-    ew::Mesh fine = carvedBox(e.lo, e.hi, regionLo, regionHi, which, spec, origin);
-    // Coarser only along the course: the edges where one stretch meets the next are cut the same
-    // in both versions, so a near stretch and a far one meet without a crack.
-    spec.cell.z = cell.z * 4.f;
-    fine.lowDetail = shared(carvedBox(e.lo, e.hi, regionLo, regionHi, which, spec, origin));
-    fine.lowDetailBeyond = kStretchDetail;
-    return std::pair{std::move(fine), origin};
+    CarveJob job = [spec, e, regionLo, regionHi, which, origin, cell]() mutable {
+      ew::Mesh fine = carvedBox(e.lo, e.hi, regionLo, regionHi, which, spec, origin);
+      // Coarser only along the course: the edges where one stretch meets the next are cut the
+      // same in both versions, so a near stretch and a far one meet without a crack.
+      spec.cell.z = cell.z * 4.f;
+      fine.lowDetail = shared(carvedBox(e.lo, e.hi, regionLo, regionHi, which, spec, origin));
+      fine.lowDetailBeyond = kStretchDetail;
+      return shared(std::move(fine));
+    };
+    return std::pair{std::move(job), origin};
   };
 
   int n = 0;
@@ -170,18 +187,18 @@ void addCanyonFaces(ew::SceneObject& parent, const CourseLayout& c, const ew::Ma
     const float z1 = std::min(zMax, z0 + kCanyonStretch);
     const std::string i = std::to_string(n);
     auto [floorMesh, floorAt] = carve(ground, {b.xMin, b.floor, z0}, {b.xMax, b.floor, z1}, kFaceYPlus, floorStyle, floorDepth, {110.f, 1.f, 110.f});
-    stretch(faces, "Floor" + i, std::move(floorMesh), floorAt, floorLook);
+    stretch(faces, "Floor" + i, std::move(floorMesh), floorAt, floorLook, jobs);
     auto [left, leftAt] = carve(solids[canyon + 1], {b.xMin, b.floor, z0}, {b.xMin, high, z1}, kFaceXPlus, wallStyle, kReliefInset,
                                 {1.f, 55.f, 110.f});
-    stretch(faces, "WallLeft" + i, std::move(left), leftAt, wallLook);
+    stretch(faces, "WallLeft" + i, std::move(left), leftAt, wallLook, jobs);
     auto [right, rightAt] = carve(solids[canyon + 2], {b.xMax, b.floor, z0}, {b.xMax, high, z1}, kFaceXMinus, wallStyle, kReliefInset,
                                   {1.f, 55.f, 110.f});
-    stretch(faces, "WallRight" + i, std::move(right), rightAt, wallLook);
+    stretch(faces, "WallRight" + i, std::move(right), rightAt, wallLook, jobs);
   }
   auto [back, backAt] = carve(solids[canyon + 3], {b.xMin, b.floor, zMin}, {b.xMax, high, zMin}, kFaceZPlus, wallStyle, kReliefInset, {110.f, 55.f, 1.f});
-  stretch(faces, "WallBack", std::move(back), backAt, wallLook);
+  stretch(faces, "WallBack", std::move(back), backAt, wallLook, jobs);
   auto [end, endAt] = carve(solids[canyon + 4], {b.xMin, b.floor, zMax}, {b.xMax, high, zMax}, kFaceZMinus, wallStyle, kReliefInset, {110.f, 55.f, 1.f});
-  stretch(faces, "WallEnd", std::move(end), endAt, wallLook);
+  stretch(faces, "WallEnd", std::move(end), endAt, wallLook, jobs);
 }
 
 }  // namespace emberwing

@@ -18,6 +18,7 @@
 #include "course/CourseRelief.h"
 #include "course/SolidsAlongZ.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 
 using namespace emberwing;
@@ -307,6 +308,38 @@ TEST_P(CarvedCourse, EveryOpeningInAWallIsFramedOnBothFacesAndLeftClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, CarvedCourse, ::testing::Range(1, 16), [](const auto& caseInfo) { return "course" + std::to_string(caseInfo.param); });
+
+// The carving is made while a layout is in play and let go when it is put away (the game keeps
+// every course's layout built); the colliders are there all along.
+TEST(StoneCarver, CarvesTheStoneWhileTheLayoutIsInPlayAndLetsItGoAfter) {
+  const CourseLoadResult r = loadCourseFile(courseAssetPath("course1"));
+  ASSERT_TRUE(r) << r.error;
+  ew::Engine engine;
+  ew::SceneObject& layout = engine.create("Layout");
+  buildCourse(layout, *r.course);
+  const ew::SceneObject* faces = layout.findChild("Scenery")->findChild("CanyonFaces");
+  const ew::SceneObject* obstacles = layout.findChild("Obstacles");
+  ASSERT_TRUE(faces && obstacles);
+  auto drawn = [&] {
+    size_t with = 0, without = 0;
+    for (const ew::SceneObject* root : {faces, obstacles}) visit(*root, [&](const ew::SceneObject& o) {
+        if (const ew::MeshRenderer* m = o.get<ew::MeshRenderer>()) ++(m->mesh ? with : without);
+      });
+    return std::pair{with, without};
+  };
+  const auto [carved, left] = drawn();
+  EXPECT_GT(carved, 100u);
+  EXPECT_EQ(left, 0u) << "a layout in play has all its stone";
+  layout.setActive(false);
+  size_t rocks = 0;
+  for (const ObstacleDef& o : r.course->obstacles) rocks += o.shape == ObstacleShape::Rock;
+  EXPECT_EQ(drawn(), std::pair(rocks, carved - rocks)) << "put away, only the rocks (plain lumpy spheres) keep a mesh";
+  layout.setActive(true);
+  EXPECT_EQ(drawn(), std::pair(carved, size_t(0)));
+  size_t colliders = 0;
+  visit(*obstacles, [&](const ew::SceneObject& o) { colliders += o.get<ew::Collider>() != nullptr; });
+  EXPECT_GT(colliders, 100u);
+}
 
 // One box on its own: carved within the shell, the same every time, flat where it meets a neighbour.
 TEST(CarvedBox, StaysInItsShellIsTheSameEveryTimeAndLiesFlatAgainstANeighbour) {
