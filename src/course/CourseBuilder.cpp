@@ -157,7 +157,7 @@ void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
   addCanyonFaces(scenery, c, lookOf(opaque(p.ground), c.environment.surfaces.ground, 90.f), lookOf(opaque(p.rock), c.environment.surfaces.walls, 500.f), jobs);
   addFinishGate(scenery, c);
   addCurtainFrames(scenery, c);
-  addGapFrames(scenery, c);
+  addGapFrames(scenery, c, jobs);
   addCamZoneMarkers(scenery, c);
   addRockSupports(scenery, c);
   addRidges(scenery, c);

@@ -52,9 +52,63 @@ ew::Material frameLook(const CourseLayout& c) {
   return m;
 }
 
+// The frames round every opening of wall `o`, as one mesh in world coordinates.
+ew::MeshPtr frameMesh(const ObstacleDef& o, const CourseBounds& bounds, bool blocks, bool ice) {
+  const float top = bounds.floor + o.height;
+  // The wall is carved this deep at most; a frame sinks a little further into it so it never
+  // floats off the carved face, and stands out of the face by most of the shell.
+  const float sink = std::min(kReliefInset, 0.3f * o.thickness * 0.5f) + 1.5f, stand = kReliefOutset * 0.8f;
+  std::vector<Rect> openings;
+  for (const WallGap& g : o.gaps) openings.push_back(openingOf(g));
+  ew::meshes::Builder b;
+  const ew::MeshPtr cube = ew::meshes::box(Vec3(1.f));
+  for (const Rect& gap : openings) {
+    const float w = kFrameWidth;
+    // The four sides, each cut into blocks; the middle block of the top is the keystone.
+    const Rect sides[] = {{gap.x0 - w, gap.y0 - w, gap.x0, gap.y1 + w}, {gap.x1, gap.y0 - w, gap.x1 + w, gap.y1 + w},
+                          {gap.x0, gap.y1, gap.x1, gap.y1 + w}, {gap.x0, gap.y0 - w, gap.x1, gap.y0}};
+    for (int s = 0; s < 4; ++s) {
+      Rect r = sides[s];
+      r.x0 = std::max(r.x0, bounds.xMin);
+      r.x1 = std::min(r.x1, bounds.xMax);
+      r.y0 = std::max(r.y0, bounds.floor);
+      r.y1 = std::min(r.y1, top);
+      if (r.x1 - r.x0 < 4.f || r.y1 - r.y0 < 4.f) continue;
+      const bool across = s >= 2;
+      const float length = across ? r.x1 - r.x0 : r.y1 - r.y0;
+      const int count = std::max(1, int(length / (blocks ? 34.f : ice ? 60.f : 45.f)));
+      for (int k = 0; k < count; ++k) {
+        Rect piece = r;
+        const float a = float(k) / float(count), e = float(k + 1) / float(count), gapShare = blocks ? 0.06f : 0.f;
+        if (across) {
+          piece.x0 = glm::mix(r.x0, r.x1, a + gapShare * (e - a));
+          piece.x1 = glm::mix(r.x0, r.x1, e - gapShare * (e - a));
+        } else {
+          piece.y0 = glm::mix(r.y0, r.y1, a + gapShare * (e - a));
+          piece.y1 = glm::mix(r.y0, r.y1, e - gapShare * (e - a));
+        }
+        bool clear = true;
+        for (const Rect& other : openings) clear &= !piece.overlaps(other);
+        if (!clear) continue;
+        const bool keystone = blocks && s == 2 && k == count / 2;
+        // Blocks a little apart in how far they stand out, so the frame is not one moulding.
+        const float out = stand * (keystone ? 1.f : (ice ? 0.75f + 0.25f * float((k + s) % 2) : 0.55f + 0.45f * float((k * 7 + s * 3) % 3) / 2.f));
+        for (float side : {-1.f, 1.f}) {
+          const float face = o.position.z + side * o.thickness * 0.5f;
+          const float z0 = side < 0 ? face - out : face - sink * side, z1 = side < 0 ? face + sink : face + out;
+          const Vec3 lo{piece.x0, piece.y0, std::min(z0, z1)}, hi{piece.x1, piece.y1, std::max(z0, z1)};
+          const Vec4 tone(Vec3(keystone ? 1.1f : 0.92f + 0.08f * float((k + s) % 2)), 1.f);
+          b.add(cube, (lo + hi) * 0.5f, ew::Quat(1.f, 0.f, 0.f, 0.f), hi - lo, tone);
+        }
+      }
+    }
+  }
+  return b.build();
+}
+
 }  // namespace
 
-void addGapFrames(ew::SceneObject& parent, const CourseLayout& c) {
+void addGapFrames(ew::SceneObject& parent, const CourseLayout& c, CarveJobs& jobs) {
   ew::SceneObject& frames = parent.addChild("GapFrames");
   const ew::Material look = frameLook(c);
   const bool blocks = c.environment.surfaces.pieces == CourseSurface::Stone;
@@ -62,58 +116,8 @@ void addGapFrames(ew::SceneObject& parent, const CourseLayout& c) {
   for (size_t i = 0; i < c.obstacles.size(); ++i) {
     const ObstacleDef& o = c.obstacles[i];
     if (o.shape != ObstacleShape::Wall || o.gaps.empty()) continue;
-    const float top = c.bounds.floor + o.height;
-    // The wall is carved this deep at most; a frame sinks a little further into it so it never
-    // floats off the carved face, and stands out of the face by most of the shell.
-    const float sink = std::min(kReliefInset, 0.3f * o.thickness * 0.5f) + 1.5f, stand = kReliefOutset * 0.8f;
-    std::vector<Rect> openings;
-    for (const WallGap& g : o.gaps) openings.push_back(openingOf(g));
-    ew::meshes::Builder b;
-    const ew::MeshPtr cube = ew::meshes::box(Vec3(1.f));
-    for (const Rect& gap : openings) {
-      const float w = kFrameWidth;
-      // The four sides, each cut into blocks; the middle block of the top is the keystone.
-      const Rect sides[] = {{gap.x0 - w, gap.y0 - w, gap.x0, gap.y1 + w}, {gap.x1, gap.y0 - w, gap.x1 + w, gap.y1 + w},
-                            {gap.x0, gap.y1, gap.x1, gap.y1 + w}, {gap.x0, gap.y0 - w, gap.x1, gap.y0}};
-      for (int s = 0; s < 4; ++s) {
-        Rect r = sides[s];
-        r.x0 = std::max(r.x0, c.bounds.xMin);
-        r.x1 = std::min(r.x1, c.bounds.xMax);
-        r.y0 = std::max(r.y0, c.bounds.floor);
-        r.y1 = std::min(r.y1, top);
-        if (r.x1 - r.x0 < 4.f || r.y1 - r.y0 < 4.f) continue;
-        const bool across = s >= 2;
-        const float length = across ? r.x1 - r.x0 : r.y1 - r.y0;
-        const int count = std::max(1, int(length / (blocks ? 34.f : ice ? 60.f : 45.f)));
-        for (int k = 0; k < count; ++k) {
-          Rect piece = r;
-          const float a = float(k) / float(count), e = float(k + 1) / float(count), gapShare = blocks ? 0.06f : 0.f;
-          if (across) {
-            piece.x0 = glm::mix(r.x0, r.x1, a + gapShare * (e - a));
-            piece.x1 = glm::mix(r.x0, r.x1, e - gapShare * (e - a));
-          } else {
-            piece.y0 = glm::mix(r.y0, r.y1, a + gapShare * (e - a));
-            piece.y1 = glm::mix(r.y0, r.y1, e - gapShare * (e - a));
-          }
-          bool clear = true;
-          for (const Rect& other : openings) clear &= !piece.overlaps(other);
-          if (!clear) continue;
-          const bool keystone = blocks && s == 2 && k == count / 2;
-          // Blocks a little apart in how far they stand out, so the frame is not one moulding.
-          const float out = stand * (keystone ? 1.f : (ice ? 0.75f + 0.25f * float((k + s) % 2) : 0.55f + 0.45f * float((k * 7 + s * 3) % 3) / 2.f));
-          for (float side : {-1.f, 1.f}) {
-            const float face = o.position.z + side * o.thickness * 0.5f;
-            const float z0 = side < 0 ? face - out : face - sink * side, z1 = side < 0 ? face + sink : face + out;
-            const Vec3 lo{piece.x0, piece.y0, std::min(z0, z1)}, hi{piece.x1, piece.y1, std::max(z0, z1)};
-            const Vec4 tone(Vec3(keystone ? 1.1f : 0.92f + 0.08f * float((k + s) % 2)), 1.f);
-            b.add(cube, (lo + hi) * 0.5f, ew::Quat(1.f, 0.f, 0.f, 0.f), hi - lo, tone);
-          }
-        }
-      }
-    }
-    if (b.vertexCount() == 0) continue;
     ew::SceneObject& frame = frames.addChild("Frame" + std::to_string(i));
-    frame.add<ew::MeshRenderer>(b.build(), look);
+    jobs.emplace_back(ew::ref(frame.add<ew::MeshRenderer>(nullptr, look)), [o, bounds = c.bounds, blocks, ice] { return frameMesh(o, bounds, blocks, ice); });
   }
 }
 
