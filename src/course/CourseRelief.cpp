@@ -34,14 +34,14 @@ auto meetingFade(std::vector<SolidPrimitive> others, float fade) {
   };
 }
 
-ReliefSpec specFor(ReliefStyle style, float depth, const Vec3& cell, uint32_t seed, const CourseBounds& b) {
-  ReliefSpec spec;
-  spec.style = style;
-  spec.depth = std::min(depth, kReliefInset);
-  spec.cell = cell;
-  spec.seed = seed;
-  spec.floor = b.floor;
-  return spec;
+ReliefRecipe recipeFor(ReliefStyle style, float depth, const Vec3& cell, uint32_t seed, const CourseBounds& b) {
+  ReliefRecipe recipe;
+  recipe.style = style;
+  recipe.depth = std::min(depth, kReliefInset);
+  recipe.cell = cell;
+  recipe.seed = seed;
+  recipe.floor = b.floor;
+  return recipe;
 }
 
 ew::MeshPtr shared(ew::Mesh m) { return std::make_shared<const ew::Mesh>(std::move(m)); }
@@ -104,14 +104,14 @@ ew::MeshPtr carveOne(const SolidPrimitive& s, const std::vector<SolidPrimitive>&
   // Thin pieces are carved shallow, so the stone stays a solid slab however thin the collider.
   const float depth = std::min(kReliefInset, 0.3f * std::min({half.x, half.y, half.z}));
   auto build = [&](float coarse) {
-    ReliefSpec spec = specFor(style, depth, Vec3(85.f, style == ReliefStyle::Layered ? 55.f : 75.f, 85.f) * coarse, seed, bounds);
-    spec.freedom = meetingFade(neighbours, std::min(kMeetFade, 0.5f * std::min(half.x, half.z) + 10.f));
+    ReliefRecipe recipe = recipeFor(style, depth, Vec3(85.f, style == ReliefStyle::Layered ? 55.f : 75.f, 85.f) * coarse, seed, bounds);
+    recipe.freedom = meetingFade(neighbours, std::min(kMeetFade, 0.5f * std::min(half.x, half.z) + 10.f));
     if (s.kind == SolidPrimitive::Kind::Cylinder) {
       // Its foot goes down into the carved floor, so no slit shows under it.
       const bool onFloor = s.center.y - half.y <= bounds.floor + 0.01f;
-      return carvedCylinder(s.center, s.radius(), s.size.y, onFloor ? kFloorDepth : 0.f, spec);
+      return carvedCylinder(s.center, s.radius(), s.size.y, onFloor ? kFloorDepth : 0.f, recipe);
     }
-    return carvedBox(s.center - half, s.center + half, s.center - half, s.center + half, kAllFaces, spec, s.center);
+    return carvedBox(s.center - half, s.center + half, s.center - half, s.center + half, kAllFaces, recipe, s.center);
   };
   ew::Mesh fine = build(1.f);
   fine.lowDetail = shared(build(3.f));
@@ -161,21 +161,21 @@ void addCanyonFaces(ew::SceneObject& parent, const CourseLayout& c, const ew::Ma
   // (The end walls are cut across the course, and their coarse version is never drawn: they are one piece.)
   auto carve = [&](const SolidPrimitive& box, const Vec3& regionLo, const Vec3& regionHi, unsigned which, ReliefStyle style, float depth,
                    const Vec3& cell) {
-    ReliefSpec spec = specFor(style, depth, cell, kCanyonSeed, b);
+    ReliefRecipe recipe = recipeFor(style, depth, cell, kCanyonSeed, b);
     // The solids this stretch meets: the canyon's other boxes and the obstacles standing in it.
     SolidPrimitive region{SolidPrimitive::Kind::Box, (regionLo + regionHi) * 0.5f, regionHi - regionLo, -1};
     std::vector<SolidPrimitive> near;
     for (const SolidPrimitive& o : neighboursOf(region, solids, kMeetFade))
       if (!(o.center == box.center && o.size == box.size)) near.push_back(o);
-    spec.freedom = meetingFade(std::move(near), kMeetFade);
+    recipe.freedom = meetingFade(std::move(near), kMeetFade);
     const Extent e = extentOf(box);
     const Vec3 origin = (regionLo + regionHi) * 0.5f;
-    CarveJob job = [spec, e, regionLo, regionHi, which, origin, cell]() mutable {
-      ew::Mesh fine = carvedBox(e.lo, e.hi, regionLo, regionHi, which, spec, origin);
+    CarveJob job = [recipe, e, regionLo, regionHi, which, origin, cell]() mutable {
+      ew::Mesh fine = carvedBox(e.lo, e.hi, regionLo, regionHi, which, recipe, origin);
       // Coarser only along the course: the edges where one stretch meets the next are cut the
       // same in both versions, so a near stretch and a far one meet without a crack.
-      spec.cell.z = cell.z * 4.f;
-      fine.lowDetail = shared(carvedBox(e.lo, e.hi, regionLo, regionHi, which, spec, origin));
+      recipe.cell.z = cell.z * 4.f;
+      fine.lowDetail = shared(carvedBox(e.lo, e.hi, regionLo, regionHi, which, recipe, origin));
       fine.lowDetailBeyond = kStretchDetail;
       return shared(std::move(fine));
     };

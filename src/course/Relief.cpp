@@ -53,13 +53,13 @@ float shadeOf(float sink, const Vec3& p, const Vec3& outward, float floor) {
   return s;
 }
 
-Carved carve(const Vec3& p, const Vec3& outward, const ReliefSpec& spec) {
-  const float sink = reliefAt(spec.style, p, outward, spec.seed);
-  const float free = spec.freedom ? std::clamp(spec.freedom(p), 0.f, 1.f) : 1.f;
-  const float amount = std::max(std::min(spec.depth, kReliefInset) * sink * free, -0.95f * std::min(spec.outset, kReliefOutset));
+Carved carve(const Vec3& p, const Vec3& outward, const ReliefRecipe& recipe) {
+  const float sink = reliefAt(recipe.style, p, outward, recipe.seed);
+  const float free = recipe.freedom ? std::clamp(recipe.freedom(p), 0.f, 1.f) : 1.f;
+  const float amount = std::max(std::min(recipe.depth, kReliefInset) * sink * free, -0.95f * std::min(recipe.outset, kReliefOutset));
   // Beds and patches of stone differ a little in tone, so the layering reads from afar.
-  const float tone = spec.style == ReliefStyle::Layered ? 0.78f + 0.4f * sink : 0.9f + 0.2f * valueNoise(p * (1.f / 400.f), spec.seed + 11);
-  return {p - outward * amount, p - outward * (amount * kShapeForLight), shadeOf(sink * free, p, outward, spec.floor) * tone};
+  const float tone = recipe.style == ReliefStyle::Layered ? 0.78f + 0.4f * sink : 0.9f + 0.2f * valueNoise(p * (1.f / 400.f), recipe.seed + 11);
+  return {p - outward * amount, p - outward * (amount * kShapeForLight), shadeOf(sink * free, p, outward, recipe.floor) * tone};
 }
 
 // Vertices appended to a mesh for a grid of carved points, each its light baked into its colour.
@@ -152,11 +152,11 @@ float reliefAt(ReliefStyle style, const Vec3& p, const Vec3& outward, uint32_t s
   return std::clamp(r + edge, -0.2f, 1.f);
 }
 
-ew::Mesh carvedBox(const Vec3& lo, const Vec3& hi, const Vec3& regionLo, const Vec3& regionHi, unsigned faces, const ReliefSpec& spec,
+ew::Mesh carvedBox(const Vec3& lo, const Vec3& hi, const Vec3& regionLo, const Vec3& regionHi, unsigned faces, const ReliefRecipe& recipe,
                    const Vec3& origin) {
   const Vec3 rlo = glm::max(lo, regionLo), rhi = glm::min(hi, regionHi);
   std::array<std::vector<float>, 3> at;
-  for (int a = 0; a < 3; ++a) at[size_t(a)] = cuts(rlo[a], rhi[a], spec.cell[a]);
+  for (int a = 0; a < 3; ++a) at[size_t(a)] = cuts(rlo[a], rhi[a], recipe.cell[a]);
   // Where on the box a point lies decides its outward normal (an edge's is the mean of both
   // faces'), so a point two faces share moves the same way for both.
   auto outwardAt = [&](const Vec3& p) {
@@ -180,12 +180,12 @@ ew::Mesh carvedBox(const Vec3& lo, const Vec3& hi, const Vec3& regionLo, const V
           p[a] = plane;
           p[u] = us[i];
           p[v] = vs[j];
-          grid[i * vs.size() + j] = carve(p, outwardAt(p), spec);
+          grid[i * vs.size() + j] = carve(p, outwardAt(p), recipe);
         }
       Vec3 outward(0.f);
       outward[a] = side ? 1.f : -1.f;
       const size_t firstIndex = m.indices.size();
-      const uint32_t first = appendPoints(m, grid, spec.color, origin);
+      const uint32_t first = appendPoints(m, grid, recipe.color, origin);
       const auto id = [&](size_t i, size_t j) { return first + uint32_t(i * vs.size() + j); };
       for (size_t i = 0; i + 1 < us.size(); ++i)
         for (size_t j = 0; j + 1 < vs.size(); ++j) {
@@ -200,16 +200,16 @@ ew::Mesh carvedBox(const Vec3& lo, const Vec3& hi, const Vec3& regionLo, const V
   return m;
 }
 
-ew::Mesh carvedCylinder(const Vec3& center, float radius, float height, float below, const ReliefSpec& spec) {
+ew::Mesh carvedCylinder(const Vec3& center, float radius, float height, float below, const ReliefRecipe& recipe) {
   const float base = center.y - height / 2, top = center.y + height / 2;
   // Enough sides that the corners, set out so the flats touch the collider, stand out of it by
   // kReliefSag at most; an ice crystal is a hexagon if it is thin enough for one.
   const int sides = int(std::ceil(3.1416f / std::acos(std::max(0.5f, radius / (radius + kReliefSag)))));
-  const int segments = spec.style == ReliefStyle::Ice && sides <= 6 ? 6 : std::clamp(std::max(sides, int(std::lround(6.2832f * radius / spec.cell.x))), 8, 40);
+  const int segments = recipe.style == ReliefStyle::Ice && sides <= 6 ? 6 : std::clamp(std::max(sides, int(std::lround(6.2832f * radius / recipe.cell.x))), 8, 40);
   const float corner = radius / std::cos(3.1416f / float(segments));
-  ReliefSpec local = spec;
-  local.outset = std::max(0.f, spec.outset - (corner - radius));
-  const std::vector<float> ys = cuts(base - below, top, spec.cell.y);
+  ReliefRecipe local = recipe;
+  local.outset = std::max(0.f, recipe.outset - (corner - radius));
+  const std::vector<float> ys = cuts(base - below, top, recipe.cell.y);
   auto ring = [&](float y, bool rim) {
     std::vector<Carved> out;
     for (int s = 0; s <= segments; ++s) {
@@ -235,7 +235,7 @@ ew::Mesh carvedCylinder(const Vec3& center, float radius, float height, float be
     }
   fallback.push_back({0.f, 1.f, 0.f});
   ew::Mesh m;
-  const uint32_t first = appendPoints(m, points, spec.color, center);
+  const uint32_t first = appendPoints(m, points, recipe.color, center);
   const uint32_t perRing = uint32_t(segments + 1);
   for (uint32_t k = 0; k + 1 < uint32_t(ys.size()); ++k)
     for (uint32_t s = 0; s < uint32_t(segments); ++s) {

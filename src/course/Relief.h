@@ -37,7 +37,7 @@ float fractalNoise(const ew::Vec3& p, uint32_t seed);
 // to 1 (the deepest). `outward` is the face's outward normal (on an edge, the mean of both).
 float reliefAt(ReliefStyle style, const ew::Vec3& p, const ew::Vec3& outward, uint32_t seed);
 
-struct ReliefSpec {
+struct ReliefRecipe {
   ReliefStyle style = ReliefStyle::Rough;
   float depth = 20.f;    // at most kReliefInset
   ew::Vec3 cell{80.f};   // spacing of the grid the faces are cut on, per axis
@@ -58,10 +58,10 @@ inline constexpr unsigned kAllFaces = 63;
 // long wall), carved, flat-shaded, in coordinates relative to `origin`. Where a face is carved
 // deep its vertex colour darkens (the light that reaches into a crack), and near the floor too.
 ew::Mesh carvedBox(const ew::Vec3& lo, const ew::Vec3& hi, const ew::Vec3& regionLo, const ew::Vec3& regionHi, unsigned faces,
-                   const ReliefSpec& spec, const ew::Vec3& origin);
+                   const ReliefRecipe& recipe, const ew::Vec3& origin);
 
 // An upright cylinder collider (centre, radius, height) carved the same way, its foot reaching
 // `below` under its base so that a carved floor never shows a slit under it.
-ew::Mesh carvedCylinder(const ew::Vec3& center, float radius, float height, float below, const ReliefSpec& spec);
+ew::Mesh carvedCylinder(const ew::Vec3& center, float radius, float height, float below, const ReliefRecipe& recipe);
 
 }  // namespace emberwing

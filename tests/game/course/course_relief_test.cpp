@@ -346,13 +346,13 @@ TEST(CarvedBox, StaysInItsShellIsTheSameEveryTimeAndLiesFlatAgainstANeighbour) {
   const Vec3 lo{-100.f, 0.f, -60.f}, hi{100.f, 300.f, 60.f};
   const SolidPrimitive box{SolidPrimitive::Kind::Box, (lo + hi) * 0.5f, hi - lo, 0};
   const SolidPrimitive neighbour{SolidPrimitive::Kind::Box, {200.f, 150.f, 0.f}, {200.f, 300.f, 120.f}, 1};
-  ReliefSpec spec;
-  spec.style = ReliefStyle::Rough;
-  spec.depth = kReliefInset;
-  spec.cell = Vec3(30.f);
-  spec.freedom = [&](const Vec3& p) { return std::clamp(distanceTo(neighbour, p) / 40.f, 0.f, 1.f); };
-  const ew::Mesh m = carvedBox(lo, hi, lo, hi, kAllFaces, spec, box.center);
-  const ew::Mesh again = carvedBox(lo, hi, lo, hi, kAllFaces, spec, box.center);
+  ReliefRecipe recipe;
+  recipe.style = ReliefStyle::Rough;
+  recipe.depth = kReliefInset;
+  recipe.cell = Vec3(30.f);
+  recipe.freedom = [&](const Vec3& p) { return std::clamp(distanceTo(neighbour, p) / 40.f, 0.f, 1.f); };
+  const ew::Mesh m = carvedBox(lo, hi, lo, hi, kAllFaces, recipe, box.center);
+  const ew::Mesh again = carvedBox(lo, hi, lo, hi, kAllFaces, recipe, box.center);
   ASSERT_EQ(m.vertices.size(), again.vertices.size());
   float deepest = 0.f;
   for (size_t i = 0; i < m.vertices.size(); ++i) {
