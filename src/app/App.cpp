@@ -15,6 +15,7 @@
 #include "app/LevelPick.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
+#include "app/StartupTimes.h"
 #include "app/StartupWarmup.h"
 #include "app/Verify.h"
 #include "race/GhostPathJob.h"
@@ -85,7 +86,7 @@ int startScene(ew::Engine& engine, const Options& o) {
 
 // Runs frames until the player quits, the window closes or --frames is reached. Windowed, frames
 // are paced to --fps; screenshots are taken of the frame just drawn.
-void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace) {
+void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace, StartupTimes& times) {
   ew::Renderer* renderer = engine.system<ew::Renderer>();
   ew::Input* input = ew::Input::of(engine);
   const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -94,6 +95,7 @@ void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace) {
     const double frameSeconds = 1.0 / (o.fpsGiven ? o.fps : double(SettingsSystem::current(engine).fpsCap));
     const Uint64 started = SDL_GetPerformanceCounter();
     engine.runFrame();
+    times.frameDone(frame, StartupTimes::Clock::now());
     if (trace) trace->write(engine);
     if (input && input->quitRequested()) engine.requestQuit();
     if (renderer && o.screenshotEvery > 0 && frame % o.screenshotEvery == 0) {
@@ -186,9 +188,14 @@ int runApp(int argc, char** argv) {
   engine.addScene({"Options", buildOptionsScene, {}});  // the options screen alone, like the board
   if (int rc = startScene(engine, o)) return rc;
 
-  runLoop(engine, o, o.tracePath.empty() ? nullptr : &trace);
+  StartupTimes times(launched);
+  runLoop(engine, o, o.tracePath.empty() ? nullptr : &trace, times);
   prefs->save();
-  if (o.dumpState) std::cout << dumpState(engine).dump() << std::endl;
+  if (o.dumpState) {
+    nlohmann::json state = dumpState(engine);
+    state["startup"] = times.dump();
+    std::cout << state.dump() << std::endl;
+  }
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 
@@ -36,9 +37,26 @@ class WireMeter {
   std::uint64_t before_ = 0;
 };
 
+namespace {
+
+// The HTTP library writes to its sockets without MSG_NOSIGNAL, so a service that closes the
+// connection while a request is being written would raise SIGPIPE and end the whole game. With
+// the signal ignored the write fails with EPIPE instead, which the client treats as offline.
+// A handler someone else installed is left as it is.
+void ignoreBrokenPipes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
+  });
+}
+
+}  // namespace
+
 HttpTransport::HttpTransport(const std::string& url) : HttpTransport(url, Limits{}) {}
 
 HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(limits), wireBound_(limits.maxWireBytes) {
+  ignoreBrokenPipes();
   const ScoresUrlParts s = splitScoresUrl(url);
   prefix_ = s.prefix;
   client_ = std::make_unique<httplib::Client>(s.origin);

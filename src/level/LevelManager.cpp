@@ -60,6 +60,7 @@ void LevelManager::start() {
   engine().setTimeScale(1.f);
   if (auto* services = ew::PlatformServices::of(engine())) services->setNeverSleep(true);
   applyDragonScreenSound(engine());
+  (void)engine().findFirst<PositionAssigner>();  // the finish reads it: its look-up is made now, not in that frame
   ew::SceneObject* dragon = chosenDragon();
   const int k = layoutOf(gameState.GuiManager.dragonlevel);
   if (k >= 0) buildLevel(k, dragon);

@@ -40,6 +40,7 @@ void RaceTimer::start() {
   dragon_ = gameState.GuiManager.dragon >= 1 && gameState.GuiManager.dragon <= 4 ? gameState.GuiManager.dragon : 1;
   boosts_ = gameState.FlightSystem.boost;
   sceneStartFrame_ = engine().time().frameCount;
+  courseHash_ = courseFileHash(layoutOfLevel(level_));  // the course file is read here, not in the frame of the finish
   if (const ew::Input* in = ew::Input::of(engine())) {
     startAccel_ = in->acceleration();
     haveStartAccel_ = true;
@@ -91,7 +92,7 @@ std::optional<RaceRecord> RaceTimer::makeRecord() const {
   const ew::InputRecorder* rec = ew::InputRecorder::of(engine());
   if (!rec) return std::nullopt;
   RaceRecord r;
-  r.header = {std::string(gameBuildId()), courseFileHash(layoutOfLevel(level_)), level_, dragon_,
+  r.header = {std::string(gameBuildId()), courseHash_, level_, dragon_,
               engine().time().unscaledDeltaTime > 0.f ? int(std::lround(1.0 / engine().time().unscaledDeltaTime)) : 60,
               boosts_};
   const Settings steering = SettingsSystem::current(engine());
@@ -112,11 +113,13 @@ std::optional<RaceRecord> RaceTimer::makeRecord() const {
     accel.value = startAccel_;
     r.input.events.push_back(accel);
   }
-  for (const ew::InputEvent& e : events) {
-    if (e.frame < sceneStartFrame_) continue;
-    ew::InputEvent moved = e;
-    moved.frame = e.frame - sceneStartFrame_ + 1;
-    r.input.events.push_back(std::move(moved));
+  // Made in the frame of the finish, so in one pass: the recording is in frame order, and a
+  // race's tens of thousands of events are copied once into room made for them.
+  const auto first = std::partition_point(events.begin(), events.end(), [this](const ew::InputEvent& e) { return e.frame < sceneStartFrame_; });
+  r.input.events.reserve(r.input.events.size() + size_t(events.end() - first));
+  for (auto e = first; e != events.end(); ++e) {
+    r.input.events.push_back(*e);
+    r.input.events.back().frame = e->frame - sceneStartFrame_ + 1;
   }
   return r;
 }

@@ -59,6 +59,7 @@ class RaceTimer : public ew::Component {
   void keepBest();
 
   int level_ = 1, dragon_ = 1, boosts_ = 0;
+  std::uint64_t courseHash_ = 0;  // of the course file as the race began
   int64_t sceneStartFrame_ = 0;
   int64_t startFrame_ = 0;
   double startTime_ = 0.0;

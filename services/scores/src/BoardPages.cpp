@@ -37,6 +37,13 @@ std::string cell(const std::string& text, bool number = false) {
   return std::string(number ? "<td class=\"n\">" : "<td>") + text + "</td>";
 }
 
+// The game's four dragons by number, as its own board names them (the service shares no code
+// with the game, so the names are kept here too).
+std::string dragonName(int dragon) {
+  static const char* const kNames[4] = {"Ember", "Frost", "Venom", "Shadow"};
+  return dragon >= 1 && dragon <= 4 ? kNames[dragon - 1] : "?";
+}
+
 std::string levelLink(int level) {
   const std::string n = std::to_string(level);
   return "<a href=\"/boards/level/" + n + "\">Level " + n + "</a>";
@@ -85,11 +92,11 @@ std::string boards(const std::vector<Entry>& points, const std::vector<LevelEntr
   if (levelBests.empty()) {
     html += "<p class=\"none\">No verified runs yet.</p>\n";
   } else {
-    html += "<table id=\"levels\"><thead><tr><th>Level</th><th>Name</th><th class=\"n\">Time</th><th class=\"n\">Dragon</th>"
+    html += "<table id=\"levels\"><thead><tr><th>Level</th><th>Name</th><th class=\"n\">Time</th><th>Dragon</th>"
             "</tr></thead><tbody>\n";
     for (const LevelEntry& e : levelBests)
       html += "<tr>" + cell(levelLink(e.level)) + cell(escapeHtml(e.name)) + cell(formatTime(e.timeMs), true) +
-              cell(std::to_string(e.dragon), true) + "</tr>\n";
+              cell(dragonName(e.dragon)) + "</tr>\n";
     html += "</tbody></table>\n";
   }
   return page("Emberwing boards", html);
@@ -102,10 +109,10 @@ std::string level(int levelNumber, const std::vector<LevelEntry>& entries) {
     html += "<p class=\"none\">No verified runs on this level yet.</p>\n";
   } else {
     html += "<table id=\"times\"><thead><tr><th class=\"n\">Rank</th><th>Name</th><th class=\"n\">Time</th>"
-            "<th class=\"n\">Frames</th><th class=\"n\">Dragon</th></tr></thead><tbody>\n";
+            "<th class=\"n\">Frames</th><th>Dragon</th></tr></thead><tbody>\n";
     for (const LevelEntry& e : entries)
       html += "<tr>" + cell(std::to_string(e.rank), true) + cell(escapeHtml(e.name)) + cell(formatTime(e.timeMs), true) +
-              cell(std::to_string(e.frames), true) + cell(std::to_string(e.dragon), true) + "</tr>\n";
+              cell(std::to_string(e.frames), true) + cell(dragonName(e.dragon)) + "</tr>\n";
     html += "</tbody></table>\n<p><a href=\"/v1/levels/" + n + "/record\">The fastest run's race record</a></p>\n";
   }
   return page("Emberwing level " + n, html);

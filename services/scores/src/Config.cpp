@@ -21,7 +21,9 @@ const char* usageText() {
          "                         or PostgreSQL URL (postgresql://user@host/dbname)\n"
          "  --db-connections N     PostgreSQL connections per instance (default 8, at least 2 are\n"
          "                         opened): half of them (one to eight) write the posts\n"
-         "  --threads N            threads serving the connections (default 16)\n"
+         "  --threads N            threads that answer the requests, waiting on the database\n"
+         "                         (default 64; a write waits for its commit on one of them)\n"
+         "  --io-threads N         threads that carry the connections' bytes (default 4)\n"
          "  --max-body BYTES       largest request body accepted, chunked or not (default 4096)\n"
          "  --header-timeout S     seconds a client has to send a request's headers (default 5)\n"
          "  --body-timeout S       seconds a client then has to send its body (default 10)\n"
@@ -107,6 +109,8 @@ const std::map<std::string, Setting>& settings() {
       {"db-connections",
        {[](Config& c, const std::string& v) { return toInt(v, 1, 256, c.dbConnections); }, "a number from 1 to 256"}},
       {"threads", {[](Config& c, const std::string& v) { return toInt(v, 1, 1024, c.threads); }, "a number from 1 to 1024"}},
+      {"io-threads",
+       {[](Config& c, const std::string& v) { return toInt(v, 1, 64, c.ioThreads); }, "a number from 1 to 64"}},
       {"max-body",
        {[](Config& c, const std::string& v) { return toInt(v, 256, 1 << 20, c.maxBody); }, "bytes from 256 to 1048576"}},
       {"header-timeout",

@@ -11,7 +11,11 @@ struct Config {
   // "sqlite:PATH" or a plain path for SQLite; "postgresql://..." (or "postgres://...") for PostgreSQL.
   std::string database = "emberwing-scores.db";
   int dbConnections = 8;  // PostgreSQL pool size
-  int threads = 16;       // threads that serve connections and run the handlers
+  // The handlers wait on the database on threads of their own, so a slow store never holds up
+  // the threads that read requests and write answers. A write holds its thread until its batch is
+  // committed, so the handler threads also bound how many writes one commit can carry.
+  int threads = 64;       // threads that run the handlers
+  int ioThreads = 4;      // threads that carry the connections
   int maxBody = 4096;     // bytes; larger requests get 413, chunked ones as soon as they pass it
   // A client must send a request's whole header block within headerTimeout seconds of the
   // connection opening (or of the previous answer), and its body within bodyTimeout more; a

@@ -51,7 +51,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   void stopSoon() {
     stopping_ = true;
     if (writing_) stream_.expires_after(kStopGrace);
-    else close();
+    else if (!handling_) close();  // a handler's answer goes out when it comes (answer() sets the grace)
   }
 
   beast::tcp_stream::executor_type executor() { return stream_.get_executor(); }
@@ -135,9 +135,17 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     return req;
   }
 
+  // The handler runs on the handler pool; its answer comes back through this connection's strand.
   void serve() {
     const bool keepAlive = parser_->get().keep_alive() && ++served_ < kMaxRequestsPerConnection;
-    answer(server_.api_.handle(request(true)), keepAlive);
+    handling_ = true;
+    asio::post(server_.handlers_, [self = shared_from_this(), req = request(true), keepAlive]() mutable {
+      HttpResponse res = self->server_.handle(req);
+      asio::post(self->executor(), [self, res = std::move(res), keepAlive]() mutable {
+        self->handling_ = false;
+        self->answer(std::move(res), keepAlive);
+      });
+    });
   }
 
   // Answers through the board's own error form and closes once it is out.
@@ -203,7 +211,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   std::array<char, 16384> scratch_{};
   size_t drained_ = 0;
   int served_ = 0;
-  bool writing_ = false, stopping_ = false, closed_ = false, lingerAfterAnswer_ = false;
+  bool writing_ = false, handling_ = false, stopping_ = false, closed_ = false, lingerAfterAnswer_ = false;
 };
 
 HttpServer::HttpServer(Api& api, const Config& config)
@@ -212,7 +220,8 @@ HttpServer::HttpServer(Api& api, const Config& config)
       connections_(config.maxConnections, config.maxConnectionsPerAddress),
       acceptorStrand_(asio::make_strand(ioc_)),
       acceptor_(acceptorStrand_),
-      retryTimer_(acceptorStrand_) {}
+      retryTimer_(acceptorStrand_),
+      handlers_(size_t(std::max(1, config.threads))) {}
 
 HttpServer::~HttpServer() = default;
 
@@ -298,11 +307,22 @@ void HttpServer::forget(Session* session, const std::string& address) {
   changed_.notify_all();
 }
 
-void HttpServer::run(int threads) {
+HttpResponse HttpServer::handle(const HttpRequest& req) {
+  try {
+    return api_.handle(req);
+  } catch (const std::exception& e) {  // the handlers answer their own faults: this is a last resort
+    logLine({{"event", "internal_error"}, {"message", e.what()}});
+  } catch (...) {
+    logLine({{"event", "internal_error"}, {"message", "unknown exception"}});
+  }
+  return HttpResponse{500, {}, R"({"error":"internal error"})"};
+}
+
+void HttpServer::run() {
   auto work = asio::make_work_guard(ioc_);
   asio::dispatch(acceptorStrand_, [this] { accept(); });
   std::vector<std::thread> pool;
-  for (int i = 0; i < threads; ++i) {
+  for (int i = 0; i < std::max(1, config_.ioThreads); ++i) {
     pool.emplace_back([this] {
       for (;;) {
         try {
@@ -330,6 +350,9 @@ void HttpServer::run(int threads) {
   lock.lock();
   changed_.wait_for(lock, kStopGrace + std::chrono::milliseconds(200), [&] { return sessions_.empty(); });
   lock.unlock();
+  // Requests not yet begun are dropped; those being handled finish (their answers go nowhere).
+  handlers_.stop();
+  handlers_.join();
   work.reset();
   ioc_.stop();
   for (auto& t : pool) t.join();

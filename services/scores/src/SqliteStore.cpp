@@ -297,12 +297,7 @@ std::vector<Entry> readEntries(Use& s) {
 // A reader connection borrowed from the pool for one call.
 class SqliteStore::Reader {
  public:
-  explicit Reader(SqliteStore& s) : store_(s) {
-    std::unique_lock lock(s.readersMutex_);
-    s.readerFreed_.wait(lock, [&] { return !s.idleReaders_.empty(); });
-    conn_ = std::move(s.idleReaders_.back());
-    s.idleReaders_.pop_back();
-  }
+  explicit Reader(SqliteStore& s) : store_(s), conn_(take(s)) {}
   ~Reader() {
     std::lock_guard lock(store_.readersMutex_);
     store_.idleReaders_.push_back(std::move(conn_));
@@ -311,6 +306,31 @@ class SqliteStore::Reader {
   Connection& operator*() { return *conn_; }
 
  private:
+  // An idle connection, or a new one while fewer than kMaxReaders are open; waits only past that.
+  static std::unique_ptr<Connection> take(SqliteStore& s) {
+    std::unique_lock lock(s.readersMutex_);
+    for (;;) {
+      if (!s.idleReaders_.empty()) {
+        std::unique_ptr<Connection> c = std::move(s.idleReaders_.back());
+        s.idleReaders_.pop_back();
+        return c;
+      }
+      if (s.openReaders_ < kMaxReaders) {
+        ++s.openReaders_;
+        lock.unlock();
+        try {
+          return std::make_unique<Connection>(s.path_);
+        } catch (...) {
+          lock.lock();
+          --s.openReaders_;
+          s.readerFreed_.notify_one();
+          throw;
+        }
+      }
+      s.readerFreed_.wait(lock);
+    }
+  }
+
   SqliteStore& store_;
   std::unique_ptr<Connection> conn_;
 };
@@ -345,7 +365,7 @@ void upgradeSchema(SqliteStore::Connection& c) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, int readers) {
+SqliteStore::SqliteStore(const std::string& path, int readers) : path_(path) {
   writer_ = std::make_unique<Connection>(path);
   {
     Use mode(*writer_, "PRAGMA journal_mode");
@@ -354,7 +374,8 @@ SqliteStore::SqliteStore(const std::string& path, int readers) {
   }
   writer_->exec(kSchema);
   upgradeSchema(*writer_);
-  for (int i = 0; i < std::max(1, readers); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
+  for (int i = 0; i < std::clamp(readers, 1, kMaxReaders); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
+  openReaders_ = int(idleReaders_.size());
   writes_ = std::make_unique<Writes>(1, [this](Writes::Batch& batch, int) { commitBatch(batch); });
 }
 

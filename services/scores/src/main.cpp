@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   if (config.verifiers > 0 && config.verifyCommand.empty())
     scores::logLine({{"event", "verifiers_off"}, {"message", "--verifiers without --verify-command: runs stay pending"}});
   scores::logLine({{"event", "listening"}, {"address", config.address}, {"port", port}, {"store", store->kind()}});
-  server.run(config.threads);
+  server.run();
   verifiers.stop();  // the re-runs under way are stopped and their runs given back to the queue
   pthread_kill(stopper.native_handle(), SIGUSR1);
   stopper.join();

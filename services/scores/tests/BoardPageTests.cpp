@@ -107,6 +107,7 @@ TEST(BoardPage, ABrowserShowsTheBoardsInOrderAndNamesAsText) {
   const std::string level = browserDom(base + "/boards/level/3");
   EXPECT_EQ(column(level, "times", 1), (std::vector<std::string>{"&lt;script&gt;x()&lt;/script&gt;", "Ash &amp; Co"}));
   EXPECT_EQ(column(level, "times", 2), (std::vector<std::string>{"1:01.000", "1:02.500"}));
+  EXPECT_EQ(column(level, "times", 4), (std::vector<std::string>{"Frost", "Frost"}));  // dragons by name
   EXPECT_EQ(level.find("<script"), std::string::npos);
 }
 

@@ -42,17 +42,20 @@ TEST(ScoresCommandLine, ConfigFileThenFlagsOverride) {
 
 TEST(ScoresCommandLine, ClientDeadlinesAndConnectionCaps) {
   ConfigResult r = parseConfig({"--header-timeout", "2.5", "--body-timeout", "4", "--max-connections", "100",
-                                "--max-connections-per-address", "8"});
+                                "--max-connections-per-address", "8", "--threads", "40", "--io-threads", "3"});
   ASSERT_TRUE(r.error.empty()) << r.error;
   EXPECT_DOUBLE_EQ(r.config.headerTimeout, 2.5);
   EXPECT_DOUBLE_EQ(r.config.bodyTimeout, 4);
   EXPECT_EQ(r.config.maxConnections, 100);
   EXPECT_EQ(r.config.maxConnectionsPerAddress, 8);
+  EXPECT_EQ(r.config.threads, 40);
+  EXPECT_EQ(r.config.ioThreads, 3);
   const std::pair<std::vector<std::string>, const char*> bad[] = {
       {{"--header-timeout", "0"}, "--header-timeout needs seconds from 0.1 to 600"},
       {{"--body-timeout", "nan"}, "--body-timeout needs seconds from 0.1 to 600"},
       {{"--max-connections", "0"}, "--max-connections needs a number from 1 to 1000000"},
       {{"--max-connections-per-address", "-3"}, "--max-connections-per-address needs a number from 1 to 1000000"},
+      {{"--io-threads", "0"}, "--io-threads needs a number from 1 to 64"},
   };
   for (const auto& [args, message] : bad) EXPECT_EQ(parseConfig(args).error, message) << args[0];
 }

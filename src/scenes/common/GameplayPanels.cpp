@@ -137,13 +137,17 @@ void buildCompleted(ew::SceneObject& canvas, GameplayUi& ui) {
   ui.coinsWon->bold = true;
   column("BalanceLabel", 175.f, 204.f, "NEW BALANCE", 24.f, theme::kStone);
   ui.newBalance = &column("NewBalance", 175.f, 232.f, "0", 36.f, Vec4(1.f));
-  ew::Button& ghost = button(card, kCompletedGhost, {175.f, -142.f}, "Race the ghost", theme::kTeal, {280.f, 60.f});
+  ew::Button& ghost = button(card, kCompletedGhost, {170.f, -142.f}, "Race the ghost", theme::kTeal, {350.f, 60.f});
   ghost.labelFontSize = 26.f;
   ui.commands.push_back({&ghost, "raceghost"});
   ui.raceGhost = &ghost.object();
   ghost.object().setActive(false);  // shown when a best run of the layout and dragon is kept
-  ui.commands.push_back({&button(card, kCompletedNext, {-230.f, -40.f}, "NEXT", theme::kGold), "next"});
-  exits(card, ui, kCompletedRestart, kCompletedHome, 0.f);
+  // The row keeps right of the card's bottom-left corner: on a 4:3 screen the medium banner of the
+  // paused layout reaches into it.
+  constexpr Vec2 kRowButton{170.f, 72.f};
+  ui.commands.push_back({&button(card, kCompletedNext, {-105.f, -40.f}, "NEXT", theme::kGold, kRowButton), "next"});
+  ui.commands.push_back({&button(card, kCompletedRestart, {80.f, -40.f}, "RESTART", theme::kStone, kRowButton), "restart"});
+  ui.commands.push_back({&button(card, kCompletedHome, {260.f, -40.f}, "HOME", theme::kStone, kRowButton), "home"});
 }
 
 void buildFailed(ew::SceneObject& canvas, GameplayUi& ui) {
