@@ -16,31 +16,17 @@
 #include "race/LookPlayer.h"
 #include "scenes/gameplay/RaceHazards.h"
 #include "state/Names.h"
+#include "offscreen_render.h"
 
 namespace emberwing {
 namespace {
 
 using ew::Vec3;
 
-class HazardRender : public ::testing::Test {
+class HazardRender : public test::OffscreenRender {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    window = ew::Window::open("hazards", 480, 320, &error);
-    if (!window) GTEST_SKIP() << "no GL context: " << error;
-    renderer = std::make_unique<ew::Renderer>(engine, *window);
-    if (!renderer->ok()) GTEST_SKIP() << "renderer could not start";
-    renderer->setMultisampling(0);
-  }
-  void TearDown() override {
-    renderer.reset();
-    window.reset();
-  }
+  HazardRender() : OffscreenRender("hazards", 480, 320) {}
 
-  ew::Engine engine{std::make_unique<ew::FixedClock>(1.0 / 60.0)};
-  std::unique_ptr<ew::Window> window;
-  std::unique_ptr<ew::Renderer> renderer;
 };
 
 TEST_F(HazardRender, TheTurretHeadAndTheLauncherMouthTurnTowardTheDragonAndThePictureShowsIt) {

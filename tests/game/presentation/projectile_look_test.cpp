@@ -18,6 +18,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "presentation/ProjectileLooks.h"
 #include "scenes/gameplay/RaceTemplates.h"
+#include "offscreen_render.h"
 
 namespace emberwing {
 namespace {
@@ -78,30 +79,11 @@ TEST(ProjectileLook, NoLookReachesFurtherThanASmallDragonLength) {
   }
 }
 
-struct Shot {
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  Vec3 at(int x, int y) const {
-    const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
-    return {rgba[i] / 255.f, rgba[i + 1] / 255.f, rgba[i + 2] / 255.f};
-  }
-};
+using test::Shot;
 
-class ProjectileRender : public ::testing::Test {
+class ProjectileRender : public test::OffscreenRender {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    window = ew::Window::open("shots", 480, 320, &error);
-    if (!window) GTEST_SKIP() << "no GL context: " << error;
-    renderer = std::make_unique<ew::Renderer>(engine, *window);
-    if (!renderer->ok()) GTEST_SKIP() << "renderer could not start";
-    renderer->setMultisampling(0);
-  }
-  void TearDown() override {
-    renderer.reset();
-    window.reset();
-  }
+  ProjectileRender() : OffscreenRender("shots", 480, 320) {}
 
   // A shot of `kind` (none: an empty sky) flying along +x past a camera at its side.
   Shot render(const ProjectileKind* kind) {
@@ -124,10 +106,6 @@ class ProjectileRender : public ::testing::Test {
       renderer->writeScreenshot(std::string(dir) + "/projectile" + std::to_string(kind ? int(*kind) + 1 : 0) + ".png");
     return out;
   }
-
-  ew::Engine engine{std::make_unique<ew::FixedClock>(1.0 / 60.0)};
-  std::unique_ptr<ew::Window> window;
-  std::unique_ptr<ew::Renderer> renderer;
 };
 
 // The mean colour where the picture differs from the empty sky, and how bright its brightest pixel is.
