@@ -18,6 +18,7 @@
 #include "app/StartupTimes.h"
 #include "app/StartupWarmup.h"
 #include "app/Verify.h"
+#include "race/BestKeeper.h"
 #include "race/GhostPathJob.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -190,6 +191,8 @@ int runApp(int argc, char** argv) {
 
   StartupTimes times(launched);
   runLoop(engine, o, o.tracePath.empty() ? nullptr : &trace, times);
+  // A new best still being written is finished now, and handed to the board while it lives.
+  if (BestKeeper* keeper = BestKeeper::find(engine)) keeper->finish();
   prefs->save();
   if (o.dumpState) {
     nlohmann::json state = dumpState(engine);

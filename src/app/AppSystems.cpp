@@ -17,6 +17,7 @@
 #include "platform/ads/sim/SimAdNetworks.h"
 #include "app/HouseAds.h"
 #include "platform/touch/TouchControls.h"
+#include "race/BestKeeper.h"
 #include "state/SettingsSystem.h"
 
 namespace emberwing {
@@ -68,6 +69,7 @@ bool installSystems(ew::Engine& engine, const Options& o, ew::Window* window, st
   if (o.autopilot) engine.install<Autopilot>(engine);
   // Always recording: the race keeps the input of a best run as its record (--record also saves all of it).
   engine.install<ew::InputRecorder>(engine, o.recordPath);
+  BestKeeper::of(engine);  // the best times' disk work, off the frames (a race would install it anyway)
   if (window) {
     auto& renderer = engine.install<ew::Renderer>(engine, *window);
     ui.setOutput(&renderer.overlay());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "course/CourseRelief.h"
 #include "course/CourseScenery.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
@@ -34,14 +35,16 @@ ew::SceneObject& piece(ew::SceneObject& parent, const std::string& name, const V
   return o;
 }
 
-// A lumpy rock: a sphere whose vertices are pushed in and out by a fixed hash of their direction.
-// Its coarse version, drawn when the rock looks small, is pushed the same way.
+// A lumpy rock: a sphere whose vertices are pushed in and out by a fixed hash of their direction,
+// within the shell round its collider that all carved stone keeps to (see Relief.h). Its coarse
+// version, drawn when the rock looks small, is pushed the same way.
 ew::MeshPtr lumpy(const ew::Mesh& sphere, float radius, uint32_t seed) {
   ew::Mesh m = sphere;
+  const float in = std::min(0.12f * radius, kReliefInset * 0.95f), out = std::min(0.04f * radius, kReliefOutset * 0.9f);
   for (ew::Vertex& v : m.vertices) {
     const Vec3 d = glm::normalize(v.position);
     const float h = std::sin(d.x * 5.1f + float(seed)) * std::sin(d.y * 4.3f + float(seed) * 0.7f) * std::sin(d.z * 3.7f + 1.3f);
-    v.position = d * radius * (0.88f + 0.16f * h);
+    v.position = d * (radius + (h > 0.f ? h * out : h * in));
     v.normal = d;
   }
   m.lowDetail = sphere.lowDetail ? lumpy(*sphere.lowDetail, radius, seed) : nullptr;
@@ -65,23 +68,30 @@ ew::Surface surfaceOf(CourseSurface s) {
   return ew::Surface::Rock;
 }
 
-void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::string& name, const Vec4& color, uint32_t seed,
-              const CourseSurfaces& surfaces) {
-  ew::SceneObject& o = piece(parent, name, s.center, tag::Hurdles);
-  ew::MeshPtr mesh;
-  switch (s.kind) {
-    case SolidPrimitive::Kind::Box: mesh = ew::meshes::box(s.size); break;
-    case SolidPrimitive::Kind::Cylinder: mesh = ew::meshes::cylinder(s.radius(), s.size.y, 12); break;
-    case SolidPrimitive::Kind::Sphere: mesh = rockMesh(s.radius(), seed); break;
-  }
-  const bool ground = name == "Ground";
-  const CourseSurface surface = ground ? surfaces.ground : (name == "CanyonWall" ? surfaces.walls : surfaces.pieces);
-  ew::Material look = solid(color, surfaceOf(surface), ground ? 90.f : 500.f);
+// The look of a solid of the given surface: its grain laid on in world space.
+ew::Material lookOf(const Vec4& color, CourseSurface surface, float repeat) {
+  ew::Material look = solid(color, surfaceOf(surface), repeat);
   if (surface == CourseSurface::Water) {
     look.worldUvScale = 1.f / 400.f;
     look.uvScroll = {0.03f, -0.12f};  // the swell rolls in against the race
   }
-  o.add<ew::MeshRenderer>(mesh, look);
+  return look;
+}
+
+// One obstacle solid: its collider, and over it the stone carved to its setting (a rock is a lumpy
+// sphere; an ice setting's pillars are crystals with a cold glow in them).
+void addSolid(ew::SceneObject& parent, const SolidPrimitive& s, const std::string& name, const Vec4& color, uint32_t seed, const CourseLayout& c,
+              const std::vector<SolidPrimitive>& solids, CarveJobs& jobs) {
+  ew::SceneObject& o = piece(parent, name, s.center, tag::Hurdles);
+  const CourseSurface surface = c.environment.surfaces.pieces;
+  ew::Material look = lookOf(color, surface, 500.f);
+  if (surface == CourseSurface::Ice && s.kind == SolidPrimitive::Kind::Cylinder) look.emission = Vec3(color) * 0.18f + Vec3(0.02f, 0.06f, 0.1f);
+  if (s.kind == SolidPrimitive::Kind::Sphere) {
+    o.add<ew::MeshRenderer>(rockMesh(s.radius(), seed), look);
+  } else {
+    jobs.emplace_back(ew::ref(o.add<ew::MeshRenderer>(nullptr, look)),
+                      [s, near = neighboursOf(s, solids, 50.f), surface, bounds = c.bounds, seed] { return carvedSolid(s, near, surface, bounds, seed); });
+  }
   addSolidCollider(o, s);
 }
 
@@ -101,13 +111,13 @@ void addTrigger(ew::SceneObject& parent, const CourseBox& b, const std::string& 
   addTriggerBox(o, b.size);
 }
 
-void addCanyon(ew::SceneObject& parent, const CourseLayout& c) {
-  const auto solids = courseSolids(c);
+// The canyon's ground slab and walls: colliders here, their carved faces drawn in the scenery.
+void addCanyon(ew::SceneObject& parent, const std::vector<SolidPrimitive>& solids) {
   int n = 0;
   for (const SolidPrimitive& s : solids) {
     if (s.obstacle >= 0) continue;
-    const CoursePalette& p = c.environment.palette;
-    addSolid(parent, s, n == 0 ? "Ground" : "CanyonWall", opaque(n == 0 ? p.ground : p.rock), uint32_t(n), c.environment.surfaces);
+    ew::SceneObject& o = piece(parent, n == 0 ? "Ground" : "CanyonWall", s.center, tag::Hurdles);
+    addSolidCollider(o, s);
     ++n;
   }
 }
@@ -115,17 +125,19 @@ void addCanyon(ew::SceneObject& parent, const CourseLayout& c) {
 }  // namespace
 
 void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
+  const std::vector<SolidPrimitive> solids = courseSolids(c);
+  CarveJobs jobs;  // the carved stone, left to the StoneCarver added last
   ew::SceneObject& obstacles = layout.addChild("Obstacles");
   for (size_t i = 0; i < c.obstacles.size(); ++i) {
     const ObstacleDef& o = c.obstacles[i];
     const std::string name = std::string(shapeName(o.shape)) + std::to_string(i);
     const auto parts = solidsOf(o, c.bounds, int(i));
     if (parts.size() == 1) {
-      addSolid(obstacles, parts[0], name, colorFor(c.environment.palette, o.shape, i), uint32_t(i), c.environment.surfaces);
+      addSolid(obstacles, parts[0], name, colorFor(c.environment.palette, o.shape, i), uint32_t(i), c, solids, jobs);
       continue;
     }
     ew::SceneObject& group = obstacles.addChild(name);
-    for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(c.environment.palette, o.shape, i), uint32_t(i), c.environment.surfaces);
+    for (size_t p = 0; p < parts.size(); ++p) addSolid(group, parts[p], name + "_" + std::to_string(p), colorFor(c.environment.palette, o.shape, i), uint32_t(i), c, solids, jobs);
   }
 
   const ew::Material curtain = curtainMaterial(c.environment.palette, false);
@@ -138,14 +150,18 @@ void buildCourse(ew::SceneObject& layout, const CourseLayout& c) {
   for (size_t i = 0; i < c.camZones.size(); ++i) addTrigger(zones, c.camZones[i], "CamZone" + std::to_string(i), tag::Cam, nullptr);
 
   addTrigger(layout, c.finish, "Finish", tag::Lcom, nullptr);
-  addCanyon(layout.addChild("Canyon"), c);
+  addCanyon(layout.addChild("Canyon"), solids);
 
   ew::SceneObject& scenery = layout.addChild("Scenery");
+  const CoursePalette& p = c.environment.palette;
+  addCanyonFaces(scenery, c, lookOf(opaque(p.ground), c.environment.surfaces.ground, 90.f), lookOf(opaque(p.rock), c.environment.surfaces.walls, 500.f), jobs);
   addFinishGate(scenery, c);
   addCurtainFrames(scenery, c);
+  addGapFrames(scenery, c, jobs);
   addCamZoneMarkers(scenery, c);
   addRockSupports(scenery, c);
   addRidges(scenery, c);
+  layout.add<StoneCarver>(std::move(jobs));
 }
 
 void buildStartPoints(ew::SceneObject& startParent, const CourseLayout& c) {

@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "course/CourseLayout.h"
+#include "course/CourseRelief.h"
 
 namespace emberwing {
 
@@ -29,6 +30,12 @@ void addRockSupports(ew::SceneObject& parent, const CourseLayout& course);
 // Low hills and mountains outside the canyon walls and past its ends ("Ridges"), a few big shared
 // meshes that the fog melts into the sky, so that above the walls there is land, not a void.
 void addRidges(ew::SceneObject& parent, const CourseLayout& course);
+
+// A frame round every opening in a wall ("GapFrames", one "Frame<i>" per wall i): dressed stone
+// with a keystone where the pieces are cut stone, glowing ice on ice, rough dark stone elsewhere.
+// It lies on the wall's faces round the opening, within the shell of the carved stone.
+// Their meshes are left to `jobs` (see StoneCarver).
+void addGapFrames(ew::SceneObject& parent, const CourseLayout& course, CarveJobs& jobs);
 
 // How far below a rock its floating-island cone reaches, as a share of the rock's radius; a rock
 // whose gap to the floor is under kGroundedGap radii stands on a column instead.

@@ -142,6 +142,10 @@ void LevelManager::update() {
   if (raceStart_ < 0.0 && time().timeScale > 0.f) raceStart_ = time().time;
   if (gameState.GameBehaviour.Lfail) handleFailure();
   if (gameState.GameBehaviour.Lcom) handleFinish();
+  if (timesWhileKeeping_) {  // a new best's write came back: a failed one is no new best after all
+    const RaceTimer* timer = engine().findFirst<RaceTimer>();
+    if (!timer || !timer->times().keeping) showTimes();
+  }
 }
 
 // The failed panel for the failure that decided the race; a failure after the race was decided
@@ -227,8 +231,10 @@ void LevelManager::showTimes() {
     t->text = difference;
     t->color = colour;
   }
-  // Racing the ghost needs a best run kept for this layout and dragon.
+  // Racing the ghost needs a best run kept for this layout and dragon (the next race's ghost waits
+  // for a write still under way).
   setShown(raceGhost, times && (times->newBest || times->bestMs));
+  timesWhileKeeping_ = times && times->keeping;
 }
 
 std::string LevelManager::formatDifference(int64_t ms) {

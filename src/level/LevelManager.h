@@ -114,6 +114,7 @@ class LevelManager : public ew::Component {
   RaceOutcome outcome_;
   ew::Ref<ew::SceneObject> dragon_;  // the dragon in play
   double raceStart_ = -1.0;          // game time when the race got under way (the calibration)
+  bool timesWhileKeeping_ = false;   // the times were shown while a new best was being written
 
   int layout_ = -1;
   int sky_ = -1;

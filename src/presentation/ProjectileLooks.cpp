@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
 #include "presentation/FaceTravel.h"
+#include "presentation/NearViewFade.h"
 
 namespace emberwing {
 
@@ -140,6 +141,9 @@ ew::SceneObject& addProjectileLook(ew::SceneObject& projectile, ProjectileKind k
   addHalo(look, s);
   addTrail(look, s);
   look.add<FaceTravel>().rollDegreesPerSecond = s.roll;
+  // A shot aimed at the player may overtake the chase view: near the eye it shrinks and fades so
+  // the dragon stays in sight. The player's own fireballs leave from in front of the view.
+  if (kind != ProjectileKind::PlayerFireball) look.add<NearViewFade>();
   return look;
 }
 

@@ -4,6 +4,8 @@
 // turret shot a cyan lance with a long streak. Every kind is lit (its form reads in the sun), glows
 // (a halo and its own emission) and leaves a trail of its colour.
 //
+// A shot aimed at the player shrinks and fades near the camera (NearViewFade).
+//
 // The look is a child "Look" of the projectile: it turns along the flight (FaceTravel) without
 // touching the projectile's own transform, and it carries no collider or tag.
 #include "engine/core/SceneObject.h"

@@ -2,12 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "presentation/DragonModel.h"
+#include "race/BestKeeper.h"
 #include "race/BestTimes.h"
 #include "race/GhostPathJob.h"
 #include "race/GhostSource.h"
@@ -58,17 +61,30 @@ void RaceGhost::start() {
   const int dragon = gameState.GuiManager.dragon >= 1 && gameState.GuiManager.dragon <= 4 ? gameState.GuiManager.dragon : 1;
   if (level < 1 || level > 3000 || path_) return;
   const GhostPick pick = ghostRecordFor(level, dragon, ownBest(engine()));
+  if (pick.record.empty()) return;
+  // A best of the race just finished may still be on its way to the disk: the worker waits for it.
+  std::shared_future<void> written = BestKeeper::of(engine()).writesOf(pick.record);
+  const bool writing = written.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
   std::error_code ec;
-  if (pick.record.empty() || !std::filesystem::exists(pick.record, ec)) return;  // no best yet: no ghost
-  startWorker(pick.record.string(), layoutOfLevel(level));
+  if (!writing && !std::filesystem::exists(pick.record, ec)) return;  // no best yet: no ghost
+  startWorker(pick.record.string(), layoutOfLevel(level), std::move(written));
 }
 
-void RaceGhost::startWorker(const std::string& record, int layout) {
+void RaceGhost::startWorker(const std::string& record, int layout, std::shared_future<void> written) {
   state_ = State::Making;
   ew::Engine* engine = &this->engine();
   ew::Ref<RaceGhost> self = ew::ref(this);
   std::shared_ptr<std::atomic<bool>> stop = stop_;
-  worker_ = std::thread([engine, self, stop, record, layout] {
+  worker_ = std::thread([engine, self, stop, record, layout, written = std::move(written)] {
+    while (written.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+      if (stop->load()) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(record, ec)) {  // the write failed: still no best, no ghost
+      engine->post(self, [self] {
+        if (RaceGhost* ghost = self.get()) ghost->state_ = State::None;
+      });
+      return;
+    }
     GhostPathResult result = GhostPathJob::run(record, layout, *stop);
     if (stop->load()) return;
     engine->post(self, [self, result = std::move(result)] {

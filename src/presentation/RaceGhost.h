@@ -7,7 +7,8 @@
 //
 // Its flight is worked out apart from the race: as the scene loads, a worker thread finds the
 // run's path beside its record or has the game's verify mode replay the record in a child process
-// (GhostPathJob), and the path comes back through Engine::post. From then on each frame only
+// (GhostPathJob), and the path comes back through Engine::post. A best still being written (the
+// race before was a new best: BestKeeper) is waited for on that thread. From then on each frame only
 // looks the pose up at the race's game time. The ghost waits at the start until the calibration,
 // is hidden once it has crossed the finish, and whenever a camera's eye is within kNearRange of it
 // (it would fill the view, or be seen from inside). A record of another build or course, another
@@ -16,6 +17,7 @@
 // Scene configures: add it to the gameplay scene; it finds the race's timer and cameras itself.
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,7 +64,7 @@ class RaceGhost : public ew::Component {
   nlohmann::json dump() const;
 
  private:
-  void startWorker(const std::string& record, int layout);
+  void startWorker(const std::string& record, int layout, std::shared_future<void> written);
   void stopWorker();
   void buildModel(int dragon);
   double secondsNow() const;

@@ -46,11 +46,11 @@ std::optional<RaceRecord> BestTimes::best(int layout, int dragon) const {
   return r;
 }
 
-bool BestTimes::offer(const RaceRecord& run) const {
-  if (folder_.empty() || readOnly_) return false;
+bool BestTimes::offer(const RaceRecord& run, std::string* written) const {
+  if (!keeps()) return false;
   const int layout = layoutOfLevel(run.header.level);
   if (std::optional<RaceRecord> kept = best(layout, run.header.dragon); kept && !faster(run.header, kept->header)) return false;
-  const std::string text = run.toText();
+  std::string text = run.toText();
   if (text.size() > RaceRecord::kMaxBytes) {
     ew::log("Best time record is too large to keep");
     return false;
@@ -64,6 +64,7 @@ bool BestTimes::offer(const RaceRecord& run) const {
     ew::log("Best time record could not be written");
     return false;
   }
+  if (written) *written = std::move(text);
   return true;
 }
 

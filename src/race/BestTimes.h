@@ -7,6 +7,7 @@
 // bounded) and the slot starts empty.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "race/RaceRecord.h"
 
@@ -20,8 +21,11 @@ class BestTimes {
 
   // The best run for layout k (0..14) and dragon d (1..4), or nothing.
   std::optional<RaceRecord> best(int layout, int dragon) const;
-  // Keeps `run` when it beats the best of its layout and dragon; true when it was written.
-  bool offer(const RaceRecord& run) const;
+  // Keeps `run` when it beats the best of its layout and dragon; true when it was written (and then
+  // the text written is left in `written`, when given).
+  bool offer(const RaceRecord& run, std::string* written = nullptr) const;
+  // Whether a run may be kept at all: a folder to keep it in, not read-only.
+  bool keeps() const { return !folder_.empty() && !readOnly_; }
 
   std::filesystem::path fileFor(int layout, int dragon) const;
   // Where the records live; empty: nowhere (nothing is read or written).

@@ -7,6 +7,7 @@
 
 #include "engine/io/RegularFile.h"
 #include "race/RaceStamp.h"
+#include "race/RecordFields.h"
 
 namespace emberwing {
 
@@ -37,19 +38,8 @@ class Lines {
   std::size_t pos_ = 0, number_ = 0;
 };
 
-bool readInt(std::string_view s, int64_t lo, int64_t hi, int64_t& out) {
-  int64_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
-bool readHex(std::string_view s, std::uint64_t& out) {
-  if (s.size() != 16) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 16);
-  return ec == std::errc() && end == s.data() + s.size();
-}
+using recordfields::readHex;
+using recordfields::readInt;
 
 // "KEY VALUE" with the key expected.
 bool field(Lines& lines, std::string_view key, std::string_view& value) {

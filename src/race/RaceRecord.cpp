@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/io/RegularFile.h"
+#include "race/RecordFields.h"
 
 namespace emberwing {
 
@@ -11,19 +12,8 @@ namespace {
 
 constexpr std::string_view kMagic = "emberwing race 1";
 
-bool readInt(std::string_view s, int64_t lo, int64_t hi, int64_t& out) {
-  int64_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
-bool readHex(std::string_view s, std::uint64_t& out) {
-  if (s.size() != 16) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 16);
-  return ec == std::errc() && end == s.data() + s.size();
-}
+using recordfields::readHex;
+using recordfields::readInt;
 
 // A build id is a short word of printable characters.
 bool goodBuild(std::string_view s) {

@@ -12,6 +12,7 @@
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
 #include "leaderboard/Leaderboard.h"
+#include "race/BestKeeper.h"
 #include "race/BestTimes.h"
 #include "race/RaceStamp.h"
 #include "state/GameState.h"
@@ -47,7 +48,24 @@ void RaceTimer::start() {
   }
   // Only this race's input is kept; a recording bound for a file (--record) keeps everything.
   if (ew::InputRecorder* rec = ew::InputRecorder::of(engine())) rec->forgetBefore(sceneStartFrame_);
-  if (std::optional<RaceRecord> best = storeOf(engine()).best(layoutOfLevel(level_), dragon_)) times_.bestMs = best->header.timeMs;
+  readBest();
+}
+
+// On the best times' worker, after any write of this slot still under way (a restart right after
+// a new best races against it).
+void RaceTimer::readBest() {
+  ew::Ref<RaceTimer> self = ew::ref(this);
+  bestRead_ = BestKeeper::of(engine()).readBest(storeOf(engine()), layoutOfLevel(level_), dragon_,
+                                                [self](const std::optional<RaceHeader>& best) {
+                                                  if (RaceTimer* timer = self.get()) timer->knowBest(best);
+                                                });
+}
+
+void RaceTimer::knowBest(const std::optional<RaceHeader>& best) {
+  if (bestKnown_) return;
+  bestKnown_ = true;
+  best_ = best;
+  if (best_) times_.bestMs = best_->timeMs;
 }
 
 double RaceTimer::seconds() const {
@@ -84,7 +102,8 @@ void RaceTimer::finish() {
   times_.frames = engine().time().frameCount - startFrame_;
   finishTime_ = engine().time().time;
   times_.timeMs = std::llround((finishTime_ - startTime_) * 1000.0);
-  record_ = makeRecord();
+  if (!bestKnown_ && bestRead_.valid()) knowBest(bestRead_.get());  // a race shorter than the read
+  if (std::optional<RaceRecord> r = makeRecord()) record_ = std::make_shared<const RaceRecord>(std::move(*r));
   keepBest();
 }
 
@@ -124,14 +143,31 @@ std::optional<RaceRecord> RaceTimer::makeRecord() const {
   return r;
 }
 
+// Decided in the frame of the finish against the best read as the race began; the record is
+// written on the worker, which compares it with the file once more.
 void RaceTimer::keepBest() {
   if (!record_) return;
-  times_.newBest = storeOf(engine()).offer(*record_);
-  // A new best is the player's run on the level's online board too; the board's client keeps it
-  // until the service has it (and until the player has a name there).
-  if (times_.newBest)
-    if (Leaderboard* board = Leaderboard::of(engine()))
-      board->client().runKept(record_->toText(), level_, dragon_, times_.timeMs);
+  const BestTimes store = storeOf(engine());
+  if (!store.keeps()) return;
+  if (best_ && !BestTimes::faster(record_->header, *best_)) return;
+  times_.newBest = true;
+  times_.keeping = true;
+  ew::Ref<RaceTimer> self = ew::ref(this);
+  ew::Engine* game = &engine();
+  const int level = level_, dragon = dragon_;
+  const int64_t ms = times_.timeMs;
+  BestKeeper::of(engine()).offer(store, record_, [self, game, level, dragon, ms](BestKeeper::Kept& kept) {
+    // A new best is the player's run on the level's online board too; the board's client keeps it
+    // until the service has it (and until the player has a name there).
+    if (kept.written)
+      if (Leaderboard* board = Leaderboard::of(*game)) board->client().runKept(std::move(kept.text), level, dragon, ms);
+    if (RaceTimer* timer = self.get()) timer->bestSettled(kept.written);
+  });
+}
+
+void RaceTimer::bestSettled(bool written) {
+  times_.keeping = false;
+  if (!written) times_.newBest = false;
 }
 
 std::string RaceTimer::formatTime(int64_t ms) { return formatRaceTime(ms); }

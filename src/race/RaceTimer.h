@@ -6,9 +6,16 @@
 // layout and dragon and keeps it when it is faster (BestTimes, beside the preference store); a
 // run kept goes to the online board's client to be posted as the player's run on the level.
 //
+// The frame of the finish stays cheap: the best's header is read on the best times' worker as the
+// race begins (BestKeeper), so the finish only compares two headers and knows at once whether the
+// race is a new best; the record's text, its durable write and the hand-off to the board follow on
+// that worker, and the outcome comes back through Engine::post.
+//
 // The scene builder adds it to the gameplay scene; it finds the dragon in play itself, and
 // without an input recorder it still times the race but keeps no record.
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <optional>
 
 #include <nlohmann/json_fwd.hpp>
@@ -28,7 +35,9 @@ struct RaceTimes {
   int64_t frames = 0;                  // once finished
   int64_t timeMs = 0;                  // once finished
   std::optional<int64_t> bestMs;       // the best of this layout and dragon before this race
-  bool newBest = false;                // this race was kept as the new best
+  bool newBest = false;                // this race is kept as the new best
+  bool keeping = false;                // its record is still being written (newBest is then
+                                       // withdrawn if the write fails)
   // This race's time less the earlier best (negative: faster); nothing without an earlier best.
   std::optional<int64_t> differenceMs() const;
 };
@@ -45,8 +54,8 @@ class RaceTimer : public ew::Component {
   double seconds() const;
   // Game time since the end of calibration, running on past the finish (0 before calibration).
   double sinceStart() const;
-  // The record of the finished race; nothing before the finish or without a recorder.
-  const std::optional<RaceRecord>& record() const { return record_; }
+  // The record of the finished race; null before the finish or without a recorder.
+  const RaceRecord* record() const { return record_.get(); }
   // {"running", "finished", "frames", "timeMs", "bestMs", "differenceMs", "newBest"}.
   nlohmann::json dump() const;
 
@@ -56,7 +65,10 @@ class RaceTimer : public ew::Component {
  private:
   void watchCalibration();
   std::optional<RaceRecord> makeRecord() const;
+  void readBest();
+  void knowBest(const std::optional<RaceHeader>& best);
   void keepBest();
+  void bestSettled(bool written);
 
   int level_ = 1, dragon_ = 1, boosts_ = 0;
   std::uint64_t courseHash_ = 0;  // of the course file as the race began
@@ -68,7 +80,10 @@ class RaceTimer : public ew::Component {
   bool haveStartAccel_ = false;
   ew::Ref<PlayerController> player_;
   RaceTimes times_;
-  std::optional<RaceRecord> record_;
+  std::shared_ptr<const RaceRecord> record_;
+  std::optional<RaceHeader> best_;  // the best before this race, once read
+  bool bestKnown_ = false;
+  std::shared_future<std::optional<RaceHeader>> bestRead_;
 };
 
 }  // namespace emberwing

@@ -115,6 +115,22 @@ TEST_F(QueueFixture, ObjectsThatLookSmallUseTheLowDetailMesh) {
   EXPECT_EQ(low, 1);
 }
 
+// A long stretch never looks small, but once all of it lies past its mesh's distance it is drawn coarse.
+TEST_F(QueueFixture, AMeshWithADetailDistanceIsDrawnCoarseWhollyBeyondIt) {
+  Mesh stretch = *meshes::box({2.f, 2.f, 2.f});
+  stretch.lowDetail = cube;
+  stretch.lowDetailBeyond = 30.f;
+  const MeshPtr shared = std::make_shared<const Mesh>(std::move(stretch));
+  const float radius = shared->bounds.radius();
+  place({0, 0, 30.f + radius - 0.5f}, shared);  // its near side still inside
+  place({0, 0, 30.f + radius + 0.5f}, shared);  // wholly beyond
+  build();
+  int full = 0, low = 0;
+  for (const Batch& b : queue.batches()) full += b.mesh == shared, low += b.mesh == cube;
+  EXPECT_EQ(full, 1);
+  EXPECT_EQ(low, 1);
+}
+
 TEST_F(QueueFixture, OpaqueInstancesOfABatchAreNearestFirst) {
   for (float z : {30.f, 10.f, 50.f, 20.f}) place({0, 0, z}, cube);
   build();

@@ -35,6 +35,9 @@ struct Mesh {
   std::vector<uint32_t> indices;  // three per triangle
   Bounds bounds;
   MeshPtr lowDetail;  // optional coarser version the renderer draws when the object looks small
+  // Above 0, the low detail is drawn too once the mesh's nearest point is this far from the eye
+  // (long stretches of ground never look small, but their far end is seen only in the haze).
+  float lowDetailBeyond = 0.f;
 
   void recomputeBounds();
   size_t triangleCount() const { return indices.size() / 3; }

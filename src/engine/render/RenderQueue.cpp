@@ -49,7 +49,8 @@ void RenderQueue::add(const MeshPtr& meshPtr, const Material& mat, const Mat4& m
     ++culled_;
     return;
   }
-  const MeshPtr* drawn = mesh.lowDetail && radius < distance * view.lowDetailAngularRadius ? &mesh.lowDetail : &meshPtr;
+  const bool far = mesh.lowDetailBeyond > 0.f && distance - radius > mesh.lowDetailBeyond;
+  const MeshPtr* drawn = mesh.lowDetail && (far || radius < distance * view.lowDetailAngularRadius) ? &mesh.lowDetail : &meshPtr;
   items_.push_back({drawn, &mat.mainTexture, mat.unlit, mat.transparent(), radius >= view.largeRadius, mat.worldUvScale, mat.uvScroll, distance * distance,
                     {model, mat.color, Vec4(mat.emission, mat.fog ? 1.f : 0.f)}});
 }
@@ -63,13 +64,21 @@ void RenderQueue::build() {
   instances_.clear();
   order_.resize(items_.size());
   for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  // Each mesh's nearest instance: batches go near to far by it, so a near stretch of canyon or a
+  // near rock is drawn before the far ones it hides, and the depth test skips shading them.
+  nearest_.clear();
+  for (const Item& it : items_) {
+    auto [at, fresh] = nearest_.try_emplace(it.mesh->get(), it.distanceSq);
+    if (!fresh) at->second = std::min(at->second, it.distanceSq);
+  }
   std::sort(order_.begin(), order_.end(), [&](uint32_t ia, uint32_t ib) {
     const Item &a = items_[ia], &b = items_[ib];
     if (a.transparent != b.transparent) return !a.transparent;
     if (a.transparent) return a.distanceSq > b.distanceSq;
-    // Near to far inside a batch: the depth test then skips shading hidden pixels.
-    return std::make_tuple(a.large, a.mesh->get(), a.texture->get(), a.unlit, a.worldUvScale, a.uvScroll.x, a.uvScroll.y, a.distanceSq) <
-           std::make_tuple(b.large, b.mesh->get(), b.texture->get(), b.unlit, b.worldUvScale, b.uvScroll.x, b.uvScroll.y, b.distanceSq);
+    // Near to far inside a batch too.
+    const float na = nearest_.at(a.mesh->get()), nb = nearest_.at(b.mesh->get());
+    return std::make_tuple(a.large, na, a.mesh->get(), a.texture->get(), a.unlit, a.worldUvScale, a.uvScroll.x, a.uvScroll.y, a.distanceSq) <
+           std::make_tuple(b.large, nb, b.mesh->get(), b.texture->get(), b.unlit, b.worldUvScale, b.uvScroll.x, b.uvScroll.y, b.distanceSq);
   });
   instances_.reserve(items_.size());
   for (uint32_t idx : order_) {

@@ -4,6 +4,7 @@
 // No GL here, so batching and culling are tested headless.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Material.h"
@@ -77,6 +78,7 @@ class RenderQueue {
   };
   std::vector<Item> items_;
   std::vector<uint32_t> order_;
+  std::unordered_map<const void*, float> nearest_;  // per mesh, its nearest instance this frame (squared)
   std::vector<Batch> batches_;
   std::vector<InstanceData> instances_;
   size_t culled_ = 0;

@@ -37,23 +37,6 @@ namespace fs = std::filesystem;
 using test::Outcome;
 using test::run;
 
-fs::path freshDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("emberwing-ghost-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-nlohmann::json lastJson(const std::string& out) {
-  std::istringstream in(out);
-  std::string line;
-  nlohmann::json found;
-  while (std::getline(in, line))
-    if (!line.empty() && line.front() == '{')
-      if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded()) found = j;
-  return found;
-}
-
 fs::path bestFile(const fs::path& dir, int level, int dragon) {
   return dir / "best" / ("layout" + std::to_string((level - 1) % 15 + 1) + "-dragon" + std::to_string(dragon) + ".run");
 }
@@ -63,11 +46,11 @@ nlohmann::json race(const fs::path& dir, int level, int dragon, const std::strin
   const Outcome r = run("--headless --autopilot --frames 9000 --dump-state --level " + std::to_string(level) + " --dragon " +
                         std::to_string(dragon) + " --prefs " + (dir / "prefs.json").string() + " " + extra);
   EXPECT_EQ(r.code, 0) << r.out.substr(0, 2000);
-  return lastJson(r.out);
+  return test::lastJsonLine(r.out);
 }
 
 TEST(GhostRace, TheNextRaceOfTheLayoutFliesTheBestAsItsGhostAndThePanelSaysTheTimeAgainstIt) {
-  const fs::path dir = freshDir("next");
+  const fs::path dir = test::freshDir("ghost-next");
   std::ofstream(dir / "boost.txt") << "150 click BoostButton\n";
   const nlohmann::json first = race(dir, 2, 1, "--input " + (dir / "boost.txt").string());
   ASSERT_TRUE(first["times"]["newBest"].get<bool>()) << first.dump();
@@ -118,7 +101,7 @@ TEST(GhostRace, TheNextRaceOfTheLayoutFliesTheBestAsItsGhostAndThePanelSaysTheTi
 // calibration, and hands it over through the main-thread queue; the game-wide record is as it was.
 // The record is a chosen file of another dragon's run: the ghost wears that dragon.
 TEST(ThreadsGhostRace, TheScenesWorkerHandsThePathOverThroughTheMainThreadQueue) {
-  const fs::path dir = freshDir("worker");
+  const fs::path dir = test::freshDir("ghost-worker");
   const nlohmann::json first = race(dir, 5, 2);
   ASSERT_TRUE(first["times"]["newBest"].get<bool>()) << first.dump();
   RaceRecord best;
@@ -185,7 +168,7 @@ std::vector<Flight> hundredFlights() {
 
 // What went wrong with one flight; "" when it re-flew to the frame.
 std::string flyAndVerify(const Flight& f, int index) {
-  const fs::path dir = freshDir("determinism-" + std::to_string(index));
+  const fs::path dir = test::freshDir("ghost-determinism-" + std::to_string(index));
   std::string extra = "--pref tiltsensitivity=" + std::to_string(f.tilt);
   if (!f.input.empty()) {
     std::ofstream(dir / "input.txt") << f.input;
@@ -194,7 +177,7 @@ std::string flyAndVerify(const Flight& f, int index) {
   const std::string name = "level " + std::to_string(f.level) + " dragon " + std::to_string(f.dragon) + " tilt " + std::to_string(f.tilt);
   const Outcome r = run("--headless --autopilot --frames 12000 --dump-state --level " + std::to_string(f.level) + " --dragon " +
                         std::to_string(f.dragon) + " --prefs " + (dir / "prefs.json").string() + " " + extra);
-  const nlohmann::json dump = lastJson(r.out);
+  const nlohmann::json dump = test::lastJsonLine(r.out);
   std::string problem;
   RaceRecord kept;
   if (r.code != 0 || !dump.contains("times") || !dump["times"]["finished"].get<bool>()) problem = "did not finish";
@@ -204,7 +187,7 @@ std::string flyAndVerify(const Flight& f, int index) {
   if (problem.empty()) {
     const fs::path pathFile = dir / "ghost.path";
     const Outcome v = run("--verify " + bestFile(dir, f.level, f.dragon).string() + " --ghost-path " + pathFile.string());
-    const nlohmann::json result = lastJson(v.out);
+    const nlohmann::json result = test::lastJsonLine(v.out);
     GhostPath path;
     if (v.code != 0 || result["outcome"] != "verified") problem = "verify said " + result.dump();
     else if (result["frames"] != kept.header.frames || result["timeMs"] != kept.header.timeMs) problem = "re-flew to " + result.dump();

@@ -1,10 +1,15 @@
 #pragma once
 // Runs the real executable, as a player or a script would, and collects what it printed.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace test {
 
@@ -34,6 +39,25 @@ inline Outcome run(const std::string& args, const std::string& env = "") {
     r.out += "\n[the game did not exit within " + std::to_string(kRunBoundSeconds) + " s and was stopped]\n";
   }
   return r;
+}
+
+// An empty folder of this test process's own under the temporary folder ("emberwing-NAME-PID").
+inline std::filesystem::path freshDir(const std::string& name) {
+  const auto dir = std::filesystem::temp_directory_path() / ("emberwing-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// The last line of the output that is a JSON object (null when there is none).
+inline nlohmann::json lastJsonLine(const std::string& out) {
+  std::istringstream in(out);
+  std::string line;
+  nlohmann::json found;
+  while (std::getline(in, line))
+    if (!line.empty() && line.front() == '{')
+      if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded()) found = j;
+  return found;
 }
 
 }  // namespace test

@@ -20,30 +20,12 @@ namespace fs = std::filesystem;
 using test::Outcome;
 using test::run;
 
-fs::path freshDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("emberwing-verify-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-// The last line of the output that is a JSON object.
-nlohmann::json lastJson(const std::string& out) {
-  std::istringstream in(out);
-  std::string line;
-  nlohmann::json found;
-  while (std::getline(in, line))
-    if (!line.empty() && line.front() == '{')
-      if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded()) found = j;
-  return found;
-}
-
 // Races level `level` with dragon `dragon` on the autopilot; returns the kept best run's file.
 fs::path raceAndKeep(const fs::path& dir, int level, int dragon, nlohmann::json& dump, const std::string& extra = "") {
   const Outcome r = run("--headless --autopilot --frames 8000 --dump-state --level " + std::to_string(level) + " --dragon " +
                         std::to_string(dragon) + " --prefs " + (dir / "prefs.json").string() + " " + extra);
   EXPECT_EQ(r.code, 0) << r.out.substr(0, 2000);
-  dump = lastJson(r.out);
+  dump = test::lastJsonLine(r.out);
   return dir / "best" / ("layout" + std::to_string((level - 1) % 15 + 1) + "-dragon" + std::to_string(dragon) + ".run");
 }
 
@@ -52,7 +34,7 @@ class VerifyRecordedRace : public ::testing::TestWithParam<std::tuple<int, int, 
 
 TEST_P(VerifyRecordedRace, ReRunsToTheClaimedFrameEveryTime) {
   const auto [level, dragon, sensitivity] = GetParam();
-  const fs::path dir = freshDir("race" + std::to_string(level) + "-" + std::to_string(dragon));
+  const fs::path dir = test::freshDir("verify-race" + std::to_string(level) + "-" + std::to_string(dragon));
   nlohmann::json dump;
   const fs::path file = raceAndKeep(dir, level, dragon, dump, "--pref tiltsensitivity=" + std::to_string(sensitivity));
   ASSERT_TRUE(dump.contains("times")) << dump.dump();
@@ -68,7 +50,7 @@ TEST_P(VerifyRecordedRace, ReRunsToTheClaimedFrameEveryTime) {
   EXPECT_EQ(kept.header.tiltSensitivity, sensitivity);
   for (int round = 0; round < 2; ++round) {
     const Outcome v = run("--verify " + file.string());
-    const nlohmann::json result = lastJson(v.out);
+    const nlohmann::json result = test::lastJsonLine(v.out);
     EXPECT_EQ(v.code, 0) << v.out.substr(0, 2000);
     EXPECT_EQ(result["outcome"], "verified") << result.dump();
     EXPECT_EQ(result["frames"], kept.header.frames) << "round " << round;
@@ -87,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(LayoutsAndDragons, VerifyRecordedRace,
                          });
 
 TEST(Verify, RefusesWhatIsNotTheRaceItClaims) {
-  const fs::path dir = freshDir("refused");
+  const fs::path dir = test::freshDir("verify-refused");
   nlohmann::json dump;
   const fs::path file = raceAndKeep(dir, 2, 1, dump);
   RaceRecord good;
@@ -116,7 +98,7 @@ TEST(Verify, RefusesWhatIsNotTheRaceItClaims) {
     const fs::path path = dir / "changed.run";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << changed.toText();
     const Outcome v = run("--verify " + path.string());
-    const nlohmann::json result = lastJson(v.out);
+    const nlohmann::json result = test::lastJsonLine(v.out);
     EXPECT_EQ(v.code, 1) << c.name << "\n" << v.out.substr(0, 2000);
     EXPECT_EQ(result["outcome"], c.outcome) << c.name << ": " << result.dump();
     EXPECT_EQ(result["claimedFrames"], changed.header.frames) << c.name;
@@ -124,13 +106,13 @@ TEST(Verify, RefusesWhatIsNotTheRaceItClaims) {
   std::ofstream(dir / "garbage.run", std::ios::binary) << "GIF89a\x01\x02";
   const Outcome v = run("--verify " + (dir / "garbage.run").string());
   EXPECT_EQ(v.code, 2) << v.out;
-  EXPECT_EQ(lastJson(v.out)["outcome"], "unreadable") << v.out;
-  EXPECT_NE(lastJson(v.out)["error"].get<std::string>().find("not an Emberwing race record"), std::string::npos) << v.out;
+  EXPECT_EQ(test::lastJsonLine(v.out)["outcome"], "unreadable") << v.out;
+  EXPECT_NE(test::lastJsonLine(v.out)["error"].get<std::string>().find("not an Emberwing race record"), std::string::npos) << v.out;
   fs::remove_all(dir);
 }
 
 TEST(BestTime, TheNextRaceOfTheLayoutShowsTheBestAndTheDifferenceAndABadFileIsSetAside) {
-  const fs::path dir = freshDir("best");
+  const fs::path dir = test::freshDir("verify-best");
   nlohmann::json first, second, third;
   const fs::path file = raceAndKeep(dir, 6, 3, first);
   RaceRecord kept;

@@ -12,34 +12,16 @@
 #include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
 #include "presentation/DragonModel.h"
+#include "offscreen_render.h"
 
 namespace emberwing {
 namespace {
 
-struct Shot {
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  ew::Vec3 at(int x, int y) const {
-    const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
-    return {rgba[i] / 255.f, rgba[i + 1] / 255.f, rgba[i + 2] / 255.f};
-  }
-};
+using test::Shot;
 
-class DragonRender : public ::testing::Test {
+class DragonRender : public test::OffscreenRender {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    window = ew::Window::open("dragons", 640, 480, &error);
-    if (!window) GTEST_SKIP() << "no GL context: " << error;
-    renderer = std::make_unique<ew::Renderer>(engine, *window);
-    if (!renderer->ok()) GTEST_SKIP() << "renderer could not start";
-    renderer->setMultisampling(0);
-  }
-  void TearDown() override {
-    renderer.reset();
-    window.reset();
-  }
+  DragonRender() : OffscreenRender("dragons", 640, 480) {}
 
   // Dragon `number` (0: none) seen from `eye`; the picture of the last frame.
   Shot render(int number, const ew::Vec3& eye, float beat, const std::string& shotName = "") {
@@ -62,10 +44,6 @@ class DragonRender : public ::testing::Test {
                                 (shotName.empty() ? std::to_string(int(eye.x)) : shotName) + ".png");
     return shot;
   }
-
-  ew::Engine engine;
-  std::unique_ptr<ew::Window> window;
-  std::unique_ptr<ew::Renderer> renderer;
 };
 
 // The pixels where the picture differs from the empty background: the dragon's silhouette.

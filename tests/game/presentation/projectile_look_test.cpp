@@ -14,8 +14,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
 #include "presentation/FaceTravel.h"
+#include "presentation/NearViewFade.h"
+#include "engine/render/MeshRenderer.h"
 #include "presentation/ProjectileLooks.h"
 #include "scenes/gameplay/RaceTemplates.h"
+#include "offscreen_render.h"
 
 namespace emberwing {
 namespace {
@@ -76,30 +79,11 @@ TEST(ProjectileLook, NoLookReachesFurtherThanASmallDragonLength) {
   }
 }
 
-struct Shot {
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  Vec3 at(int x, int y) const {
-    const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
-    return {rgba[i] / 255.f, rgba[i + 1] / 255.f, rgba[i + 2] / 255.f};
-  }
-};
+using test::Shot;
 
-class ProjectileRender : public ::testing::Test {
+class ProjectileRender : public test::OffscreenRender {
  protected:
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    window = ew::Window::open("shots", 480, 320, &error);
-    if (!window) GTEST_SKIP() << "no GL context: " << error;
-    renderer = std::make_unique<ew::Renderer>(engine, *window);
-    if (!renderer->ok()) GTEST_SKIP() << "renderer could not start";
-    renderer->setMultisampling(0);
-  }
-  void TearDown() override {
-    renderer.reset();
-    window.reset();
-  }
+  ProjectileRender() : OffscreenRender("shots", 480, 320) {}
 
   // A shot of `kind` (none: an empty sky) flying along +x past a camera at its side.
   Shot render(const ProjectileKind* kind) {
@@ -122,10 +106,6 @@ class ProjectileRender : public ::testing::Test {
       renderer->writeScreenshot(std::string(dir) + "/projectile" + std::to_string(kind ? int(*kind) + 1 : 0) + ".png");
     return out;
   }
-
-  ew::Engine engine{std::make_unique<ew::FixedClock>(1.0 / 60.0)};
-  std::unique_ptr<ew::Window> window;
-  std::unique_ptr<ew::Renderer> renderer;
 };
 
 // The mean colour where the picture differs from the empty sky, and how bright its brightest pixel is.
@@ -165,6 +145,48 @@ TEST_F(ProjectileRender, EachKindGlowsInItsOwnColour) {
   EXPECT_GT(means[2].y, means[2].x + 0.2f) << "the turret shot is cyan";
   for (size_t a = 0; a < means.size(); ++a)
     for (size_t b = a + 1; b < means.size(); ++b) EXPECT_GT(glm::length(means[a] - means[b]), 0.25f) << nameOf(kKinds[a]) << " vs " << nameOf(kKinds[b]);
+}
+
+// An aimed shot passing close to the eye shrinks and turns see-through, so it cannot hide the
+// dragon; at the chase distance and beyond it looks as it always did. The player's own does not.
+TEST(ProjectileLook, AnAimedShotNearTheEyeShrinksAndFadesAndIsWholeAgainFurtherOn) {
+  ew::Engine engine{std::make_unique<ew::FixedClock>(1.0 / 60.0)};
+  engine.openEmptyScene();
+  engine.create("Eye").add<ew::Camera>();
+  struct Case {
+    float distance;
+    bool whole;
+  };
+  for (ProjectileKind kind : {ProjectileKind::EnemyFireball, ProjectileKind::TurretShot}) {
+    ew::SceneObject& shot = engine.create("Shot");
+    ew::SceneObject& look = addProjectileLook(shot, kind);
+    const float opaque = look.get<ew::MeshRenderer>()->material.color.w;
+    for (const Case c : {Case{2.f, false}, Case{NearViewFade::kNear, false}, Case{NearViewFade::kFar, true}, Case{300.f, true}}) {
+      shot.transform().setPosition({0.f, 0.f, c.distance});
+      engine.runFrames(2);
+      const float scale = look.transform().localScale().x, alpha = look.get<ew::MeshRenderer>()->material.color.w;
+      if (c.whole) {
+        EXPECT_FLOAT_EQ(scale, 1.f) << nameOf(kind) << " at " << c.distance;
+        EXPECT_FLOAT_EQ(alpha, opaque) << nameOf(kind) << " at " << c.distance;
+      } else {
+        EXPECT_NEAR(scale, NearViewFade::kSmallest, 1e-4f) << nameOf(kind) << " at " << c.distance;
+        EXPECT_NEAR(alpha, opaque * NearViewFade::kFaintest, 1e-4f) << nameOf(kind) << " at " << c.distance;
+        EXPECT_TRUE(look.get<ew::MeshRenderer>()->material.transparent());
+      }
+    }
+    // Halfway it is between the two, and the trigger sphere on the projectile is as it was.
+    shot.transform().setPosition({0.f, 0.f, (NearViewFade::kNear + NearViewFade::kFar) / 2});
+    engine.runFrames(2);
+    EXPECT_GT(look.transform().localScale().x, NearViewFade::kSmallest + 0.1f);
+    EXPECT_LT(look.transform().localScale().x, 0.9f);
+    EXPECT_EQ(shot.transform().localScale(), Vec3(1.f));
+  }
+  ew::SceneObject& own = engine.create("Own");
+  ew::SceneObject& ownLook = addProjectileLook(own, ProjectileKind::PlayerFireball);
+  own.transform().setPosition({0.f, 0.f, 3.f});
+  engine.runFrames(2);
+  EXPECT_EQ(ownLook.get<NearViewFade>(), nullptr);
+  EXPECT_FLOAT_EQ(ownLook.transform().localScale().x, 1.f);
 }
 
 }  // namespace

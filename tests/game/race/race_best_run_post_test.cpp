@@ -16,6 +16,7 @@
 #include "game/leaderboard/runs_fake_server.h"
 #include "leaderboard/HttpTransport.h"
 #include "leaderboard/Leaderboard.h"
+#include "race/BestKeeper.h"
 #include "race/BestTimes.h"
 #include "race/RaceTimer.h"
 
@@ -71,6 +72,12 @@ TEST_F(BestRunPostThreads, ANewBestIsPostedOnceAsTheRecordKept) {
   ASSERT_NE(timer, nullptr);
   ASSERT_TRUE(runUntil([&] { return timer->times().finished; }, 60 * 200)) << timer->dump().dump();
   ASSERT_TRUE(timer->times().newBest) << "the first race of a layout and dragon is its best";
+  // The record is written on the best times' worker and handed to the board after it. Headless
+  // frames outrun the disk, and the completion points of two game seconds later would reach the
+  // board first, whose refresh this fake answers as if the player were gone: the write is let
+  // finish here, as two seconds of a player's time would.
+  BestKeeper::of(*engine).finish();
+  EXPECT_FALSE(timer->times().keeping);
   ASSERT_TRUE(framesUntil([&] { return !service.runs().empty(); })) << "no run reached the service";
   engine->runFrames(120);  // the dragon glides on; nothing more is sent
   const auto runs = service.runs();

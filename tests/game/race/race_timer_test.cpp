@@ -28,7 +28,7 @@ class RaceTimerRace : public test::HeadlessGame {
     if (!timer) return {};
     EXPECT_FALSE(timer->times().running) << "the clock ran before calibration";
     EXPECT_TRUE(runUntil([&] { return timer->times().finished; }, 60 * 200)) << timer->dump().dump();
-    record = timer->record();
+    if (timer->record()) record = *timer->record();
     return timer->times();
   }
 };
