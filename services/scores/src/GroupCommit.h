@@ -106,7 +106,7 @@ class GroupCommit {
     std::exception_ptr error;
     submit([&fn](Conn& c) { fn(c); }, key, [&](std::exception_ptr e) {
       std::lock_guard lock(m);
-      error = e;
+      error = std::move(e);  // the answering thread keeps no share of the error it hands over
       finished = true;
       changed.notify_one();  // under the lock, or the waiter could return and free `changed` first
     });
@@ -178,7 +178,9 @@ class GroupCommit {
         for (Job* j : batch) {
           std::unique_ptr<Job> owned(j);
           try {
-            j->done(j->error);
+            // Moved, so the caller that rethrows the error holds its only share: the exception is
+            // then freed on the caller's thread, not here while the caller may still read it.
+            j->done(std::move(j->error));
           } catch (...) {  // a completion answers its own faults; one that throws must not stop the others
           }
         }
