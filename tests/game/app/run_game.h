@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace test {
+namespace emberwing::test {
 
 struct Outcome {
   int code = -1;    // the exit code; -1 when the game did not exit by itself
@@ -36,4 +36,4 @@ inline Outcome run(const std::string& args, const std::string& env = "") {
   return r;
 }
 
-}  // namespace test
+}  // namespace emberwing::test
