@@ -7,6 +7,7 @@
 
 #include "leaderboard/RequestDeadline.h"
 #include "leaderboard/ScoresUrl.h"
+#include "leaderboard/SigpipeBlock.h"
 #include "leaderboard/SocketBytes.h"
 
 namespace emberwing {
@@ -52,12 +53,18 @@ HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(li
   client_->set_socket_options([wire](int fd) { wire->opened(fd); });
   httplib::Client* client = client_.get();
   const std::uint64_t maxWire = limits_.maxWireBytes;
-  deadline_ = std::make_unique<RequestDeadline>([client] { client->stop(); },
-                                                [wire, maxWire] { return wire->received() > maxWire; });
+  deadline_ = std::make_unique<RequestDeadline>(
+      [client] {
+        SigpipeBlock quiet;  // stopping may write (a TLS connection's closing words)
+        client->stop();
+      },
+      [wire, maxWire] { return wire->received() > maxWire; });
 }
 
 HttpTransport::~HttpTransport() {
   deadline_.reset();  // its watcher may call into the client: gone first
+  SigpipeBlock quiet;  // closing a connection may write to it
+  client_.reset();
 }
 
 namespace {
@@ -83,6 +90,8 @@ HttpReply HttpTransport::send(const std::string& method, const std::string& path
     req.headers.emplace("Content-Type", "application/json");
   }
   HttpReply reply;
+  // A kept-alive connection the service closed fails the request (EPIPE) instead of ending the game.
+  SigpipeBlock quiet;
   const std::size_t cap = limits_.maxReplyBytes;
   // Both refuse to go on past the bound: a declared length is refused before any of the body is
   // read, a chunked or unannounced one as soon as it passes the bound.
