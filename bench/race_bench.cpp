@@ -2,12 +2,15 @@
 // time each takes, how many times faster than real time the game runs at 60 frames per second
 // over the whole race and over its busiest second (three opponents on their paths, turrets
 // shooting, fireballs in the air), its slowest frame once racing, and the peak memory of the
-// process. `race_bench N` flies level N only.
+// process. `race_bench N` flies level N only. Last, what the race's ghost adds to a frame: its pose
+// looked up on a race-long path, the camera check and the gap read-out's look-up, against the
+// mean headless race frame.
 #include <sys/resource.h>
 
 #include <time.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +21,10 @@
 #include "course/CourseLayout.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/Camera.h"
+#include "hud/GhostGap.h"
+#include "presentation/RaceGhost.h"
+#include "race/GhostPath.h"
 #include "flight/GameBehaviour.h"
 #include "level/LevelManager.h"
 #include "race/EnemyBullets.h"
@@ -104,6 +111,36 @@ Race fly(ew::Engine& engine, ew::PrefStore& prefs, int level) {
   return r;
 }
 
+// The ghost's own work over `frames` frames of a race along a winding path: the per-frame cost in
+// CPU seconds.
+double ghostFrameSeconds(ew::Engine& engine, int frames) {
+  engine.openEmptyScene("GhostBench");
+  engine.create("Eye").add<ew::Camera>();
+  auto path = std::make_shared<GhostPath>();
+  for (int i = 0; i <= frames; ++i) {
+    const float t = float(i) / 60.f;
+    path->add({t, ew::Vec3(300.f * std::sin(t), 200.f, 900.f * t), ew::euler(0.f, 20.f * std::cos(t), 5.f), 60000.f - 900.f * t});
+  }
+  path->seal();
+  auto& ghost = engine.create("RaceGhost").add<RaceGhost>();
+  double seconds = 0.0;
+  ghost.raceSeconds = [&seconds] { return seconds; };
+  ghost.fly(path, 2);
+  size_t shown = 0, text = 0;
+  const double t0 = threadSeconds();
+  for (int i = 0; i < frames; ++i) {
+    seconds = i / 60.0;
+    ghost.lateUpdate();
+    const float left = 60000.f - 890.f * float(seconds);  // the player a little behind
+    if (const auto gap = GhostGap::gapSeconds(*path, left, seconds)) text += GhostGap::format(*gap).size();
+    shown += ghost.shown();
+  }
+  const double spent = threadSeconds() - t0;
+  if (shown == 0 || text == 0) std::printf("ghost bench: the ghost never flew\n");
+  engine.openEmptyScene();
+  return spent / frames;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +162,8 @@ int main(int argc, char** argv) {
   const int first = only > 0 ? only : 1, last = only > 0 ? only : LevelManager::kLayouts;
   Race slowest, busiest, jerkiest;
   int failures = 0;
+  double allWall = 0.0;
+  long allFrames = 0;
   for (int level = first; level <= last; ++level) {
     const Race r = fly(engine, prefs, level);
     failures += !r.finished;
@@ -132,6 +171,8 @@ int main(int argc, char** argv) {
                 "build %.0f ms, %.0fx real time, busiest second %.0fx\n",
                 level, r.name.c_str(), r.finished ? "finished" : "NOT finished", r.frames, r.gameSeconds, r.frames / 60.0, r.health,
                 r.boosts, r.fireballs, r.buildSeconds * 1e3, (r.frames / 60.0) / r.wallSeconds, 1.0 / std::max(r.busiestSecond, 1e-9));
+    allWall += r.wallSeconds;
+    allFrames += r.frames;
     if (r.wallSeconds > slowest.wallSeconds) slowest = r;
     if (r.busiestSecond > busiest.busiestSecond) busiest = r;
     if (r.slowestFrame > jerkiest.slowestFrame) jerkiest = r;
@@ -145,5 +186,9 @@ int main(int argc, char** argv) {
   std::printf("slowest frame once racing: %s, %.0f us: %.0fx real time\n", jerkiest.name.c_str(), jerkiest.slowestFrame * 1e6,
               (1.0 / 60.0) / std::max(jerkiest.slowestFrame, 1e-9));
   std::printf("peak memory %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
+  const double raceFrame = allWall / double(std::max(allFrames, 1L));
+  const double ghostFrame = ghostFrameSeconds(engine, 60 * 70);
+  std::printf("ghost: %.2f us per frame (pose, camera check, gap), %.2f %% of a headless race frame (%.1f us)\n", ghostFrame * 1e6,
+              100.0 * ghostFrame / raceFrame, raceFrame * 1e6);
   return failures == 0 ? 0 : 1;
 }

@@ -37,6 +37,11 @@ bool same(const emberwing::OutboxContents& a, const emberwing::OutboxContents& b
   if (a.pending.size() != b.pending.size()) return false;
   for (std::size_t i = 0; i < a.pending.size(); ++i)
     if (a.pending[i].postId != b.pending[i].postId || a.pending[i].score != b.pending[i].score) return false;
+  if (a.runs.size() != b.runs.size()) return false;
+  for (std::size_t i = 0; i < a.runs.size(); ++i) {
+    const emberwing::PendingRun &x = a.runs[i], &y = b.runs[i];
+    if (x.postId != y.postId || x.level != y.level || x.dragon != y.dragon || x.timeMs != y.timeMs) return false;
+  }
   return true;
 }
 

@@ -15,8 +15,10 @@
 #include "app/LevelPick.h"
 #include "app/Options.h"
 #include "app/StateDump.h"
+#include "app/StartupTimes.h"
 #include "app/StartupWarmup.h"
 #include "app/Verify.h"
+#include "race/GhostPathJob.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefStore.h"
@@ -27,6 +29,7 @@
 #include "state/SettingsSystem.h"
 #include "leaderboard/Leaderboard.h"
 #include "leaderboard/LeaderboardPanel.h"
+#include "level/RecordRace.h"
 #include "scenes/SceneList.h"
 
 namespace emberwing {
@@ -83,7 +86,7 @@ int startScene(ew::Engine& engine, const Options& o) {
 
 // Runs frames until the player quits, the window closes or --frames is reached. Windowed, frames
 // are paced to --fps; screenshots are taken of the frame just drawn.
-void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace) {
+void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace, StartupTimes& times) {
   ew::Renderer* renderer = engine.system<ew::Renderer>();
   ew::Input* input = ew::Input::of(engine);
   const Uint64 frequency = SDL_GetPerformanceFrequency();
@@ -92,6 +95,7 @@ void runLoop(ew::Engine& engine, const Options& o, FrameTrace* trace) {
     const double frameSeconds = 1.0 / (o.fpsGiven ? o.fps : double(SettingsSystem::current(engine).fpsCap));
     const Uint64 started = SDL_GetPerformanceCounter();
     engine.runFrame();
+    times.frameDone(frame, StartupTimes::Clock::now());
     if (trace) trace->write(engine);
     if (input && input->quitRequested()) engine.requestQuit();
     if (renderer && o.screenshotEvery > 0 && frame % o.screenshotEvery == 0) {
@@ -129,6 +133,10 @@ int runApp(int argc, char** argv) {
   }
 
   if (!o.verifyPath.empty()) return runVerify(o);
+  {
+    std::error_code ec;  // the ghost's path is worked out by this very game in its verify mode
+    GhostPathJob::gameBinary = std::filesystem::read_symlink("/proc/self/exe", ec);
+  }
   if (!prepareScreenshotFolder(o)) return 2;
   const StartupWarmup warmup;
 
@@ -166,6 +174,12 @@ int runApp(int argc, char** argv) {
   // outbox in memory, so that only one instance writes it.
   const std::filesystem::path outbox = prefs->readOnly() ? std::filesystem::path() : prefs->path().parent_path() / kOutboxFileName;
   Leaderboard leaderboard(engine, o.scoresUrl, outbox);
+  // "Race the record" keeps what it fetched beside the store, as the best times are kept.
+  const std::filesystem::path worldFolder = prefs->path().empty() ? std::filesystem::path() : prefs->path().parent_path() / kWorldFolderName;
+  ew::Engine* game = &engine;
+  leaderboard.setRecordRacer([game, worldFolder](int level, const std::string& text) {
+    return raceWorldRecord(*game, worldFolder, level, text);
+  });
   registerScenes(engine);
   applyLevelPick(engine, o);
   // The board on a screen of its own too (--scene Leaderboard; the main menu hosts it behind SCORES),
@@ -174,9 +188,14 @@ int runApp(int argc, char** argv) {
   engine.addScene({"Options", buildOptionsScene, {}});  // the options screen alone, like the board
   if (int rc = startScene(engine, o)) return rc;
 
-  runLoop(engine, o, o.tracePath.empty() ? nullptr : &trace);
+  StartupTimes times(launched);
+  runLoop(engine, o, o.tracePath.empty() ? nullptr : &trace, times);
   prefs->save();
-  if (o.dumpState) std::cout << dumpState(engine).dump() << std::endl;
+  if (o.dumpState) {
+    nlohmann::json state = dumpState(engine);
+    state["startup"] = times.dump();
+    std::cout << state.dump() << std::endl;
+  }
   return 0;
 }
 

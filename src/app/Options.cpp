@@ -65,6 +65,7 @@ const char* usageText() {
          "  --dragon D             ... flying dragon D (1-4)\n"
          "  --scores-url URL       the online leaderboard service (http://host:port)\n"
          "  --verify RUN           replay the race record RUN headless, print its time as JSON, exit 1 on a mismatch\n"
+         "  --ghost-path FILE      with --verify: also write the dragon's pose per frame to FILE, for its ghost\n"
          "  --help                 show this text\n";
 }
 
@@ -134,6 +135,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.dragon = int(n);
     } else if (a == "--verify") {
       if (!value(o.verifyPath) || o.verifyPath.empty()) return fail("--verify needs the path of a race record");
+    } else if (a == "--ghost-path") {
+      if (!value(o.ghostPathOut) || o.ghostPathOut.empty()) return fail("--ghost-path needs the path of the file to write");
     } else if (a == "--scores-url") {
       if (!value(o.scoresUrl) || !validScoresUrl(o.scoresUrl))
         return fail("--scores-url needs the service's address: http:// or https://, a host, a port from 1 to 65535 "
@@ -142,6 +145,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       return fail("unknown option '" + a + "' (try --help)");
     }
   }
+  if (!o.ghostPathOut.empty() && o.verifyPath.empty()) return fail("--ghost-path goes with --verify RUN");
   return r;
 }
 

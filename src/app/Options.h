@@ -30,6 +30,7 @@ struct Options {
   std::vector<std::pair<std::string, int>> prefs;  // --pref KEY=INT, stored before the first frame
   platform::ads::SimConfig ads;  // the simulated ad networks (--ads); ads.enabled false: none
   std::string verifyPath;  // --verify RUN: replay a race record and check its time, then exit
+  std::string ghostPathOut;  // --ghost-path FILE (with --verify): write the replay's path for its ghost
   std::string scoresUrl;  // the leaderboard service; empty: no online board
   bool help = false;
   std::optional<int> level;   // start "GamePlay" on this level (1..3000), as the level grid picks it

@@ -10,7 +10,13 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/replay/InputScriptPlayer.h"
+#include "engine/io/RegularFile.h"
+#include "engine/prefs/AtomicFile.h"
+#include "flight/FlightSystem.h"
+#include "flight/PlayerController.h"
 #include "race/BestTimes.h"
+#include "race/DistanceMeasuring.h"
+#include "race/GhostPath.h"
 #include "race/RaceRecord.h"
 #include "race/RaceStamp.h"
 #include "race/RaceTimer.h"
@@ -28,13 +34,31 @@ struct Replayed {
   std::optional<RaceTimes> times;  // set once the replay crossed the finish
 };
 
+// The dragon in play as its ghost shows it: the model's pose (it banks into the turns) and the
+// dragon's distance to the finish, as the race's own read-out measures it.
+void sampleDragon(const ew::Engine& engine, const RaceTimer& timer, GhostPath& path) {
+  const PlayerController* player = engine.findFirst<PlayerController>();
+  if (!player) return;
+  const ew::SceneObject& dragon = player->object();
+  const FlightSystem* flight = dragon.get<FlightSystem>();
+  const ew::SceneObject* model = flight && flight->Dragon ? flight->Dragon.get() : &dragon;
+  const DistanceMeasuring* meter = dragon.get<DistanceMeasuring>();
+  const ew::SceneObject* finish = meter ? meter->Dest.get() : nullptr;
+  GhostSample s;
+  s.seconds = float(timer.seconds());
+  s.position = model->transform().position();
+  s.rotation = model->transform().rotation();
+  s.left = finish ? glm::length(finish->transform().position() - dragon.transform().position()) : 0.f;
+  path.add(s);
+}
+
 // The frames a replay may take: past the last input, the claimed race and two seconds more.
 int64_t frameBound(const RaceRecord& r) {
   const int64_t lastInput = r.input.events.empty() ? 0 : r.input.events.back().frame;
   return lastInput + r.header.frames + 2 * r.header.fps;
 }
 
-Replayed replay(const RaceRecord& r) {
+Replayed replay(const RaceRecord& r, GhostPath* path) {
   const RaceHeader& h = r.header;
   ew::PrefStore prefs;  // in memory
   Settings steering = Settings::read(prefs);  // the defaults, with the player's steering of the race
@@ -63,6 +87,7 @@ Replayed replay(const RaceRecord& r) {
   for (int64_t f = 0; f < bound; ++f) {
     engine.runFrame();
     const RaceTimer* timer = engine.findFirst<RaceTimer>();
+    if (path && timer && (timer->times().running || timer->times().finished)) sampleDragon(engine, *timer, *path);
     if (timer && timer->times().finished) {
       out.times = timer->times();
       break;
@@ -92,12 +117,23 @@ int runVerify(const Options& options) {
          {"claimedFrames", h.frames}, {"claimedTimeMs", h.timeMs}};
   if (h.build != gameBuildId()) return report(out, "foreign-build", 1);
   if (h.course != courseFileHash(layoutOfLevel(h.level))) return report(out, "foreign-course", 1);
-  const Replayed result = replay(r);
+  GhostPath path;
+  path.header = GhostPath::headerFor(r);
+  const bool wantPath = !options.ghostPathOut.empty();
+  const Replayed result = replay(r, wantPath ? &path : nullptr);
   if (!result.times) return report(out, "no-finish", 1);
   out["frames"] = result.times->frames;
   out["timeMs"] = result.times->timeMs;
   const bool same = result.times->frames == h.frames && result.times->timeMs == h.timeMs;
-  return same ? report(out, "verified", 0) : report(out, "mismatch", 1);
+  if (!same) return report(out, "mismatch", 1);
+  // Only a run that re-flew as it claims has a path worth showing.
+  if (wantPath) {
+    const bool written = ew::mayWriteFileAt(options.ghostPathOut) &&
+                         ew::writeFileDurably(options.ghostPathOut, path.toText()) == ew::DurableWriteResult::Ok;
+    out["ghostPath"] = written ? "written" : "not-written";
+    if (!written) return report(out, "verified", 3);
+  }
+  return report(out, "verified", 0);
 }
 
 }  // namespace emberwing

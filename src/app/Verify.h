@@ -7,6 +7,8 @@
 // Outcomes: "verified" (the replay finished on the claimed frame and time; exit 0), "mismatch" (it
 // finished, on another frame or time), "no-finish" (no finish within the claimed frames and a
 // margin), "foreign-build", "foreign-course" (exit 1 for these), "unreadable" (with "error"; exit 2).
+// With --ghost-path FILE a verified replay also writes the dragon's path for its ghost (GhostPath)
+// and says "ghostPath": "written" (exit 0) or "not-written" (exit 3).
 #include "app/Options.h"
 
 namespace emberwing {

@@ -16,8 +16,13 @@ void BackgroundMusic::onCreate() {
 
 void BackgroundMusic::lateUpdate() {
   ew::Audio* audio = ew::Audio::of(engine());
-  if (!audio || audio->paused() || audio->isPlaying(voice_)) return;
-  voice_ = audio->playLoop(ew::clips::musicLoop(), volume, ew::AudioBus::Music);
+  if (!audio) return;
+  if (!asked_) {
+    asked_ = true;
+    audio->makeClip(&ew::clips::musicLoop, ew::ref(this), [this](ew::ClipPtr clip) { loop_ = std::move(clip); });
+  }
+  if (!loop_ || audio->paused() || audio->isPlaying(voice_)) return;
+  voice_ = audio->playLoop(loop_, volume, ew::AudioBus::Music);
 }
 
 void BackgroundMusic::stop() {

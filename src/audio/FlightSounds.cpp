@@ -26,12 +26,17 @@ float FlightSounds::wingRate() const {
   return a ? std::max(a->speed, 0.f) : 1.f;
 }
 
+void FlightSounds::onCreate() {
+  windClip_ = ew::clips::windLoop();
+  beatClip_ = ew::clips::whoosh();
+}
+
 void FlightSounds::lateUpdate() {
   ew::Audio* audio = ew::Audio::of(engine());
   if (!audio || audio->paused()) return;  // the pause holds the wind where it is
   const float volume = windVolumeAt(speed());
   if (!audio->isPlaying(wind_))
-    wind_ = audio->playLoop(ew::clips::windLoop(), volume);
+    wind_ = audio->playLoop(windClip_, volume);
   else
     audio->setVolume(wind_, volume);
 
@@ -39,7 +44,7 @@ void FlightSounds::lateUpdate() {
   beat_ += time().deltaTime * wingRate() / beatSeconds;
   if (beat_ >= 1.f) {
     beat_ -= std::floor(beat_);
-    audio->playOneShot(ew::clips::whoosh(), beatVolume);
+    audio->playOneShot(beatClip_, beatVolume);
   }
 }
 

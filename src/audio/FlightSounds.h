@@ -16,6 +16,7 @@ class FlightSounds : public ew::Component {
   float beatVolume = 0.12f;     // each wing beat's whoosh
   float beatSeconds = 1.f;      // one wing beat at animation speed 1
 
+  void onCreate() override;    // makes its clips with the scene, not in the frame that first plays them
   void lateUpdate() override;  // after the screens set the audio pause for this frame
   void onDisable() override { stopWind(); }
   void onDestroy() override { stopWind(); }
@@ -28,6 +29,7 @@ class FlightSounds : public ew::Component {
   float speed() const;
   float wingRate() const;
   void stopWind();
+  ew::ClipPtr windClip_, beatClip_;
   ew::VoiceId wind_ = 0;
   float beat_ = 0.f;  // progress through the current wing beat, 0..1
 };

@@ -31,6 +31,9 @@ void RaceSounds::play(ew::Engine& engine, RaceCue c) {
 }
 
 void RaceSounds::onCreate() {
+  // The cues' own clips are made now, with the scene, not inside the frame of the first launch.
+  ew::clips::fireball();
+  ew::clips::whoosh();
   owner_ = this;
   RaceCues::listener = &RaceSounds::play;
 }

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 
@@ -37,9 +38,26 @@ class WireMeter {
   std::uint64_t before_ = 0;
 };
 
+namespace {
+
+// The HTTP library writes to its sockets without MSG_NOSIGNAL, so a service that closes the
+// connection while a request is being written would raise SIGPIPE and end the whole game. With
+// the signal ignored the write fails with EPIPE instead, which the client treats as offline.
+// A handler someone else installed is left as it is.
+void ignoreBrokenPipes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
+  });
+}
+
+}  // namespace
+
 HttpTransport::HttpTransport(const std::string& url) : HttpTransport(url, Limits{}) {}
 
-HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(limits) {
+HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(limits), wireBound_(limits.maxWireBytes) {
+  ignoreBrokenPipes();
   const ScoresUrlParts s = splitScoresUrl(url);
   prefix_ = s.prefix;
   client_ = std::make_unique<httplib::Client>(s.origin);
@@ -52,13 +70,13 @@ HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(li
   WireMeter* wire = wire_.get();
   client_->set_socket_options([wire](int fd) { wire->opened(fd); });
   httplib::Client* client = client_.get();
-  const std::uint64_t maxWire = limits_.maxWireBytes;
+  const std::atomic<std::uint64_t>* maxWire = &wireBound_;
   deadline_ = std::make_unique<RequestDeadline>(
       [client] {
         SigpipeBlock quiet;  // stopping may write (a TLS connection's closing words)
         client->stop();
       },
-      [wire, maxWire] { return wire->received() > maxWire; });
+      [wire, maxWire] { return wire->received() > maxWire->load(); });
 }
 
 HttpTransport::~HttpTransport() {
@@ -81,6 +99,18 @@ std::optional<unsigned long long> declaredLength(const httplib::Response& res) {
 
 HttpReply HttpTransport::send(const std::string& method, const std::string& path, const std::string& body,
                               const std::string& token) {
+  const bool bulky = body.size() > limits_.maxReplyBytes;  // a posted race record
+  return exchange(method, path, body, token,
+                  {limits_.maxReplyBytes, limits_.maxWireBytes, bulky ? limits_.bulkDeadline : limits_.deadline});
+}
+
+HttpReply HttpTransport::download(const std::string& path, std::size_t maxBytes) {
+  const std::uint64_t headroom = limits_.maxWireBytes;  // headers and chunk framing
+  return exchange("GET", path, "", "", {maxBytes, std::uint64_t(maxBytes) + headroom, limits_.bulkDeadline});
+}
+
+HttpReply HttpTransport::exchange(const std::string& method, const std::string& path, const std::string& body,
+                                  const std::string& token, const Bounds& bounds) {
   httplib::Request req;
   req.method = method;
   req.path = prefix_ + path;
@@ -92,7 +122,7 @@ HttpReply HttpTransport::send(const std::string& method, const std::string& path
   HttpReply reply;
   // A kept-alive connection the service closed fails the request (EPIPE) instead of ending the game.
   SigpipeBlock quiet;
-  const std::size_t cap = limits_.maxReplyBytes;
+  const std::size_t cap = bounds.replyBytes;
   // Both refuse to go on past the bound: a declared length is refused before any of the body is
   // read, a chunked or unannounced one as soon as it passes the bound.
   req.response_handler = [&reply, cap](const httplib::Response& res) {
@@ -110,7 +140,8 @@ HttpReply HttpTransport::send(const std::string& method, const std::string& path
   };
 
   wire_->requestStarts();
-  if (!deadline_->arm(RequestDeadline::Clock::now() + limits_.deadline)) return {};  // closing
+  wireBound_ = bounds.wireBytes;
+  if (!deadline_->arm(RequestDeadline::Clock::now() + bounds.deadline)) return {};  // closing
   httplib::Result r = client_->send(req);
   deadline_->disarm();
   reply.oversized = reply.oversized || deadline_->overran();

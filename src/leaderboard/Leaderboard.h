@@ -1,8 +1,10 @@
 #pragma once
 // The online leaderboard as an engine service: owns the client, delivers its results through
 // Engine::post, and watches the completion points ("Completedscore") at the start of every frame,
-// queueing a post whenever they rise. Nothing else in the game needs to call it.
+// queueing a post whenever they rise. The race hands it each new best run (RaceTimer); the board's
+// panel reads it; the app installs what "Race the record" does with a downloaded record.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,13 @@ class Leaderboard : public ew::System {
   static Leaderboard* of(const ew::Engine& engine) { return engine.system<Leaderboard>(); }
 
   LeaderboardClient& client() { return *client_; }
+
+  // What "Race the record" does with a level's downloaded record: reads it, keeps it and starts
+  // the race against its ghost; "" once the race is on its way, otherwise the message the panel
+  // shows. Installed by the app (the race lives above the board); none: the board cannot race.
+  using RecordRacer = std::function<std::string(int level, const std::string& text)>;
+  void setRecordRacer(RecordRacer racer) { racer_ = std::move(racer); }
+  const RecordRacer& recordRacer() const { return racer_; }
   ew::SystemPhase phase() const override { return ew::SystemPhase::Services; }
   void beginFrame() override;
 
@@ -34,6 +43,7 @@ class Leaderboard : public ew::System {
   ew::Engine& engine_;
   std::unique_ptr<LeaderboardClient> client_;
   std::optional<int> lastSeen_;
+  RecordRacer racer_;
 };
 
 }  // namespace emberwing

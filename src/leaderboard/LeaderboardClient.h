@@ -5,7 +5,8 @@
 //
 // Scores go through a durable outbox: queued on disk first, sent when the service answers,
 // retried with growing pauses (1 s doubling to 60 s, each a little random) while it does not.
-// Each queued score carries an id of its own, so a retry after a lost reply is stored once.
+// Each queued score carries an id of its own, so a retry after a lost reply is stored once. Best
+// runs (race records) go the same way, each under a post id of its own.
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -24,6 +25,22 @@
 namespace emberwing {
 
 inline constexpr char kUnreadableReplyText[] = "Leaderboard: the service sent a reply that could not be read";
+inline constexpr char kRunRefusedText[] = "Leaderboard: the service refused a run; it was dropped";
+
+// The answer to a download of a level's record.
+struct RecordReply {
+  enum class Kind {
+    Ready,          // `text` is what the service sent, not yet read as a record
+    NoRecord,       // no verified run on the level
+    TooLarge,       // the reply passed the size bound
+    Unreadable,     // an answer that is not a record
+    Offline,        // no answer
+    NotConfigured,  // no service
+  };
+  Kind kind = Kind::Offline;
+  int level = 0;
+  std::string text;
+};
 
 class LeaderboardClient {
  public:
@@ -48,8 +65,17 @@ class LeaderboardClient {
   void chooseName(const std::string& name);
   // The completion points now; queued for posting when above every value queued before.
   void scoreReached(int completedScore);
-  // Asks for the board (top entries and the player's neighbours).
+  // Asks for the board (top entries and the player's neighbours), and the level's board when one
+  // is shown.
   void refresh();
+  // A race kept as the new best of its layout and dragon: queued (on disk before any attempt to
+  // send) to be posted as the player's run on `level`, once registered.
+  void runKept(std::string record, int level, int dragon, std::int64_t timeMs);
+  // Shows the board of `level` (its best times, the player's standing) from now on; 0: none.
+  void showLevel(int level);
+  // Downloads the record of the level's best verified run, once (no retries: the player asked and
+  // is told); `done` runs on the main thread with the answer.
+  void fetchRecord(int level, std::function<void(RecordReply)> done);
   // The latest view delivered to the main thread, and a counter that changes with it.
   const BoardView& view() const { return shared_->view; }
   std::uint64_t viewVersion() const { return shared_->version; }
@@ -59,11 +85,25 @@ class LeaderboardClient {
     BoardView view;
     std::uint64_t version = 0;
     std::uint64_t namesAsked = 0;  // chooseName calls so far
+    std::uint64_t levelsAsked = 0;  // showLevel calls so far
   };
   struct Commands {
     std::optional<std::string> name;
     std::uint64_t nameNumber = 0;  // which chooseName call `name` came from
     std::vector<int> scores;
+    struct Run {
+      std::string record;
+      int level, dragon;
+      std::int64_t timeMs;
+    };
+    std::vector<Run> runs;
+    std::optional<int> level;
+    std::uint64_t levelNumber = 0;  // which showLevel call `level` came from
+    struct RecordAsk {
+      int level;
+      std::function<void(RecordReply)> done;
+    };
+    std::vector<RecordAsk> records;
     bool refresh = false;
     bool stop = false;
   };
@@ -79,7 +119,12 @@ class LeaderboardClient {
   enum class Outcome { Done, Retry, Unreadable };
   Outcome sendName();
   Outcome sendPost();
+  Outcome sendRun();
   Outcome fetchBoard();
+  Outcome fetchLevel();
+  RecordReply downloadRecord(int level);
+  void takeCommands(Commands& c);
+  bool deliveriesWaiting() const;
   std::optional<Outcome> unanswered(const HttpReply& r);
   void forgetIdentity();
   void publish();
@@ -106,6 +151,10 @@ class LeaderboardClient {
   std::chrono::milliseconds backoff_;
   Clock::time_point retryAt_{};
   std::vector<BoardRow> top_, around_;
+  int levelShown_ = 0;
+  std::uint64_t levelsTaken_ = 0;  // the last showLevel call the worker has seen
+  bool wantLevel_ = false;
+  LevelBoard levelBoard_;
   std::mt19937 rng_{std::random_device{}()};
 
   std::thread worker_;  // last: starts after everything it uses

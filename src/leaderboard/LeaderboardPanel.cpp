@@ -5,6 +5,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "leaderboard/BoardWidgets.h"
 #include "leaderboard/Leaderboard.h"
 #include "leaderboard/NameField.h"
 #include "theme/Theme.h"
@@ -16,29 +18,14 @@ using ew::Vec4;
 
 namespace {
 
+using board::button;
+using board::kRowHeight;
+using board::kRowPlain;
+using board::kRowSelf;
+using board::label;
+
 constexpr Vec4 kGlass = theme::withAlpha(theme::kGlass, 0.88f);  // the board reads over any screen
-constexpr Vec4 kRowPlain{1.f, 1.f, 1.f, 0.06f};
-constexpr Vec4 kRowSelf = theme::withAlpha(theme::kEmber, 0.55f);
-constexpr float kRowHeight = 38.f;
 constexpr int kTopRows = 10, kAroundRows = 5;
-
-
-ew::Text& label(ew::SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, float font,
-                ew::TextAlign align = ew::TextAlign::MiddleCenter) {
-  auto& t = ew::addWidget<ew::Text>(parent, name, anchor, pos, size);
-  t.fontSize = font;
-  t.align = align;
-  return t;
-}
-
-ew::Button& button(ew::SceneObject& parent, const char* name, const char* caption, Vec2 anchor, Vec2 pos, Vec2 size) {
-  auto& b = ew::addWidget<ew::Button>(parent, name, anchor, pos, size);
-  b.color = theme::kEmber;
-  b.label = caption;
-  b.labelFontSize = 24.f;
-  b.labelBold = true;
-  return b;
-}
 
 // A column of rows, `width` wide, its top-left corner at `origin` within the panel.
 std::vector<LeaderboardPanel::Row> buildRows(ew::SceneObject& panel, const char* prefix, int count, Vec2 origin,
@@ -47,11 +34,7 @@ std::vector<LeaderboardPanel::Row> buildRows(ew::SceneObject& panel, const char*
   for (int i = 0; i < count; ++i) {
     const std::string name = std::string(prefix) + std::to_string(i + 1);
     ew::SceneObject& o = panel.addChild(name);
-    auto& bg = o.add<ew::Image>();
-    bg.anchorAt({0.f, 0.f});
-    bg.anchoredPosition = origin + Vec2(0.f, float(i) * (kRowHeight + 4.f));
-    bg.size = {width, kRowHeight};
-    bg.color = kRowPlain;
+    auto& bg = board::rowBackground(o, origin + Vec2(0.f, float(i) * (kRowHeight + 4.f)), width);
     LeaderboardPanel::Row r{&o, &bg, nullptr, nullptr, nullptr};
     r.rank = &label(o, "Rank", {0.f, 0.5f}, {10.f, 0.f}, {60.f, kRowHeight}, 22.f, ew::TextAlign::MiddleLeft);
     r.rank->pivot = {0.f, 0.5f};
@@ -78,7 +61,7 @@ void buildPrompt(ew::SceneObject& panel, LeaderboardPanel& p) {
   auto& field = ew::addWidget<NameField>(prompt, "NameField", {0.5f, 0.5f}, {0.f, 0.f}, {460.f, 64.f});
   p.nameField = &field;
   p.nameError = &label(prompt, "NameError", {0.5f, 0.6f}, {0.f, 0.f}, {800.f, 36.f}, 22.f);
-  p.nameError->color = {1.f, 0.45f, 0.35f, 1.f};
+  p.nameError->color = board::kWarning;
   LeaderboardPanel* self = &p;
   field.onSubmit = [self](const std::string&) { self->submitName(); };
   auto& ok = button(prompt, kNameOkButton, "OK", {0.5f, 0.74f}, {-115.f, 0.f}, {200.f, 70.f});
@@ -88,6 +71,27 @@ void buildPrompt(ew::SceneObject& panel, LeaderboardPanel& p) {
   cancel.bind(self, &LeaderboardPanel::cancelNamePrompt);
   prompt.setActive(false);
   p.prompt = &prompt;
+}
+
+// A page of the panel: a widget spread over the whole panel, so that its children lay out as the
+// panel's own.
+ew::SceneObject& page(ew::SceneObject& root, const char* name) {
+  ew::SceneObject& o = root.addChild(name);
+  o.add<ew::Widget>().stretch();
+  return o;
+}
+
+void buildOverallPage(ew::SceneObject& page, LeaderboardPanel& panel) {
+  auto& topTitle = label(page, "TopTitle", {0.f, 0.f}, {40.f, 150.f}, {560.f, 34.f}, 26.f, ew::TextAlign::MiddleLeft);
+  topTitle.pivot = {0.f, 0.5f};
+  topTitle.text = "Top 10";
+  topTitle.bold = true;
+  panel.topRows = buildRows(page, "Top", kTopRows, {40.f, 172.f}, 560.f);
+  panel.placeTitle = &label(page, "PlaceTitle", {0.f, 0.f}, {640.f, 150.f}, {420.f, 34.f}, 26.f, ew::TextAlign::MiddleLeft);
+  panel.placeTitle->pivot = {0.f, 0.5f};
+  panel.placeTitle->text = "Your place";
+  panel.placeTitle->bold = true;
+  panel.aroundRows = buildRows(page, "Around", kAroundRows, {640.f, 172.f}, 420.f);
 }
 
 }  // namespace
@@ -106,16 +110,19 @@ LeaderboardPanel& buildLeaderboardPanel(ew::SceneObject& parent) {
   title.bold = true;
   title.color = theme::kEmber;
   panel.status = &label(root, "Status", {0.5f, 0.f}, {0.f, 98.f}, {1000.f, 30.f}, 22.f);
-  auto& topTitle = label(root, "TopTitle", {0.f, 0.f}, {40.f, 150.f}, {560.f, 34.f}, 26.f, ew::TextAlign::MiddleLeft);
-  topTitle.pivot = {0.f, 0.5f};
-  topTitle.text = "Top 10";
-  topTitle.bold = true;
-  panel.topRows = buildRows(root, "Top", kTopRows, {40.f, 172.f}, 560.f);
-  panel.placeTitle = &label(root, "PlaceTitle", {0.f, 0.f}, {640.f, 150.f}, {420.f, 34.f}, 26.f, ew::TextAlign::MiddleLeft);
-  panel.placeTitle->pivot = {0.f, 0.5f};
-  panel.placeTitle->text = "Your place";
-  panel.placeTitle->bold = true;
-  panel.aroundRows = buildRows(root, "Around", kAroundRows, {640.f, 172.f}, 420.f);
+  // The tabs, left of the title.
+  panel.overallTab = &button(root, kOverallTabButton, "OVERALL", {0.f, 0.f}, {40.f, 78.f}, {150.f, 50.f});
+  panel.overallTab->pivot = {0.f, 0.5f};  // on the title's line
+  panel.overallTab->bind(&panel, &LeaderboardPanel::showOverallTab);
+  panel.levelTab = &button(root, kLevelTabButton, "LEVELS", {0.f, 0.f}, {200.f, 78.f}, {150.f, 50.f});
+  panel.levelTab->pivot = {0.f, 0.5f};
+  panel.levelTab->color = board::kTabIdle;
+  panel.levelTab->bind(&panel, &LeaderboardPanel::showLevelTab);
+  panel.overallPage = &page(root, "OverallPage");
+  panel.levelPage = &page(root, "LevelPage");
+  buildLevelPage(*panel.levelPage, panel);
+  panel.levelPage->setActive(false);
+  buildOverallPage(*panel.overallPage, panel);
 
   auto& rename = button(root, kRenameButton, "NAME", {1.f, 1.f}, {-185.f, -30.f}, {130.f, 60.f});
   rename.pivot = {1.f, 1.f};
@@ -154,8 +161,10 @@ void LeaderboardPanel::update() {
 
 std::string LeaderboardPanel::statusText(const BoardView& v, bool configured) {
   if (!configured) return "The online board is not set up (start the game with --scores-url)";
-  const std::string waiting =
-      v.pendingPosts > 0 ? " - " + std::to_string(v.pendingPosts) + " score(s) will be sent when it is back" : "";
+  std::string queued;
+  if (v.pendingPosts > 0) queued = std::to_string(v.pendingPosts) + " score(s)";
+  if (v.pendingRuns > 0) queued += (queued.empty() ? "" : " and ") + std::to_string(v.pendingRuns) + " best run(s)";
+  const std::string waiting = queued.empty() ? "" : " - " + queued + " will be sent when it is back";
   switch (v.status) {
     case BoardStatus::NotConfigured: return "The online board is not set up (start the game with --scores-url)";
     case BoardStatus::Offline: return "Offline: the board cannot be reached" + waiting;
@@ -171,7 +180,7 @@ std::string LeaderboardPanel::statusText(const BoardView& v, bool configured) {
 void LeaderboardPanel::show(const BoardView& v, bool configured) {
   status->text = statusText(v, configured);
   const bool down = v.status == BoardStatus::Offline || v.status == BoardStatus::Unreadable;
-  status->color = down ? Vec4(1.f, 0.45f, 0.35f, 1.f) : Vec4(0.85f, 0.85f, 0.85f, 1.f);
+  status->color = down ? board::kWarning : board::kPlainText;
   fillRows(topRows, v.top, v.playerId);
   fillRows(aroundRows, v.around, v.playerId);
   const bool unplaced = v.around.empty() && v.status == BoardStatus::Online;
@@ -181,6 +190,7 @@ void LeaderboardPanel::show(const BoardView& v, bool configured) {
   // so a board update never takes the prompt away mid-typing.
   const bool ask = configured && (v.needsName || !v.nameError.empty()) && !promptDeclined_;
   if (ask && !prompt->activeSelf()) openNamePrompt();
+  showLevelBoard(v);
 }
 
 void LeaderboardPanel::fillRows(std::vector<Row>& rows, const std::vector<BoardRow>& data, std::int64_t self) {

@@ -1,8 +1,11 @@
 #include "leaderboard/Outbox.h"
 
+#include <sys/stat.h>
+
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 
 #include "engine/io/RegularFile.h"
 #include "engine/log/Log.h"
@@ -74,6 +77,38 @@ std::optional<PendingPost> postOf(const json& e) {
   return PendingPost{std::move(*id), static_cast<int>(*score)};
 }
 
+// A run's post id names its record's file: lower-case letters and digits only.
+bool fileNameWord(const std::string& s) {
+  for (char c : s)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  return !s.empty() && s.size() <= kMaxPostIdBytes;
+}
+
+constexpr std::int64_t kMaxRunMs = std::int64_t(60) * 60 * 60 * 1000;  // an hour: no race is longer
+
+std::optional<PendingRun> runOf(const json& e) {
+  if (!e.is_object()) return std::nullopt;
+  std::optional<std::string> id = textField(e, "post_id");
+  const auto level = integerField(e, "level", 1, 3000);
+  const auto dragon = integerField(e, "dragon", 1, 4);
+  const auto timeMs = integerField(e, "time_ms", 0, kMaxRunMs);
+  if (!id || !fileNameWord(*id) || !level || !dragon || !timeMs) return std::nullopt;
+  return PendingRun{std::move(*id), int(*level), int(*dragon), *timeMs, {}};
+}
+
+// The runs list, which a file written before runs were posted does not have.
+bool readRuns(const json& j, std::vector<PendingRun>& out) {
+  const json* list = field(j, "runs");
+  if (!list) return true;
+  if (!list->is_array() || list->size() > kMaxPendingRuns) return false;
+  for (const json& e : *list) {
+    std::optional<PendingRun> run = runOf(e);
+    if (!run) return false;
+    out.push_back(std::move(*run));
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<OutboxContents> readOutboxText(std::string_view text) {
@@ -98,16 +133,21 @@ std::optional<OutboxContents> readOutboxText(std::string_view text) {
     if (!post) return std::nullopt;
     o.pending.push_back(std::move(*post));
   }
+  if (!readRuns(j, o.runs)) return std::nullopt;
   return o;
 }
 
 std::string outboxText(const OutboxContents& o, bool indented) {
   json list = json::array();
   for (const PendingPost& p : o.pending) list.push_back({{"post_id", p.postId}, {"score", p.score}});
+  json runs = json::array();
+  for (const PendingRun& r : o.runs)
+    runs.push_back({{"post_id", r.postId}, {"level", r.level}, {"dragon", r.dragon}, {"time_ms", r.timeMs}});
   const json j = {{"version", 1},
                   {"player", {{"id", o.playerId}, {"token", o.token}, {"name", o.name}}},
                   {"pending", list},
-                  {"queued_up_to", o.queuedUpTo}};
+                  {"queued_up_to", o.queuedUpTo},
+                  {"runs", runs}};
   return j.dump(indented ? 1 : -1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -115,7 +155,10 @@ void Outbox::load() {
   if (file_.empty()) return;
   std::string text;
   const ew::FileRead read = ew::readRegularFile(file_, kMaxOutboxBytes, text);
-  if (read == ew::FileRead::Missing) return;  // nothing yet
+  if (read == ew::FileRead::Missing) {  // nothing yet, but perhaps records it never came to list
+    removeUnlistedRuns();
+    return;
+  }
   if (read == ew::FileRead::NotRegular) {
     // A FIFO, a device or a directory is nothing the game made: left as it is, and not written.
     kept_ = false;
@@ -132,6 +175,7 @@ void Outbox::load() {
     return;
   }
   static_cast<OutboxContents&>(*this) = std::move(*parsed);
+  loadRuns();
 }
 
 // Indented for people to read; compact when that would pass the bound the file is read with; and
@@ -153,7 +197,82 @@ bool Outbox::save() {
   const bool ok = ew::writeFileDurably(file_, boundedText(), 0600) == ew::DurableWriteResult::Ok;
   if (!ok && !saveFailureLogged_) ew::log("Leaderboard: the outbox file could not be written");
   saveFailureLogged_ = saveFailureLogged_ || !ok;
+  if (ok) {  // the file no longer lists them: their records may go
+    for (const std::string& id : unlisted_) {
+      std::error_code ec;
+      std::filesystem::remove(runFile(id), ec);
+    }
+    unlisted_.clear();
+  }
   return ok;
+}
+
+std::filesystem::path Outbox::runsFolder() const { return file_.parent_path() / kRunsFolderName; }
+
+std::filesystem::path Outbox::runFile(const std::string& postId) const { return runsFolder() / (postId + ".run"); }
+
+void Outbox::queueRun(std::string record, int level, int dragon, std::int64_t timeMs) {
+  PendingRun run{newPostId(), level, dragon, timeMs, {}};
+  const bool onDisk = !file_.empty() && kept_ &&
+                      ew::writeFileDurably(runFile(run.postId), record, 0600) == ew::DurableWriteResult::Ok;
+  if (!onDisk) {
+    if (!file_.empty() && kept_ && !runWriteFailureLogged_)
+      ew::log("Leaderboard: a run's record could not be written; it is kept for this run only");
+    runWriteFailureLogged_ = runWriteFailureLogged_ || (!file_.empty() && kept_);
+    run.record = std::move(record);
+  }
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    if (runs[i].level == level && runs[i].dragon == dragon) {
+      dropRun(i);  // slower than this one: not worth sending
+      break;
+    }
+  if (runs.size() >= kMaxPendingRuns) dropRun(0);
+  runs.push_back(std::move(run));
+}
+
+std::optional<std::string> Outbox::runRecord(const PendingRun& run) const {
+  if (!run.record.empty()) return run.record;
+  if (file_.empty()) return std::nullopt;
+  std::string text;
+  if (ew::readRegularFile(runFile(run.postId), kMaxRunRecordBytes, text) != ew::FileRead::Ok) return std::nullopt;
+  return text;
+}
+
+void Outbox::dropFrontRun() { dropRun(0); }
+
+void Outbox::dropRun(std::size_t index) {
+  if (runs[index].record.empty()) unlisted_.push_back(runs[index].postId);
+  runs.erase(runs.begin() + std::ptrdiff_t(index));
+}
+
+// Every listed run needs its record; and a record no run lists (the game stopped between writing
+// it and listing it) is removed.
+void Outbox::loadRuns() {
+  std::vector<PendingRun> kept;
+  for (PendingRun& r : runs) {
+    struct stat st;
+    if (::stat(runFile(r.postId).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        std::uint64_t(st.st_size) <= kMaxRunRecordBytes)
+      kept.push_back(std::move(r));
+    else
+      ew::log("Leaderboard: a queued run's record is missing; the run was dropped");
+  }
+  runs = std::move(kept);
+  removeUnlistedRuns();
+}
+
+void Outbox::removeUnlistedRuns() const {
+  std::set<std::string> listed;
+  for (const PendingRun& r : runs) listed.insert(r.postId + ".run");
+  std::error_code ec;
+  std::filesystem::directory_iterator it(runsFolder(), ec), end;
+  // Bounded: the folder holds a few dozen files unless something else writes into it.
+  for (int seen = 0; !ec && it != end && seen < 1000; it.increment(ec), ++seen) {
+    const std::filesystem::path p = it->path();
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    if (!listed.count(p.filename().string())) std::filesystem::remove(p, typeError);
+  }
 }
 
 }  // namespace emberwing

@@ -99,7 +99,65 @@ bool rowsIn(const json& j, const char* key, std::vector<BoardRow>& out) {
   return true;
 }
 
+constexpr std::int64_t kMaxRunMs = std::int64_t(60) * 60 * 60 * 1000;  // an hour: no race is longer
+constexpr std::int64_t kMaxRunFrames = std::int64_t(60) * 60 * 60 * 1000;  // an hour at 1000 fps
+
+// "run_id": a positive integer or a short word of visible ASCII, as text.
+std::optional<std::string> runIdIn(const json& j) {
+  const auto it = j.find("run_id");
+  if (it == j.end()) return std::nullopt;
+  if (it->is_number()) {
+    const auto n = integerIn(j, "run_id", 1, kMaxId);
+    return n ? std::optional(std::to_string(*n)) : std::nullopt;
+  }
+  if (!it->is_string()) return std::nullopt;
+  const std::string& s = it->get_ref<const std::string&>();
+  if (s.empty() || s.size() > kMaxRunIdBytes) return std::nullopt;
+  for (char c : s)
+    if (c < 0x21 || c > 0x7e) return std::nullopt;
+  return s;
+}
+
+std::optional<LevelRow> levelRowOf(const json& e) {
+  if (!e.is_object()) return std::nullopt;
+  const auto rank = integerIn(e, "rank", 1, kMaxId);
+  const auto id = integerIn(e, "id", 1, kMaxId);
+  auto name = nameIn(e, "name");
+  const auto timeMs = integerIn(e, "time_ms", 0, kMaxRunMs);
+  const auto frames = integerIn(e, "frames", 1, kMaxRunFrames);
+  const auto dragon = integerIn(e, "dragon", 1, 4);
+  auto runId = runIdIn(e);
+  if (!rank || !id || !name || !timeMs || !frames || !dragon || !runId) return std::nullopt;
+  return LevelRow{*rank, *id, std::move(*name), *timeMs, *frames, int(*dragon), std::move(*runId)};
+}
+
 }  // namespace
+
+std::optional<std::vector<LevelRow>> readLevelTop(std::string_view body, int level) {
+  const json j = parse(body);
+  if (!j.is_object() || integerIn(j, "level", level, level) != level) return std::nullopt;
+  const auto it = j.find("entries");
+  if (it == j.end() || !it->is_array() || it->size() > kMaxReplyRows) return std::nullopt;
+  std::vector<LevelRow> rows;
+  for (const json& e : *it) {
+    std::optional<LevelRow> r = levelRowOf(e);
+    if (!r) return std::nullopt;
+    rows.push_back(std::move(*r));
+  }
+  return rows;
+}
+
+std::optional<LevelRow> readLevelStanding(std::string_view body) { return levelRowOf(parse(body)); }
+
+std::optional<std::string> readRunAccepted(std::string_view body) {
+  const json j = parse(body);
+  if (!j.is_object()) return std::nullopt;
+  const auto state = j.find("state");
+  if (state == j.end() || !state->is_string()) return std::nullopt;
+  const std::string& s = state->get_ref<const std::string&>();
+  if (s != "pending" && s != "verified" && s != "rejected") return std::nullopt;
+  return runIdIn(j);
+}
 
 std::optional<Registration> readRegistration(std::string_view body) {
   const json j = parse(body);

@@ -34,6 +34,16 @@ std::optional<std::string> readRename(std::string_view body);
 std::optional<std::vector<BoardRow>> readTop(std::string_view body);
 // A player's place: the player's row with "above" and "below" lists, as one list in board order.
 std::optional<std::vector<BoardRow>> readStanding(std::string_view body);
+// A level's board: {"level": `level`, "entries": [row, ...]}, each row {"rank", "id", "name",
+// "time_ms", "frames", "dragon", "run_id"}, fastest first.
+std::optional<std::vector<LevelRow>> readLevelTop(std::string_view body, int level);
+// The player's standing on a level: one such row.
+std::optional<LevelRow> readLevelStanding(std::string_view body);
+// The reply to a posted run: {"run_id", "state"}; the run's id.
+std::optional<std::string> readRunAccepted(std::string_view body);
+// A run id as the service gives it: a positive integer, or a short word of visible ASCII.
+inline constexpr std::size_t kMaxRunIdBytes = 64;
+
 // The service's "error" text when it is a short printable one, otherwise `fallback`.
 std::string readErrorText(std::string_view body, const std::string& fallback);
 

@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "menu/options/OptionsPanel.h"
 #include "audio/Bgsoundscript.h"
 #include "audio/SoundSetting.h"
@@ -19,7 +23,10 @@
 #include "race/PositionAssigner.h"
 #include "flight/FinishGlide.h"
 #include "course/CourseInfo.h"
+#include "race/GhostSource.h"
 #include "race/RaceStart.h"
+#include "race/RaceTimer.h"
+#include "theme/Theme.h"
 #include "flight/ZoneCamera.h"
 #include "state/GameState.h"
 #include "state/Names.h"
@@ -53,6 +60,7 @@ void LevelManager::start() {
   engine().setTimeScale(1.f);
   if (auto* services = ew::PlatformServices::of(engine())) services->setNeverSleep(true);
   applyDragonScreenSound(engine());
+  (void)engine().findFirst<PositionAssigner>();  // the finish reads it: its look-up is made now, not in that frame
   ew::SceneObject* dragon = chosenDragon();
   const int k = layoutOf(gameState.GuiManager.dragonlevel);
   if (k >= 0) buildLevel(k, dragon);
@@ -191,12 +199,45 @@ void LevelManager::showFinish() {
     const char* suffix = place == "1" ? "st" : place == "2" ? "nd" : place == "3" ? "rd" : "th";
     t->text = place + suffix;
   }
-  if (ew::Text* t = finishTime.get()) {
-    const double seconds = raceStart_ >= 0.0 ? time().time - raceStart_ : time().time;
-    const long tenths = long(seconds * 10.0 + 0.5);
-    const long minutes = tenths / 600, rest = tenths % 600;
-    t->text = std::to_string(minutes) + ":" + (rest < 100 ? "0" : "") + std::to_string(rest / 10) + "." + std::to_string(rest % 10);
+  showTimes();
+}
+
+// The race's time from its timer (from the calibration to the finish line, to the millisecond),
+// the best of the layout and dragon before it and the difference; a race the timer did not see
+// start keeps the level's own clock and shows no best.
+void LevelManager::showTimes() {
+  const RaceTimer* timer = engine().findFirst<RaceTimer>();
+  const RaceTimes* times = timer && timer->times().finished ? &timer->times() : nullptr;
+  const double seconds = raceStart_ >= 0.0 ? time().time - raceStart_ : time().time;
+  const int64_t ms = times ? times->timeMs : std::llround(seconds * 1000.0);
+  if (ew::Text* t = finishTime.get()) t->text = "TIME " + RaceTimer::formatTime(ms);
+  std::string best, difference;
+  ew::Vec4 colour = theme::kGold;
+  if (times && times->bestMs) {
+    best = "BEST " + RaceTimer::formatTime(std::min(*times->bestMs, ms));
+    const int64_t d = *times->differenceMs();
+    difference = times->newBest ? "NEW BEST" : formatDifference(d);
+    if (!times->newBest) colour = d > 0 ? theme::withAlpha(theme::kRed, 1.f) : theme::kTeal;
+  } else if (times && times->newBest) {
+    best = "BEST " + RaceTimer::formatTime(ms);
+    difference = "NEW BEST";
   }
+  if (ew::Text* t = bestTime.get()) t->text = best;
+  if (ew::Text* t = timeDifference.get()) {
+    t->text = difference;
+    t->color = colour;
+  }
+  // Racing the ghost needs a best run kept for this layout and dragon.
+  setShown(raceGhost, times && (times->newBest || times->bestMs));
+}
+
+std::string LevelManager::formatDifference(int64_t ms) {
+  const std::string sign = ms < 0 ? "-" : "+";
+  const int64_t a = ms < 0 ? -ms : ms;
+  if (a >= 60000) return sign + RaceTimer::formatTime(a);
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(a / 1000), static_cast<long long>(a % 1000));
+  return sign + text;
 }
 
 // The distance from the dragon in play to the finish, or -1 when there is no finish.
@@ -271,6 +312,9 @@ void LevelManager::GamePlayManage(const std::string& btn) {
     gameState.GameBehaviour.playerhealth = 100;
     engine().setTimeScale(1.f);
     if (const ew::Scene* s = engine().activeScene()) loadScene(s->buildIndex());
+  } else if (btn == "raceghost") {
+    raceWithOwnBest();  // the best just kept, whichever run this race was against
+    GamePlayManage("restart");
   } else if (btn == "home") {
     engine().setTimeScale(1.f);
     loadScene(scene::StartupIndex);
@@ -319,7 +363,12 @@ nlohmann::json LevelManager::dump() const {
           {"outcome", outcome_.state() == RaceOutcome::State::Won      ? "won"
                       : outcome_.state() == RaceOutcome::State::Failed ? "failed"
                                                                         : "open"},
-          {"reason", outcome_.reason()}};
+          {"reason", outcome_.reason()},
+          {"finish",
+           {{"time", finishTime ? finishTime->text : ""},
+            {"best", bestTime ? bestTime->text : ""},
+            {"difference", timeDifference ? timeDifference->text : ""},
+            {"raceGhost", raceGhost && raceGhost->activeSelf()}}}};
 }
 
 }  // namespace emberwing

@@ -4,7 +4,7 @@
 // dragon, and lays out the banners for play. Every frame it turns the outcome flags of the hull
 // into the failed and completed panels, pays the coins and records the progress. The buttons of
 // the panels send it their commands ("pause", "resume", "help", "resumehelp", "restart", "home",
-// "next"); a pause, a failure and a completion ask for an interstitial 16 frames later and lay
+// "next", and "raceghost": the same level again against the best run just kept); a pause, a failure and a completion ask for an interstitial 16 frames later and lay
 // out the paused banners 26 frames later.
 //
 // Scene configures (the builder fills every field): helppanel; Panels (0 pause, 1 completed,
@@ -64,6 +64,9 @@ class LevelManager : public ew::Component {
   ew::Ref<ew::Text> newBalance;  // completed panel: the balance after it
   ew::Ref<ew::Text> finishPlace;  // completed panel: the place the dragon finished in
   ew::Ref<ew::Text> finishTime;   // completed panel: the race time
+  ew::Ref<ew::Text> bestTime;     // completed panel: the best run of the layout and dragon
+  ew::Ref<ew::Text> timeDifference;  // completed panel: against that best, or "NEW BEST"
+  ew::Ref<ew::SceneObject> raceGhost;  // completed panel: "Race the ghost" (command "raceghost")
   ew::Ref<ew::Text> failReason;   // failed panel: why the race was lost
   ew::Ref<ew::Text> distanceLeft; // failed panel: how far the finish still was
   std::shared_ptr<LevelAds> ads = std::make_shared<LevelAds>();
@@ -83,11 +86,14 @@ class LevelManager : public ew::Component {
   int layout() const { return layout_; }
   int sky() const { return sky_; }
   bool bannerShown(BannerSlotId s) const { return shownSlots_[size_t(s)]; }
-  // "level", "layout", "sky", the visible panels and the banner slots shown.
+  // "level", "layout", "sky", the visible panels, the banner slots shown, the outcome and the
+  // completed panel's "finish" texts (time, best, difference, whether "Race the ghost" is up).
   nlohmann::json dump() const;
 
   // The layout of level n: (n - 1) mod 15 for n in 1..3000, else -1.
   static int layoutOf(int level);
+  // A time against the best: "+1.130", "-0.250", "+1:02.500" past a minute.
+  static std::string formatDifference(int64_t ms);
 
  private:
   ew::Routine adspaused();
@@ -102,6 +108,7 @@ class LevelManager : public ew::Component {
   void handleFinish();
   void showFailure();
   void showFinish();
+  void showTimes();
   float playerDistanceLeft() const;
 
   RaceOutcome outcome_;

@@ -28,6 +28,13 @@ const ew::SceneObject& turning(const ew::SceneObject& model) { return model.pare
 
 }  // namespace
 
+ew::SceneObject* DragonSway::part(ew::Ref<ew::SceneObject>& kept, const ew::SceneObject* parent, const char* name) {
+  if (ew::SceneObject* p = kept.get(); p && p->parent() == parent) return p;
+  ew::SceneObject* found = parent->findChild(name);
+  kept = ew::ref(found);
+  return found;
+}
+
 void DragonSway::start() { lastForward_ = flatForward(turning(object())); }
 
 void DragonSway::lateUpdate() {
@@ -45,13 +52,13 @@ void DragonSway::lateUpdate() {
   const float beat = anim ? anim->normalizedTime() : 0.f;
   const float lift = kBeatLift * std::cos(beat * 6.2831853f);  // the tail rises as the wings do
 
-  ew::SceneObject* body = object().findChild(kDragonBodyPart);
+  ew::SceneObject* body = part(body_, &object(), kDragonBodyPart);
   if (!body) return;
-  if (ew::SceneObject* neck = body->findChild(kDragonNeckPart))
+  if (ew::SceneObject* neck = part(neck_, body, kDragonNeckPart))
     neck->transform().setLocalRotation(ew::euler(-lift * 0.3f, std::clamp(turn_ * kNeckPerTurn, -kMaxNeckYaw, kMaxNeckYaw), 0.f));
-  if (ew::SceneObject* tail = body->findChild(kDragonTailPart)) {
+  if (ew::SceneObject* tail = part(tail_, body, kDragonTailPart)) {
     tail->transform().setLocalRotation(ew::euler(lift, std::clamp(-turn_ * kTailPerTurn, -kMaxTailYaw, kMaxTailYaw), 0.f));
-    if (ew::SceneObject* tip = tail->findChild(kDragonTailTipPart))
+    if (ew::SceneObject* tip = part(tip_, tail, kDragonTailTipPart))
       tip->transform().setLocalRotation(ew::euler(lift, std::clamp(-tipTurn_ * kTailPerTurn, -kMaxTailYaw, kMaxTailYaw), 0.f));
   }
 }

@@ -6,6 +6,11 @@
 //
 // Scene configures: nothing; it sits on the model object and reads its parent's turn.
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace ew {
+class SceneObject;
+}
 
 namespace emberwing {
 
@@ -22,6 +27,10 @@ class DragonSway : public ew::Component {
   float turnRate() const { return turn_; }
 
  private:
+  // The part called `name` under `parent`: found by name once, and again only once it has gone.
+  static ew::SceneObject* part(ew::Ref<ew::SceneObject>& kept, const ew::SceneObject* parent, const char* name);
+
+  ew::Ref<ew::SceneObject> body_, neck_, tail_, tip_;
   ew::Vec3 lastForward_{0.f, 0.f, 1.f};
   float turn_ = 0.f, tipTurn_ = 0.f;
 };

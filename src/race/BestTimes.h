@@ -24,6 +24,8 @@ class BestTimes {
   bool offer(const RaceRecord& run) const;
 
   std::filesystem::path fileFor(int layout, int dragon) const;
+  // Where the records live; empty: nowhere (nothing is read or written).
+  const std::filesystem::path& folder() const { return folder_; }
   // Which of two runs on the same slot is faster: less game time, then fewer frames.
   static bool faster(const RaceHeader& a, const RaceHeader& b);
 

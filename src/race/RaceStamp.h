@@ -8,6 +8,8 @@ namespace emberwing {
 
 // The build of the game, fixed when it was configured; a record of another build is foreign.
 std::string_view gameBuildId();
+// FNV-1a over bytes.
+std::uint64_t textHash(std::string_view bytes);
 // FNV-1a over the bytes of a file; 0 when it cannot be read. A course file that changed by one
 // byte gives another hash, so a record flown on the old course is foreign.
 std::uint64_t fileHash(const std::filesystem::path& file);

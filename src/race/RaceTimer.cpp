@@ -1,7 +1,6 @@
 #include "race/RaceTimer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -12,9 +11,11 @@
 #include "engine/replay/InputRecorder.h"
 #include "flight/GameBehaviour.h"
 #include "flight/PlayerController.h"
+#include "leaderboard/Leaderboard.h"
 #include "race/BestTimes.h"
 #include "race/RaceStamp.h"
 #include "state/GameState.h"
+#include "state/RaceTimeText.h"
 #include "state/SettingsSystem.h"
 
 namespace emberwing {
@@ -39,6 +40,7 @@ void RaceTimer::start() {
   dragon_ = gameState.GuiManager.dragon >= 1 && gameState.GuiManager.dragon <= 4 ? gameState.GuiManager.dragon : 1;
   boosts_ = gameState.FlightSystem.boost;
   sceneStartFrame_ = engine().time().frameCount;
+  courseHash_ = courseFileHash(layoutOfLevel(level_));  // the course file is read here, not in the frame of the finish
   if (const ew::Input* in = ew::Input::of(engine())) {
     startAccel_ = in->acceleration();
     haveStartAccel_ = true;
@@ -46,6 +48,15 @@ void RaceTimer::start() {
   // Only this race's input is kept; a recording bound for a file (--record) keeps everything.
   if (ew::InputRecorder* rec = ew::InputRecorder::of(engine())) rec->forgetBefore(sceneStartFrame_);
   if (std::optional<RaceRecord> best = storeOf(engine()).best(layoutOfLevel(level_), dragon_)) times_.bestMs = best->header.timeMs;
+}
+
+double RaceTimer::seconds() const {
+  if (times_.finished) return finishTime_ - startTime_;
+  return times_.running ? engine().time().time - startTime_ : 0.0;
+}
+
+double RaceTimer::sinceStart() const {
+  return times_.running || times_.finished ? engine().time().time - startTime_ : 0.0;
 }
 
 void RaceTimer::update() {
@@ -71,7 +82,8 @@ void RaceTimer::finish() {
   times_.running = false;
   times_.finished = true;
   times_.frames = engine().time().frameCount - startFrame_;
-  times_.timeMs = std::llround((engine().time().time - startTime_) * 1000.0);
+  finishTime_ = engine().time().time;
+  times_.timeMs = std::llround((finishTime_ - startTime_) * 1000.0);
   record_ = makeRecord();
   keepBest();
 }
@@ -80,7 +92,7 @@ std::optional<RaceRecord> RaceTimer::makeRecord() const {
   const ew::InputRecorder* rec = ew::InputRecorder::of(engine());
   if (!rec) return std::nullopt;
   RaceRecord r;
-  r.header = {std::string(gameBuildId()), courseFileHash(layoutOfLevel(level_)), level_, dragon_,
+  r.header = {std::string(gameBuildId()), courseHash_, level_, dragon_,
               engine().time().unscaledDeltaTime > 0.f ? int(std::lround(1.0 / engine().time().unscaledDeltaTime)) : 60,
               boosts_};
   const Settings steering = SettingsSystem::current(engine());
@@ -101,11 +113,13 @@ std::optional<RaceRecord> RaceTimer::makeRecord() const {
     accel.value = startAccel_;
     r.input.events.push_back(accel);
   }
-  for (const ew::InputEvent& e : events) {
-    if (e.frame < sceneStartFrame_) continue;
-    ew::InputEvent moved = e;
-    moved.frame = e.frame - sceneStartFrame_ + 1;
-    r.input.events.push_back(std::move(moved));
+  // Made in the frame of the finish, so in one pass: the recording is in frame order, and a
+  // race's tens of thousands of events are copied once into room made for them.
+  const auto first = std::partition_point(events.begin(), events.end(), [this](const ew::InputEvent& e) { return e.frame < sceneStartFrame_; });
+  r.input.events.reserve(r.input.events.size() + size_t(events.end() - first));
+  for (auto e = first; e != events.end(); ++e) {
+    r.input.events.push_back(*e);
+    r.input.events.back().frame = e->frame - sceneStartFrame_ + 1;
   }
   return r;
 }
@@ -113,16 +127,14 @@ std::optional<RaceRecord> RaceTimer::makeRecord() const {
 void RaceTimer::keepBest() {
   if (!record_) return;
   times_.newBest = storeOf(engine()).offer(*record_);
+  // A new best is the player's run on the level's online board too; the board's client keeps it
+  // until the service has it (and until the player has a name there).
+  if (times_.newBest)
+    if (Leaderboard* board = Leaderboard::of(engine()))
+      board->client().runKept(record_->toText(), level_, dragon_, times_.timeMs);
 }
 
-std::string RaceTimer::formatTime(int64_t ms) {
-  const char* sign = ms < 0 ? "-" : "";
-  const int64_t a = std::llabs(ms);
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%lld:%02lld.%03lld", sign, static_cast<long long>(a / 60000),
-                static_cast<long long>(a / 1000 % 60), static_cast<long long>(a % 1000));
-  return text;
-}
+std::string RaceTimer::formatTime(int64_t ms) { return formatRaceTime(ms); }
 
 nlohmann::json RaceTimer::dump() const {
   const std::optional<int64_t> diff = times_.differenceMs();

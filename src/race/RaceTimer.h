@@ -3,7 +3,8 @@
 // calibrated and stops when the hull reports the finish: the frames and the game time between
 // (slow motion and boosts included, as the player lives them). At the finish it makes the race's
 // record from the input recorded since the scene began, compares it with the best run of this
-// layout and dragon and keeps it when it is faster (BestTimes, beside the preference store).
+// layout and dragon and keeps it when it is faster (BestTimes, beside the preference store); a
+// run kept goes to the online board's client to be posted as the player's run on the level.
 //
 // The scene builder adds it to the gameplay scene; it finds the dragon in play itself, and
 // without an input recorder it still times the race but keeps no record.
@@ -40,6 +41,10 @@ class RaceTimer : public ew::Component {
   void finish();
 
   const RaceTimes& times() const { return times_; }
+  // Game time since the end of calibration: 0 before it, the race's time once finished.
+  double seconds() const;
+  // Game time since the end of calibration, running on past the finish (0 before calibration).
+  double sinceStart() const;
   // The record of the finished race; nothing before the finish or without a recorder.
   const std::optional<RaceRecord>& record() const { return record_; }
   // {"running", "finished", "frames", "timeMs", "bestMs", "differenceMs", "newBest"}.
@@ -54,9 +59,11 @@ class RaceTimer : public ew::Component {
   void keepBest();
 
   int level_ = 1, dragon_ = 1, boosts_ = 0;
+  std::uint64_t courseHash_ = 0;  // of the course file as the race began
   int64_t sceneStartFrame_ = 0;
   int64_t startFrame_ = 0;
   double startTime_ = 0.0;
+  double finishTime_ = 0.0;
   ew::Vec3 startAccel_{0.f};
   bool haveStartAccel_ = false;
   ew::Ref<PlayerController> player_;

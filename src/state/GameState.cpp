@@ -20,6 +20,8 @@ nlohmann::json dumpGameState() {
       {"racebtnSpeedup.is_Touched", gameState.racebtnSpeedup.is_Touched},
       {"adInitialize.initializeOnce", gameState.adInitialize.initializeOnce},
       {"CarSelectionManager.backToGrid", gameState.CarSelectionManager.backToGrid},
+      {"RaceGhost.level", gameState.RaceGhost.level},
+      {"RaceGhost.record", gameState.RaceGhost.record},
   };
 }
 

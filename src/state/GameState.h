@@ -5,6 +5,8 @@
 // They are plain variables: main thread only, no accessor between reader and writer.
 #include <nlohmann/json_fwd.hpp>
 
+#include <string>
+
 namespace emberwing {
 
 // Grouped by the component whose behaviour the value belongs to; the initial values are written
@@ -38,6 +40,10 @@ struct GameStateRecord {
   struct {
     bool backToGrid = false;  // the vehicle picker left for the menu: it opens on its level panel once
   } CarSelectionManager;
+  struct {
+    int level = 0;       // races of this level fly the ghost of `record` (0: the player's own best)
+    std::string record;  // a race record file, of any dragon (race/GhostSource.h)
+  } RaceGhost;
 };
 
 // The run's record. Main thread only, no accessor between reader and writer.

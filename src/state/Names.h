@@ -48,6 +48,9 @@ inline constexpr int ArenaIndex = 6;
 
 }  // namespace scene
 
+// The four dragons by number (1..4), as boards and captions name them.
+inline constexpr const char* kDragonNames[4] = {"Ember", "Frost", "Venom", "Shadow"};
+
 // Tags of scene objects that the game compares or looks up.
 namespace tag {
 inline constexpr char Lcom[] = "Lcom";              // the finish trigger

@@ -27,6 +27,29 @@ TEST(Lifetime, DestroyedObjectsAreMissingAtOnceAndFreedAtTheFrameEnd) {
   EXPECT_EQ(count(j, "p:update"), 1);
 }
 
+// The life token is shared only while some Ref holds it: a Ref made after all earlier ones were
+// dropped, or one made after the destruction, still reads as missing; one outliving the freed
+// object too.
+TEST(Lifetime, RefsMadeAtAnyTimeSeeTheDestruction) {
+  std::vector<std::string> j;
+  Engine engine;
+  auto& obj = engine.create("gate");
+  auto& rec = obj.add<Recorder>(&j, "g");
+  { Ref<Recorder> dropped = ref(rec); }
+  Ref<SceneObject> early = ref(obj);
+  Ref<SceneObject> second = ref(obj);
+  EXPECT_EQ(early.get(), &obj);
+  engine.destroy(obj);
+  EXPECT_FALSE(early);
+  EXPECT_FALSE(second);
+  EXPECT_FALSE(ref(rec)) << "made after the destruction, before the memory goes";
+  EXPECT_FALSE(ref(obj));
+  engine.runFrame();  // frees the object
+  EXPECT_FALSE(early);
+  EXPECT_EQ(early.get(), nullptr);
+  EXPECT_EQ(count(j, "g:destroy"), 1);
+}
+
 TEST(Lifetime, DestroyDuringAPassSkipsTheRestOfThePassForThatObject) {
   struct Killer : Component {
     SceneObject* victim = nullptr;

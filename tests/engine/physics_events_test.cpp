@@ -91,6 +91,47 @@ TEST(PhysicsEvents, TriggerMovedByCodeThroughAStaticBoxEntersAndExitsOnce) {
   EXPECT_EQ(s.journal, (std::vector<std::string>{"Wall:enter:Probe", "Probe:enter:Wall", "Wall:exit:Probe", "Probe:exit:Wall"}));
 }
 
+namespace {
+// Contact hooks declared every way a class may: kept private, inherited from a base.
+class PrivateListener : public Component {
+ public:
+  explicit PrivateListener(std::vector<std::string>* j) : j_(j) {}
+
+ private:
+  void onTriggerEnter(SceneObject& other) override { j_->push_back("private:enter:" + other.name()); }
+  std::vector<std::string>* j_;
+};
+class ExitListenerBase : public Component {
+ public:
+  explicit ExitListenerBase(std::vector<std::string>* j) : j_(j) {}
+  void onTriggerExit(SceneObject& other) override { j_->push_back("inherited:exit:" + other.name()); }
+
+ private:
+  std::vector<std::string>* j_;
+};
+class ExitListener : public ExitListenerBase {
+ public:
+  using ExitListenerBase::ExitListenerBase;
+};
+}  // namespace
+
+TEST(PhysicsEvents, EveryOverriddenContactHookIsCalledHoweverItIsDeclared) {
+  PhysicsScene s;
+  std::vector<std::string> heard;
+  SceneObject& wall = s.object("Wall", Vec3(0.f));
+  wall.add<BoxCollider>();
+  wall.add<PrivateListener>(&heard);
+  wall.add<ExitListener>(&heard);
+  SceneObject& probe = s.object("Probe", Vec3(-3.f, 0.f, 0.f));
+  addBox(probe, Vec3(0.5f), true);
+  probe.add<Slider>(Vec3(0.05f, 0.f, 0.f));
+  s.engine.runFrames(100);
+  EXPECT_EQ(heard, (std::vector<std::string>{"private:enter:Probe", "inherited:exit:Probe"}));
+  EXPECT_FALSE(wall.get<BoxCollider>()->hears(Component::kTriggerEnterHook));
+  EXPECT_TRUE(wall.get<ExitListener>()->hears(Component::kTriggerExitHook));
+  EXPECT_FALSE(wall.get<ExitListener>()->hears(Component::kTriggerEnterHook));
+}
+
 TEST(PhysicsEvents, ColliderCarriedByAMovingParentCountsAsMovedByCode) {
   PhysicsScene s;
   s.object("Wall", Vec3(0.f)).add<BoxCollider>();

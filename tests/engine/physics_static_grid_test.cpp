@@ -168,3 +168,32 @@ TEST(PhysicsStaticGrid, ACourseThatStaysPutIsFiledDenselyAndAnswersAsAPlainScan)
   EXPECT_NE(std::find(corner.begin(), corner.end(), intptr_t(8)), corner.end()) << "touching counts";
   EXPECT_EQ(foundEach(g, b.mx, b.mx + btVector3(1e-3f, 1e-3f, 1e-3f)), corner);
 }
+
+// A course loaded at once is read from the dense grid from its first query on, by queries that want
+// their boxes in a fixed order too; a box added afterwards goes into the levels' cells and is found
+// at once, with the rest.
+TEST(PhysicsStaticGrid, ACourseLoadedAtOnceIsReadDenselyFromItsFirstQuery) {
+  Rng rng;
+  std::vector<Box> boxes;
+  for (int i = 0; i < 800; ++i) {
+    const btVector3 c(rng.next(-2000.f, 2000.f), rng.next(0.f, 4000.f), rng.next(0.f, 20000.f));
+    const btVector3 h(rng.next(1.f, 100.f), rng.next(1.f, 100.f), rng.next(1.f, 100.f));
+    boxes.push_back({c - h, c + h});
+  }
+  StaticGrid g;
+  for (size_t i = 0; i < boxes.size(); ++i) g.insert(boxes[i].mn, boxes[i].mx, reinterpret_cast<void*>(intptr_t(i + 1)));
+  std::vector<bool> live(boxes.size(), true);
+  EXPECT_FALSE(g.filedDensely());
+  expectMatchesScan(g, boxes, live, rng);
+  EXPECT_TRUE(g.filedDensely());
+  expectEachMatchesScan(g, boxes, live, rng);
+
+  const Box extra{btVector3(10.f, 10.f, 10.f), btVector3(30.f, 30.f, 30.f)};
+  boxes.push_back(extra);
+  live.push_back(true);
+  g.insert(extra.mn, extra.mx, reinterpret_cast<void*>(intptr_t(boxes.size())));
+  EXPECT_FALSE(g.filedDensely());
+  EXPECT_EQ(foundEach(g, btVector3(15.f, 15.f, 15.f), btVector3(16.f, 16.f, 16.f)).back(), intptr_t(boxes.size()));
+  expectMatchesScan(g, boxes, live, rng);
+  expectEachMatchesScan(g, boxes, live, rng);
+}

@@ -5,7 +5,9 @@
 // writer takes). The ratio says how much of what the storage allows the service delivers.
 // Bounded: each client makes at most --posts posts, the service run stops after --seconds and each
 // floor after --floor-seconds (0: no floor).
-//   scores_bench [--store sqlite|postgres] [--clients 64] [--posts 200] [--seconds 30] [--floor-seconds 5]
+//   scores_bench [--store sqlite|postgres|both] [--clients 64 or a list: 16,64,256] [--posts 200]
+//                [--seconds 30] [--floor-seconds 5] [--io-threads N: the service's, default its own]
+// With several stores or client counts, each pair is measured in turn, on a database of its own.
 // PostgreSQL runs need EMBERWING_SCORES_TEST_PG (scripts/with-postgres sets it).
 #include <algorithm>
 #include <atomic>
@@ -71,24 +73,14 @@ double floorPostsPerSecond(Backend backend, int players, size_t batch, double se
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Backend backend = Backend::Sqlite;
-  int clients = 64, posts = 200;
-  double seconds = 30, floorSeconds = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string a = argv[i], v = argv[i + 1];
-    if (a == "--store") backend = v == "postgres" ? Backend::Postgres : Backend::Sqlite;
-    else if (a == "--clients") clients = std::clamp(std::atoi(v.c_str()), 1, 1024);
-    else if (a == "--posts") posts = std::clamp(std::atoi(v.c_str()), 1, 100000);
-    else if (a == "--seconds") seconds = std::clamp(std::atof(v.c_str()), 1.0, 600.0);
-    else if (a == "--floor-seconds") floorSeconds = std::clamp(std::atof(v.c_str()), 0.0, 600.0);
-  }
+// One service run at `clients` beside its floors: one line each, and the ratios. False when posts
+// failed or the service did not start.
+bool measure(Backend backend, int clients, int posts, double seconds, double floorSeconds,
+             const std::vector<std::string>& extraFlags) {
   TestDatabase db(backend);
   if (!db.available()) {
     std::fprintf(stderr, "scores_bench: %s\n", db.why().c_str());
-    return 1;
+    return false;
   }
   const size_t roundBatch = std::min<size_t>(size_t(clients), 256);
   double floorRound = 0, floorFull = 0;
@@ -97,12 +89,14 @@ int main(int argc, char** argv) {
     floorFull = roundBatch == 256 ? floorRound : floorPostsPerSecond(backend, 256, 256, floorSeconds);
   }
   // Every client comes from 127.0.0.1: the cap of connections per address must let them all in.
-  Service svc(db.setting(), {"--address-rate", "0", "--register-rate", "0", "--player-rate", "0", "--threads",
-                             std::to_string(clients + 8), "--db-connections", std::to_string(kFloorConnections),
-                             "--max-connections-per-address", std::to_string(clients + 8)});
+  std::vector<std::string> flags = {"--address-rate", "0", "--register-rate", "0", "--player-rate", "0", "--threads",
+                                    std::to_string(clients + 8), "--db-connections", std::to_string(kFloorConnections),
+                                    "--max-connections-per-address", std::to_string(clients + 8)};
+  flags.insert(flags.end(), extraFlags.begin(), extraFlags.end());
+  Service svc(db.setting(), flags);
   if (!svc.running()) {
     std::fprintf(stderr, "scores_bench: the service did not start\n");
-    return 1;
+    return false;
   }
   std::vector<Player> players;
   {
@@ -140,5 +134,41 @@ int main(int argc, char** argv) {
     std::printf("floor_batch=%zu floor_posts_per_second=%.0f ratio=%.2f floor_batch256_posts_per_second=%.0f ratio256=%.2f\n",
                 roundBatch, floorRound, floorRound > 0 ? rate / floorRound : 0.0, floorFull,
                 floorFull > 0 ? rate / floorFull : 0.0);
-  return failures.load() == 0 ? 0 : 1;
+  std::fflush(stdout);
+  return failures.load() == 0;
+}
+
+// "16,64,256" -> {16, 64, 256}, each kept within 1 to 1024.
+std::vector<int> clientCounts(const std::string& list) {
+  std::vector<int> out;
+  for (size_t at = 0; at <= list.size();) {
+    const size_t comma = std::min(list.find(',', at), list.size());
+    out.push_back(std::clamp(std::atoi(list.substr(at, comma - at).c_str()), 1, 1024));
+    at = comma + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<Backend> backends = {Backend::Sqlite};
+  std::vector<int> clients = {64};
+  int posts = 200;
+  double seconds = 30, floorSeconds = 5;
+  std::vector<std::string> serviceFlags;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i], v = argv[i + 1];
+    if (a == "--store" && v == "both") backends = {Backend::Sqlite, Backend::Postgres};
+    else if (a == "--store") backends = {v == "postgres" ? Backend::Postgres : Backend::Sqlite};
+    else if (a == "--clients") clients = clientCounts(v);
+    else if (a == "--posts") posts = std::clamp(std::atoi(v.c_str()), 1, 100000);
+    else if (a == "--seconds") seconds = std::clamp(std::atof(v.c_str()), 1.0, 600.0);
+    else if (a == "--floor-seconds") floorSeconds = std::clamp(std::atof(v.c_str()), 0.0, 600.0);
+    else if (a == "--io-threads") serviceFlags = {"--io-threads", v};
+  }
+  bool ok = true;
+  for (Backend b : backends)
+    for (int n : clients) ok = measure(b, n, posts, seconds, floorSeconds, serviceFlags) && ok;
+  return ok ? 0 : 1;
 }

@@ -5,7 +5,9 @@
 #include <optional>
 #include <regex>
 
+#include "BoardPages.h"
 #include "JsonLog.h"
+#include "RunHeader.h"
 #include "Rules.h"
 #include "Tokens.h"
 
@@ -118,11 +120,23 @@ json entriesJson(const std::vector<Entry>& list) {
   return out;
 }
 
+json levelEntryJson(const LevelEntry& e) {
+  return json{{"rank", e.rank},     {"id", e.playerId},  {"name", e.name},      {"time_ms", e.timeMs},
+              {"frames", e.frames}, {"dragon", e.dragon}, {"run_id", e.runId}};
+}
+
+// A level of the path: 1..3000.
+bool parseLevel(const std::string& text, int& level) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), level);
+  return ec == std::errc() && end == text.data() + text.size() && level >= 1 && level <= 3000;
+}
+
 }  // namespace
 
 struct Api::Handlers {
   Api& api;
-  const std::string& pathId;  // the {id} of the route, when it has one
+  const std::string& pathId;  // the {id} of the route, when it has one (the level on level routes)
+  const std::string& pathId2;  // the route's second id (the player on a level's standing)
 
   bool limited(RateLimiter& limiter, const std::string& key, Response& res) {
     int retryAfter = 0;
@@ -248,6 +262,99 @@ struct Api::Handlers {
     reply(res, 200, out);
   }
 
+  void postRun(const Request& req, Response& res) {
+    auto body = readBody(req, res, {{"record", Kind::String}, {"post_id", Kind::String}});
+    if (!body) return;
+    const std::string postId = (*body)["post_id"].get<std::string>();
+    if (!rules::validPostId(postId)) return fail(res, 422, "post_id must be 8 to 64 of A-Z a-z 0-9 - _");
+    RunPost run;
+    run.record = (*body)["record"].get<std::string>();
+    if (run.record.find('\0') != std::string::npos) return fail(res, 400, "the record holds a NUL character");
+    RunClaim claim;
+    if (std::string e = readRunClaim(run.record, claim); !e.empty()) return fail(res, 400, e);
+    auto p = authorize(req, res);
+    if (!p) return;
+    if (limited(api.runs_, std::to_string(p->id), res)) return;
+    run.playerId = p->id;
+    run.postId = postId;
+    run.level = claim.level;
+    run.dragon = claim.dragon;
+    run.frames = claim.frames;
+    run.timeMs = claim.timeMs;
+    run.recordHash = tokens::hash(run.record);
+    const RunPostResult r = api.store_.postRun(run);
+    api.noteWrite(true);
+    switch (r.status) {
+      case RunPostStatus::NoSuchPlayer: return fail(res, 404, "no such player");
+      case RunPostStatus::Conflict: return fail(res, 409, "that post_id was already used for another run");
+      case RunPostStatus::Duplicate: return reply(res, 200, json{{"run_id", r.runId}, {"state", runStateName(r.state)}});
+      case RunPostStatus::Stored: break;
+    }
+    if (api.runPosted_) api.runPosted_();
+    reply(res, 202, json{{"run_id", r.runId}, {"state", "pending"}});
+  }
+
+  void run(const Request&, Response& res) {
+    std::int64_t id = 0;
+    if (!parseId(pathId, id)) return fail(res, 404, "no such run");
+    const std::optional<RunInfo> r = api.store_.run(id);
+    if (!r) return fail(res, 404, "no such run");
+    json out{{"run_id", r->runId}, {"state", runStateName(r->state)}, {"level", r->level},
+             {"dragon", r->dragon}, {"time_ms", r->timeMs},            {"frames", r->frames}};
+    if (r->state == RunState::Rejected) out["reason"] = r->reason;
+    reply(res, 200, out);
+  }
+
+  void levelTop(const Request& req, Response& res) {
+    int level = 0, n = 10;
+    if (!parseLevel(pathId, level)) return fail(res, 404, "no such level");
+    if (!readQuery(req, res, {"n"}, "n", 1, 100, n)) return;
+    json entries = json::array();
+    for (const LevelEntry& e : api.store_.levelTop(level, n)) entries.push_back(levelEntryJson(e));
+    reply(res, 200, json{{"level", level}, {"entries", std::move(entries)}});
+  }
+
+  void levelStanding(const Request& req, Response& res) {
+    int level = 0, unused = 0;
+    std::int64_t id = 0;
+    if (!parseLevel(pathId, level)) return fail(res, 404, "no such level");
+    if (!parseId(pathId2, id)) return fail(res, 404, "no such player");
+    if (!readQuery(req, res, {}, "", 0, 0, unused)) return;
+    const std::optional<LevelEntry> e = api.store_.levelStanding(level, id);
+    if (!e) {
+      if (api.store_.player(id)) return fail(res, 404, "this player has no verified run on this level");
+      return fail(res, 404, "no such player");
+    }
+    reply(res, 200, levelEntryJson(*e));
+  }
+
+  void levelRecord(const Request&, Response& res) {
+    int level = 0;
+    if (!parseLevel(pathId, level)) return fail(res, 404, "no such level");
+    std::optional<std::string> record = api.store_.levelRecord(level);
+    if (!record) return fail(res, 404, "no verified run on this level");
+    res.status = 200;
+    res.headers = {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Content-Type-Options", "nosniff"}};
+    res.body = std::move(*record);
+  }
+
+  void boardsPage(const Request& req, Response& res) {
+    int unused = 0;
+    if (!readQuery(req, res, {}, "", 0, 0, unused)) return;
+    res.status = 200;
+    res.headers = pages::headers();
+    res.body = pages::boards(api.store_.top(100), api.store_.levelLeaders(3000));
+  }
+
+  void levelPage(const Request& req, Response& res) {
+    int level = 0, unused = 0;
+    if (!parseLevel(pathId, level)) return fail(res, 404, "no such level");
+    if (!readQuery(req, res, {}, "", 0, 0, unused)) return;
+    res.status = 200;
+    res.headers = pages::headers();
+    res.body = pages::level(level, api.store_.levelTop(level, 100));
+  }
+
   void health(const Request&, Response& res) {
     const bool ok = api.store_.healthy() && api.writable();
     reply(res, ok ? 200 : 503, json{{"status", ok ? "ok" : "database unavailable"}, {"store", api.store_.kind()}});
@@ -259,7 +366,8 @@ Api::Api(Store& store, const Config& config)
       config_(config),
       byAddress_(config.addressRate, config.addressBurst),
       registrations_(config.registerRate, config.registerBurst),
-      byPlayer_(config.playerRate, config.playerBurst) {}
+      byPlayer_(config.playerRate, config.playerBurst),
+      runs_(config.runRate, config.runBurst) {}
 
 const char* Api::defaultMessage(int status) {
   switch (status) {
@@ -323,10 +431,17 @@ HttpResponse Api::handle(const Request& req) {
       {"POST", std::regex(R"(/v1/players/(\d{1,19})/scores)"), &Handlers::postScore, true},
       {"GET", std::regex(R"(/v1/players/(\d{1,19})/standing)"), &Handlers::standing, false},
       {"GET", std::regex(R"(/v1/top)"), &Handlers::top, false},
+      {"POST", std::regex(R"(/v1/players/(\d{1,19})/runs)"), &Handlers::postRun, true},
+      {"GET", std::regex(R"(/v1/runs/(\d{1,19}))"), &Handlers::run, false},
+      {"GET", std::regex(R"(/v1/levels/(\d{1,4})/top)"), &Handlers::levelTop, false},
+      {"GET", std::regex(R"(/v1/levels/(\d{1,4})/players/(\d{1,19})/standing)"), &Handlers::levelStanding, false},
+      {"GET", std::regex(R"(/v1/levels/(\d{1,4})/record)"), &Handlers::levelRecord, false},
+      {"GET", std::regex(R"(/boards)"), &Handlers::boardsPage, false},
+      {"GET", std::regex(R"(/boards/level/(\d{1,4}))"), &Handlers::levelPage, false},
       {"GET", std::regex(R"(/healthz)"), &Handlers::health, false},
   };
   static const std::string noId;
-  Handlers limits{*this, noId};
+  Handlers limits{*this, noId, noId};
   if (!limits.limited(byAddress_, clientAddress(req), res)) {
     const Route* route = nullptr;
     std::smatch match;
@@ -340,7 +455,8 @@ HttpResponse Api::handle(const Request& req) {
       fail(res, 404, defaultMessage(404));
     } else {
       const std::string id = match.size() > 1 ? match[1].str() : std::string();
-      Handlers h{*this, id};
+      const std::string id2 = match.size() > 2 ? match[2].str() : std::string();
+      Handlers h{*this, id, id2};
       try {
         (h.*(route->handler))(req, res);
       } catch (const StoreError& e) {
@@ -357,6 +473,12 @@ HttpResponse Api::handle(const Request& req) {
   }
   log(req, res);
   return res;
+}
+
+bool Api::takesRecord(std::string_view method, std::string_view target) {
+  static const std::regex route(R"(/v1/players/\d{1,19}/runs)");
+  const std::string_view path = target.substr(0, target.find('?'));
+  return method == "POST" && std::regex_match(path.begin(), path.end(), route);
 }
 
 HttpResponse Api::refuse(const Request& req, int status, const std::string& message) {

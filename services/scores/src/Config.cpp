@@ -1,6 +1,7 @@
 #include "Config.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -20,7 +21,9 @@ const char* usageText() {
          "                         or PostgreSQL URL (postgresql://user@host/dbname)\n"
          "  --db-connections N     PostgreSQL connections per instance (default 8, at least 2 are\n"
          "                         opened): half of them (one to eight) write the posts\n"
-         "  --threads N            threads serving the connections (default 16)\n"
+         "  --threads N            threads that answer the requests, waiting on the database\n"
+         "                         (default 64; a write waits for its commit on one of them)\n"
+         "  --io-threads N         threads that carry the connections' bytes (default 4)\n"
          "  --max-body BYTES       largest request body accepted, chunked or not (default 4096)\n"
          "  --header-timeout S     seconds a client has to send a request's headers (default 5)\n"
          "  --body-timeout S       seconds a client then has to send its body (default 10)\n"
@@ -34,6 +37,18 @@ const char* usageText() {
          "  --player-rate R        writes per second per player (default 2)\n"
          "  --player-burst N       writes a player may make at once (default 10)\n"
          "  --trust-proxy          take the client address from X-Forwarded-For (behind a proxy)\n"
+         "  --max-run-body BYTES   largest body of a posted run (default 9437184: a 4 MiB record)\n"
+         "  --run-rate R           posted runs per second per player (default 0.1)\n"
+         "  --run-burst N          runs a player may post at once (default 5)\n"
+         "  --verifiers N          threads re-running posted races, 0 to 64 (default 0: runs stay\n"
+         "                         pending)\n"
+         "  --verify-command CMD   the game's verify mode, e.g. \"/usr/games/emberwing --verify\"\n"
+         "                         (the program by its path; words split at spaces; the record's\n"
+         "                         path is appended)\n"
+         "  --verify-lease S       seconds a verifier holds a run between renewals (default 30)\n"
+         "  --verify-cpu S         processor seconds a re-run may take (default 10)\n"
+         "  --verify-wall S        wall-clock seconds a re-run may take (default 30)\n"
+         "  --verify-memory MB     address space of a re-run, in MiB (default 512)\n"
          "  --help                 show this text\n"
          "Logs one JSON object per line on standard output.\n";
 }
@@ -65,6 +80,21 @@ bool toDouble(const std::string& s, double lo, double hi, double& out) {
 
 bool toRate(const std::string& s, double& out) { return toDouble(s, 0, 1e6, out); }
 
+// "build/emberwing --verify" -> {"/abs/build/emberwing", "--verify"}: the program by its path,
+// made absolute here (the verifier starts it with no search path).
+bool splitCommand(const std::string& s, std::vector<std::string>& out) {
+  std::vector<std::string> words;
+  std::istringstream in(s);
+  for (std::string w; in >> w;) words.push_back(w);
+  if (words.empty() || words.front().find('/') == std::string::npos) return false;
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::absolute(words.front(), ec);
+  if (ec) return false;
+  words.front() = program.string();
+  out = std::move(words);
+  return true;
+}
+
 // One setting: how to read its text value, and the message when the value is bad.
 struct Setting {
   std::function<bool(Config&, const std::string&)> set;
@@ -79,6 +109,8 @@ const std::map<std::string, Setting>& settings() {
       {"db-connections",
        {[](Config& c, const std::string& v) { return toInt(v, 1, 256, c.dbConnections); }, "a number from 1 to 256"}},
       {"threads", {[](Config& c, const std::string& v) { return toInt(v, 1, 1024, c.threads); }, "a number from 1 to 1024"}},
+      {"io-threads",
+       {[](Config& c, const std::string& v) { return toInt(v, 1, 64, c.ioThreads); }, "a number from 1 to 64"}},
       {"max-body",
        {[](Config& c, const std::string& v) { return toInt(v, 256, 1 << 20, c.maxBody); }, "bytes from 256 to 1048576"}},
       {"header-timeout",
@@ -99,6 +131,22 @@ const std::map<std::string, Setting>& settings() {
       {"register-burst", {[](Config& c, const std::string& v) { return toRate(v, c.registerBurst); }, "a count, 1 or more"}},
       {"player-rate", {[](Config& c, const std::string& v) { return toRate(v, c.playerRate); }, "a rate, 0 or more"}},
       {"player-burst", {[](Config& c, const std::string& v) { return toRate(v, c.playerBurst); }, "a count, 1 or more"}},
+      {"max-run-body",
+       {[](Config& c, const std::string& v) { return toInt(v, 4 << 20, 64 << 20, c.maxRunBody); },
+        "bytes from 4194304 to 67108864"}},
+      {"run-rate", {[](Config& c, const std::string& v) { return toRate(v, c.runRate); }, "a rate, 0 or more"}},
+      {"run-burst", {[](Config& c, const std::string& v) { return toRate(v, c.runBurst); }, "a count, 1 or more"}},
+      {"verifiers", {[](Config& c, const std::string& v) { return toInt(v, 0, 64, c.verifiers); }, "a number from 0 to 64"}},
+      {"verify-command", {[](Config& c, const std::string& v) { return splitCommand(v, c.verifyCommand); },
+                          "a program by its path (such as build/emberwing) and its arguments"}},
+      {"verify-lease",
+       {[](Config& c, const std::string& v) { return toDouble(v, 0.5, 3600, c.verifyLease); }, "seconds from 0.5 to 3600"}},
+      {"verify-cpu",
+       {[](Config& c, const std::string& v) { return toDouble(v, 1, 3600, c.verifyCpu); }, "seconds from 1 to 3600"}},
+      {"verify-wall",
+       {[](Config& c, const std::string& v) { return toDouble(v, 1, 3600, c.verifyWall); }, "seconds from 1 to 3600"}},
+      {"verify-memory",
+       {[](Config& c, const std::string& v) { return toInt(v, 64, 65536, c.verifyMemoryMb); }, "MiB from 64 to 65536"}},
   };
   return s;
 }

@@ -11,13 +11,14 @@
 // broadcasts: with hundreds of requests waiting, a shared condition variable would wake them all on
 // every enqueue and every batch, and that herd, not the disk, would set the pace.
 //
-// A leader of the only slot whose batch would be smaller than the last one waits a little for the
-// rest: the requests just answered are on their way back, and one that misses the batch waits a
-// whole extra commit. It waits at most a quarter of the last commit's time (and never over
-// kMaxGather), so when the clients are gone it costs little, and the next batch's size is the new
-// expectation. With several slots a leader takes an equal part of what waits for each slot and
-// makes other leaders for the rest while slots are free, so their statements run side by side while
-// each waits for its commit.
+// A leader of the only slot waits a little for the requests of the last batch, which were just
+// answered and are on their way back, to join the ones that queued during its commit: one that
+// misses the batch waits a whole extra commit, and left alone the two groups would take turns,
+// each write waiting two commits. It waits at most half of the last commit's time (and never over
+// kMaxGather), less than the extra commit it saves, so when the clients are gone it costs little,
+// and what the next batch holds is the new expectation. With several slots a leader takes an equal
+// part of what waits for each slot and makes other leaders for the rest while slots are free, so
+// their statements run side by side while each waits for its commit.
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -36,7 +37,7 @@ template <class Conn>
 class GroupCommit {
  public:
   static constexpr size_t kMaxBatch = 256;  // writes committed together at most
-  static constexpr std::chrono::microseconds kMaxGather{2000};
+  static constexpr std::chrono::microseconds kMaxGather{4000};
 
   struct Job {
     const std::function<void(Conn&)>* run = nullptr;
@@ -123,12 +124,13 @@ class GroupCommit {
       for (Job* j : batch) j->error = std::current_exception();
     }
     const auto took = Clock::now() - started;
-    for (Job* j : batch)
-      if (j != &self) j->wake(Job::Turn::Done);
     Job* next = nullptr;
     {
       std::lock_guard lock(mutex_);
-      lastBatch_ = batch.size();
+      // The requests just committed come back (their clients' next writes) while the ones queued
+      // meanwhile wait: the next batch should hold both, or the two groups take turns and each
+      // write waits two commits instead of one.
+      expected_ = std::min(kMaxBatch, batch.size() + jobs_.size());
       lastCommit_ = took;
       if (!jobs_.empty()) {
         next = jobs_.front();
@@ -137,14 +139,17 @@ class GroupCommit {
         freeSlots_.push_back(slot);
       }
     }
+    // The slot first, so the next batch begins while this one's requests are woken one by one.
     if (next) next->wake(Job::Turn::Lead, slot);
+    for (Job* j : batch)
+      if (j != &self) j->wake(Job::Turn::Done);
   }
 
-  // With one slot: waits (briefly) until as many writes are in hand as the last batch held.
+  // With one slot: waits (briefly) until the writes expected are in hand.
   void gather(std::unique_lock<std::mutex>& lock) {
-    if (slots_ != 1 || jobs_.size() + 1 >= lastBatch_) return;
-    gatherTarget_ = lastBatch_;
-    const auto wait = std::min<Clock::duration>(lastCommit_ / 4, kMaxGather);
+    if (slots_ != 1 || jobs_.size() + 1 >= expected_) return;
+    gatherTarget_ = expected_;
+    const auto wait = std::min<Clock::duration>(lastCommit_ / 2, kMaxGather);
     gathered_.wait_for(lock, wait, [&] { return jobs_.size() + 1 >= gatherTarget_; });
     gatherTarget_ = 0;
   }
@@ -154,7 +159,7 @@ class GroupCommit {
   std::mutex mutex_;
   std::deque<Job*> jobs_;  // waiting for a leader
   std::vector<int> freeSlots_;
-  size_t lastBatch_ = 0;
+  size_t expected_ = 0;  // writes the next batch should hold: the last one's and those that waited for it
   Clock::duration lastCommit_{};
   size_t gatherTarget_ = 0;  // while a leader gathers: the batch size it waits for
   std::condition_variable gathered_;

@@ -23,7 +23,7 @@ struct HttpRequest {
 struct HttpResponse {
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;  // always JSON
+  std::string body;  // JSON unless the headers name another Content-Type
 };
 
 // "%41b" -> "Ab"; with `plusIsSpace` (query strings) '+' is a space. A bad escape stays as it is.

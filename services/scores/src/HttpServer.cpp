@@ -5,6 +5,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <thread>
@@ -50,7 +51,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   void stopSoon() {
     stopping_ = true;
     if (writing_) stream_.expires_after(kStopGrace);
-    else close();
+    else if (!handling_) close();  // a handler's answer goes out when it comes (answer() sets the grace)
   }
 
   beast::tcp_stream::executor_type executor() { return stream_.get_executor(); }
@@ -62,7 +63,9 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     if (stopping_) return close();
     parser_.emplace();
     parser_->header_limit(std::uint32_t(server_.config_.maxHeaderBytes));
-    parser_->body_limit(std::uint64_t(server_.config_.maxBody));
+    // The largest body any route takes: a route's own limit is set once its header is read (a
+    // length past the largest is refused as soon as the header is parsed).
+    parser_->body_limit(std::uint64_t(std::max(server_.config_.maxBody, server_.config_.maxRunBody)));
     stream_.expires_after(seconds(server_.config_.headerTimeout));
     http::async_read_header(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::onHeader, shared_from_this()));
   }
@@ -71,6 +74,12 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     if (ec) return readFailed(ec);
     const auto& msg = parser_->get();
     if (std::distance(msg.begin(), msg.end()) > server_.config_.maxHeaders) return refuse(431);
+    const std::string_view target(msg.target().data(), msg.target().size());
+    const std::uint64_t limit = std::uint64_t(Api::takesRecord(std::string(msg.method_string()), target)
+                                                  ? server_.config_.maxRunBody
+                                                  : server_.config_.maxBody);
+    if (const auto length = parser_->content_length(); length && *length > limit) return refuse(413);
+    parser_->body_limit(limit);  // before any of the body is parsed: chunks count against it
     if (parser_->is_done()) return serve();
     if (equalsIgnoringCase(msg[http::field::expect], "100-continue")) {
       static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -126,9 +135,17 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     return req;
   }
 
+  // The handler runs on the handler pool; its answer comes back through this connection's strand.
   void serve() {
     const bool keepAlive = parser_->get().keep_alive() && ++served_ < kMaxRequestsPerConnection;
-    answer(server_.api_.handle(request(true)), keepAlive);
+    handling_ = true;
+    asio::post(server_.handlers_, [self = shared_from_this(), req = request(true), keepAlive]() mutable {
+      HttpResponse res = self->server_.handle(req);
+      asio::post(self->executor(), [self, res = std::move(res), keepAlive]() mutable {
+        self->handling_ = false;
+        self->answer(std::move(res), keepAlive);
+      });
+    });
   }
 
   // Answers through the board's own error form and closes once it is out.
@@ -141,8 +158,11 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     response_ = {};
     response_.version(11);
     response_.result(unsigned(res.status));
-    response_.set(http::field::content_type, "application/json");
-    for (auto& [name, value] : res.headers) response_.insert(name, value);
+    response_.set(http::field::content_type, "application/json");  // unless the handler says otherwise
+    for (auto& [name, value] : res.headers) {
+      if (equalsIgnoringCase(name, "Content-Type")) response_.set(http::field::content_type, value);
+      else response_.insert(name, value);
+    }
     response_.body() = std::move(res.body);
     response_.keep_alive(keepAlive && !stopping_);
     response_.prepare_payload();
@@ -191,7 +211,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   std::array<char, 16384> scratch_{};
   size_t drained_ = 0;
   int served_ = 0;
-  bool writing_ = false, stopping_ = false, closed_ = false, lingerAfterAnswer_ = false;
+  bool writing_ = false, handling_ = false, stopping_ = false, closed_ = false, lingerAfterAnswer_ = false;
 };
 
 HttpServer::HttpServer(Api& api, const Config& config)
@@ -200,7 +220,8 @@ HttpServer::HttpServer(Api& api, const Config& config)
       connections_(config.maxConnections, config.maxConnectionsPerAddress),
       acceptorStrand_(asio::make_strand(ioc_)),
       acceptor_(acceptorStrand_),
-      retryTimer_(acceptorStrand_) {}
+      retryTimer_(acceptorStrand_),
+      handlers_(size_t(std::max(1, config.threads))) {}
 
 HttpServer::~HttpServer() = default;
 
@@ -286,11 +307,22 @@ void HttpServer::forget(Session* session, const std::string& address) {
   changed_.notify_all();
 }
 
-void HttpServer::run(int threads) {
+HttpResponse HttpServer::handle(const HttpRequest& req) {
+  try {
+    return api_.handle(req);
+  } catch (const std::exception& e) {  // the handlers answer their own faults: this is a last resort
+    logLine({{"event", "internal_error"}, {"message", e.what()}});
+  } catch (...) {
+    logLine({{"event", "internal_error"}, {"message", "unknown exception"}});
+  }
+  return HttpResponse{500, {}, R"({"error":"internal error"})"};
+}
+
+void HttpServer::run() {
   auto work = asio::make_work_guard(ioc_);
   asio::dispatch(acceptorStrand_, [this] { accept(); });
   std::vector<std::thread> pool;
-  for (int i = 0; i < threads; ++i) {
+  for (int i = 0; i < std::max(1, config_.ioThreads); ++i) {
     pool.emplace_back([this] {
       for (;;) {
         try {
@@ -318,6 +350,9 @@ void HttpServer::run(int threads) {
   lock.lock();
   changed_.wait_for(lock, kStopGrace + std::chrono::milliseconds(200), [&] { return sessions_.empty(); });
   lock.unlock();
+  // Requests not yet begun are dropped; those being handled finish (their answers go nowhere).
+  handlers_.stop();
+  handlers_.join();
   work.reset();
   ioc_.stop();
   for (auto& t : pool) t.join();

@@ -4,10 +4,16 @@
 // request waiting. Each connection must deliver a request's whole header block, then its body,
 // within deadlines; the header block is bounded in bytes and fields, the body (with a length or
 // chunked) by --max-body as it arrives; connections are capped in all and per client address.
+//
+// Two sets of threads: a few I/O threads carry every connection's bytes and timers, and the
+// handlers (which wait on the database) run on a pool of their own, each answer going back through
+// its connection's strand. So a store that is slow to commit or to read holds up only the requests
+// that wait for it, never the connections that share an I/O thread with them.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -31,9 +37,10 @@ class HttpServer {
   // Binds and listens. The port listened on (the one picked when `port` is 0), or 0 with
   // `error` set.
   int listen(const std::string& address, int port, std::string& error);
-  // Serves on `threads` threads until stop(); then stops accepting, closes the connections that
-  // wait for a request, gives answers under way a moment to go out, and returns.
-  void run(int threads);
+  // Serves (on the configured I/O and handler threads) until stop(); then stops accepting, closes
+  // the connections that wait for a request, gives answers under way a moment to go out, and
+  // returns.
+  void run();
   // Safe to call from any thread, more than once.
   void stop();
 
@@ -43,6 +50,8 @@ class HttpServer {
   void admit(boost::asio::ip::tcp::socket socket);
   void refuseConnection(boost::asio::ip::tcp::socket& socket);
   void forget(Session* session, const std::string& address);
+  // On a handler thread: the answer to one request, whatever the handler throws.
+  HttpResponse handle(const HttpRequest& req);
 
   Api& api_;
   const Config config_;
@@ -58,6 +67,9 @@ class HttpServer {
   boost::asio::strand<boost::asio::io_context::executor_type> acceptorStrand_;
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::steady_timer retryTimer_;
+  // Last: its threads run first to go, and the requests it still holds when it goes end their
+  // sessions, which need everything above.
+  boost::asio::thread_pool handlers_;
 };
 
 }  // namespace scores

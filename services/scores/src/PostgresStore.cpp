@@ -34,6 +34,35 @@ CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHE
 CREATE TABLE IF NOT EXISTS health (id INTEGER PRIMARY KEY, checked_at TIMESTAMPTZ NOT NULL);
 ALTER TABLE players ADD COLUMN IF NOT EXISTS name_shape TEXT;
 CREATE UNIQUE INDEX IF NOT EXISTS players_name_shape ON players (name_shape);
+CREATE TABLE IF NOT EXISTS runs (
+  id BIGSERIAL PRIMARY KEY,
+  player_id BIGINT NOT NULL REFERENCES players(id),
+  post_id TEXT NOT NULL,
+  level INTEGER NOT NULL,
+  dragon INTEGER NOT NULL,
+  frames BIGINT NOT NULL,
+  time_ms BIGINT NOT NULL,
+  record TEXT NOT NULL,
+  record_hash TEXT NOT NULL,
+  state TEXT NOT NULL DEFAULT 'pending',
+  reason TEXT,
+  lease_owner TEXT,
+  lease_until TIMESTAMPTZ,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  posted_at TIMESTAMPTZ NOT NULL DEFAULT now(),
+  UNIQUE (player_id, post_id)
+);
+CREATE INDEX IF NOT EXISTS runs_pending ON runs (id) WHERE state = 'pending';
+CREATE TABLE IF NOT EXISTS level_bests (
+  level INTEGER NOT NULL,
+  player_id BIGINT NOT NULL REFERENCES players(id),
+  run_id BIGINT NOT NULL REFERENCES runs(id),
+  time_ms BIGINT NOT NULL,
+  frames BIGINT NOT NULL,
+  dragon INTEGER NOT NULL,
+  PRIMARY KEY (level, player_id)
+);
+CREATE INDEX IF NOT EXISTS level_bests_board ON level_bests (level, time_ms, frames, run_id);
 )sql";
 
 // How many players hold each best score, so a rank is a sum over at most 3,001 rows rather than
@@ -106,7 +135,76 @@ const Prepared kStatements[] = {
      "(SELECT id, name, best, reached FROM players WHERE best = $1 AND reached > $2 ORDER BY reached ASC LIMIT $3) "
      "UNION ALL (SELECT id, name, best, reached FROM players WHERE best < $1 AND best IS NOT NULL "
      "ORDER BY best DESC, reached ASC LIMIT $3)) AS near ORDER BY best DESC, reached ASC LIMIT $3"},
+    // Runs and the level boards. Lease times are the database's clock, the one every instance
+    // shares.
+    {"run_by_post", "SELECT id, record_hash, state FROM runs WHERE player_id = $1 AND post_id = $2"},
+    {"insert_run",
+     "INSERT INTO runs (player_id, post_id, level, dragon, frames, time_ms, record, record_hash) "
+     "SELECT $1, $2, $3, $4, $5, $6, $7, $8 WHERE EXISTS (SELECT 1 FROM players WHERE id = $1) "
+     "ON CONFLICT (player_id, post_id) DO NOTHING RETURNING id"},
+    {"run", "SELECT id, player_id, state, level, dragon, frames, time_ms, COALESCE(reason, '') FROM runs WHERE id = $1"},
+    {"level_top",
+     "SELECT b.player_id, p.name, b.time_ms, b.frames, b.dragon, b.run_id, b.level FROM level_bests b "
+     "JOIN players p ON p.id = b.player_id WHERE b.level = $1 ORDER BY b.time_ms, b.frames, b.run_id LIMIT $2"},
+    {"level_best",
+     "SELECT b.player_id, p.name, b.time_ms, b.frames, b.dragon, b.run_id, b.level FROM level_bests b "
+     "JOIN players p ON p.id = b.player_id WHERE b.level = $1 AND b.player_id = $2"},
+    {"level_ahead", "SELECT COUNT(*) FROM level_bests WHERE level = $1 AND (time_ms, frames, run_id) < ($2, $3, $4)"},
+    {"level_record",
+     "SELECT r.record FROM level_bests b JOIN runs r ON r.id = b.run_id WHERE b.level = $1 "
+     "ORDER BY b.time_ms, b.frames, b.run_id LIMIT 1"},
+    // The distinct levels walked by the index (a seek per level), then each level's first place.
+    {"level_leaders",
+     "WITH RECURSIVE lv(level) AS (SELECT MIN(level) FROM level_bests UNION ALL "
+     "SELECT (SELECT MIN(x.level) FROM level_bests x WHERE x.level > lv.level) FROM lv WHERE lv.level IS NOT NULL) "
+     "SELECT b.player_id, p.name, b.time_ms, b.frames, b.dragon, b.run_id, b.level FROM lv "
+     "JOIN level_bests b ON b.level = lv.level AND b.run_id = (SELECT y.run_id FROM level_bests y "
+     "WHERE y.level = lv.level ORDER BY y.time_ms, y.frames, y.run_id LIMIT 1) "
+     "JOIN players p ON p.id = b.player_id ORDER BY b.level LIMIT $1"},
+    // One statement takes the oldest pending run whose lease is free or ran out; SKIP LOCKED
+    // lets instances claiming at the same moment pass each other's row instead of waiting on it,
+    // and the row's lease is checked again on its newest version, so no two claims get one run.
+    {"claim_run",
+     "UPDATE runs SET lease_owner = $1, lease_until = clock_timestamp() + $2 * interval '1 millisecond', "
+     "attempts = attempts + 1 WHERE id = (SELECT id FROM runs WHERE state = 'pending' "
+     "AND (lease_until IS NULL OR lease_until <= clock_timestamp()) ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) "
+     "RETURNING id, record, frames, time_ms, attempts"},
+    {"renew_lease",
+     "UPDATE runs SET lease_until = clock_timestamp() + $3 * interval '1 millisecond' "
+     "WHERE id = $1 AND lease_owner = $2 AND state = 'pending'"},
+    {"finish_run",
+     "UPDATE runs SET state = $3, reason = NULLIF($4, ''), lease_owner = NULL, lease_until = NULL "
+     "WHERE id = $1 AND lease_owner = $2 AND state = 'pending'"},
+    {"release_run",
+     "UPDATE runs SET lease_until = clock_timestamp() + $3 * interval '1 millisecond', "
+     "attempts = GREATEST(attempts - 1, 0) WHERE id = $1 AND lease_owner = $2 AND state = 'pending'"},
+    // A verified run becomes the player's best on its level when it is faster (then fewer
+    // frames, then earlier) than the best so far; the row's lock orders two verifiers of one player.
+    {"raise_level_best",
+     "INSERT INTO level_bests (level, player_id, run_id, time_ms, frames, dragon) "
+     "SELECT level, player_id, id, time_ms, frames, dragon FROM runs WHERE id = $1 "
+     "ON CONFLICT (level, player_id) DO UPDATE SET run_id = EXCLUDED.run_id, time_ms = EXCLUDED.time_ms, "
+     "frames = EXCLUDED.frames, dragon = EXCLUDED.dragon "
+     "WHERE (EXCLUDED.time_ms, EXCLUDED.frames, EXCLUDED.run_id) < "
+     "(level_bests.time_ms, level_bests.frames, level_bests.run_id)"},
+    // Only the record of a player's best run on a level is kept once its runs are settled.
+    {"prune_records",
+     "UPDATE runs SET record = '' WHERE player_id = (SELECT player_id FROM runs WHERE id = $1) "
+     "AND level = (SELECT level FROM runs WHERE id = $1) AND state <> 'pending' AND record <> '' "
+     "AND id NOT IN (SELECT run_id FROM level_bests b WHERE b.level = runs.level AND b.player_id = runs.player_id)"},
 };
+
+LevelEntry levelEntry(const pqxx::row& row) {
+  LevelEntry e;
+  e.playerId = row[0].as<std::int64_t>();
+  e.name = row[1].as<std::string>();
+  e.timeMs = row[2].as<std::int64_t>();
+  e.frames = row[3].as<std::int64_t>();
+  e.dragon = row[4].as<int>();
+  e.runId = row[5].as<std::int64_t>();
+  e.level = row[6].as<int>();
+  return e;
+}
 
 std::vector<Entry> entries(const pqxx::result& r) {
   std::vector<Entry> out;
@@ -386,6 +484,134 @@ std::optional<Standing> PostgresStore::standing(std::int64_t id, int neighbours)
     out.below = entries(tx.exec_prepared("below", out.self.score, reached, neighbours));
     for (size_t i = 0; i < out.below.size(); ++i) out.below[i].rank = out.self.rank + std::int64_t(i) + 1;
     return out;
+  });
+}
+
+RunPostResult PostgresStore::postRun(const RunPost& run) {
+  return withConnection([&](pqxx::connection& c) {
+    // Twice at most: a post id that another request stores at the same moment is found the
+    // second time.
+    for (int attempt = 0;; ++attempt) {
+      pqxx::work tx(c);
+      const pqxx::result found = tx.exec_prepared("run_by_post", run.playerId, run.postId);
+      if (!found.empty()) {
+        RunPostResult r;
+        r.runId = found[0][0].as<std::int64_t>();
+        r.status = found[0][1].as<std::string>() == run.recordHash ? RunPostStatus::Duplicate : RunPostStatus::Conflict;
+        r.state = runStateFromName(found[0][2].as<std::string>());
+        return r;
+      }
+      const pqxx::result made = tx.exec_prepared("insert_run", run.playerId, run.postId, run.level, run.dragon,
+                                                 run.frames, run.timeMs, run.record, run.recordHash);
+      tx.commit();
+      if (!made.empty()) return RunPostResult{RunPostStatus::Stored, made[0][0].as<std::int64_t>(), RunState::Pending};
+      if (attempt > 0) return RunPostResult{RunPostStatus::NoSuchPlayer, 0, RunState::Pending};
+    }
+  });
+}
+
+std::optional<RunInfo> PostgresStore::run(std::int64_t runId) {
+  return withConnection([&](pqxx::connection& c) -> std::optional<RunInfo> {
+    pqxx::nontransaction tx(c);
+    const pqxx::result r = tx.exec_prepared("run", runId);
+    if (r.empty()) return std::nullopt;
+    RunInfo info;
+    info.runId = r[0][0].as<std::int64_t>();
+    info.playerId = r[0][1].as<std::int64_t>();
+    info.state = runStateFromName(r[0][2].as<std::string>());
+    info.level = r[0][3].as<int>();
+    info.dragon = r[0][4].as<int>();
+    info.frames = r[0][5].as<std::int64_t>();
+    info.timeMs = r[0][6].as<std::int64_t>();
+    info.reason = r[0][7].as<std::string>();
+    return info;
+  });
+}
+
+std::vector<LevelEntry> PostgresStore::levelTop(int level, int n) {
+  return withConnection([&](pqxx::connection& c) {
+    pqxx::nontransaction tx(c);
+    std::vector<LevelEntry> out;
+    for (const auto& row : tx.exec_prepared("level_top", level, n)) {
+      out.push_back(levelEntry(row));
+      out.back().rank = std::int64_t(out.size());
+    }
+    return out;
+  });
+}
+
+std::optional<LevelEntry> PostgresStore::levelStanding(int level, std::int64_t playerId) {
+  return withConnection([&](pqxx::connection& c) -> std::optional<LevelEntry> {
+    // One snapshot for the best and its rank.
+    pqxx::transaction<pqxx::isolation_level::repeatable_read, pqxx::readwrite_policy::read_only> tx(c);
+    const pqxx::result best = tx.exec_prepared("level_best", level, playerId);
+    if (best.empty()) return std::nullopt;
+    LevelEntry e = levelEntry(best[0]);
+    e.rank = tx.exec_prepared("level_ahead", level, e.timeMs, e.frames, e.runId)[0][0].as<std::int64_t>() + 1;
+    return e;
+  });
+}
+
+std::optional<std::string> PostgresStore::levelRecord(int level) {
+  return withConnection([&](pqxx::connection& c) -> std::optional<std::string> {
+    pqxx::nontransaction tx(c);
+    const pqxx::result r = tx.exec_prepared("level_record", level);
+    if (r.empty()) return std::nullopt;
+    return r[0][0].as<std::string>();
+  });
+}
+
+std::vector<LevelEntry> PostgresStore::levelLeaders(int n) {
+  return withConnection([&](pqxx::connection& c) {
+    pqxx::nontransaction tx(c);
+    std::vector<LevelEntry> out;
+    for (const auto& row : tx.exec_prepared("level_leaders", n)) {
+      out.push_back(levelEntry(row));
+      out.back().rank = 1;
+    }
+    return out;
+  });
+}
+
+std::optional<ClaimedRun> PostgresStore::claimRun(const std::string& owner, double leaseSeconds) {
+  return withConnection([&](pqxx::connection& c) -> std::optional<ClaimedRun> {
+    pqxx::work tx(c);
+    const pqxx::result r = tx.exec_prepared("claim_run", owner, std::int64_t(leaseSeconds * 1000));
+    tx.commit();
+    if (r.empty()) return std::nullopt;
+    return ClaimedRun{r[0][0].as<std::int64_t>(), r[0][1].as<std::string>(), r[0][2].as<std::int64_t>(),
+                      r[0][3].as<std::int64_t>(), r[0][4].as<int>()};
+  });
+}
+
+bool PostgresStore::renewLease(std::int64_t runId, const std::string& owner, double leaseSeconds) {
+  return withConnection([&](pqxx::connection& c) {
+    pqxx::work tx(c);
+    const pqxx::result r = tx.exec_prepared("renew_lease", runId, owner, std::int64_t(leaseSeconds * 1000));
+    tx.commit();
+    return r.affected_rows() == 1;
+  });
+}
+
+bool PostgresStore::finishRun(std::int64_t runId, const std::string& owner, bool verified, const std::string& reason) {
+  return withConnection([&](pqxx::connection& c) {
+    pqxx::work tx(c);
+    const pqxx::result r =
+        tx.exec_prepared("finish_run", runId, owner, std::string(verified ? "verified" : "rejected"), reason);
+    const bool held = r.affected_rows() == 1;
+    if (held && verified) tx.exec_prepared("raise_level_best", runId);
+    if (held) tx.exec_prepared("prune_records", runId);
+    tx.commit();
+    return held;
+  });
+}
+
+void PostgresStore::releaseRun(std::int64_t runId, const std::string& owner, double retrySeconds) {
+  withConnection([&](pqxx::connection& c) {
+    pqxx::work tx(c);
+    tx.exec_prepared("release_run", runId, owner, std::int64_t(retrySeconds * 1000));
+    tx.commit();
+    return 0;
   });
 }
 

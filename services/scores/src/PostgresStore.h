@@ -38,6 +38,16 @@ class PostgresStore : public Store {
   PostResult postScore(std::int64_t id, const std::string& postId, int score) override;
   std::vector<Entry> top(int n) override;
   std::optional<Standing> standing(std::int64_t id, int neighbours) override;
+  RunPostResult postRun(const RunPost& run) override;
+  std::optional<RunInfo> run(std::int64_t runId) override;
+  std::vector<LevelEntry> levelTop(int level, int n) override;
+  std::optional<LevelEntry> levelStanding(int level, std::int64_t playerId) override;
+  std::optional<std::string> levelRecord(int level) override;
+  std::vector<LevelEntry> levelLeaders(int n) override;
+  std::optional<ClaimedRun> claimRun(const std::string& owner, double leaseSeconds) override;
+  bool renewLease(std::int64_t runId, const std::string& owner, double leaseSeconds) override;
+  bool finishRun(std::int64_t runId, const std::string& owner, bool verified, const std::string& reason) override;
+  void releaseRun(std::int64_t runId, const std::string& owner, double retrySeconds) override;
   bool healthy() override;
   bool probeWrite() override;
   const char* kind() const override { return "postgres"; }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -47,9 +48,12 @@ void setLimit(int resource, rlim_t soft, rlim_t hard) {
 }
 
 // In the child, between fork and exec: only system calls from here on.
-[[noreturn]] void becomeVerifier(char* const argv[], char* const envp[], int outFd, const VerifierLimits& l, rlim_t cpu) {
+[[noreturn]] void becomeVerifier(char* const argv[], char* const envp[], int outFd, const VerifierLimits& l, rlim_t cpu,
+                                 pid_t parent) {
   ::setpgid(0, 0);  // its own process group, so that the whole group can be killed
   if (l.isolateNetwork && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) ::_exit(kSetupFailed);
+  // Dies with the verifier thread: a service killed outright leaves no re-run behind.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(kSetupFailed);
   setLimit(RLIMIT_CPU, cpu, cpu + 1);
   setLimit(RLIMIT_AS, rlim_t(l.memoryBytes), rlim_t(l.memoryBytes));
   setLimit(RLIMIT_FSIZE, rlim_t(1) << 20, rlim_t(1) << 20);
@@ -62,32 +66,44 @@ void setLimit(int resource, rlim_t soft, rlim_t hard) {
 }
 
 // Reads what the child prints until it closes its output or the deadline; keeps at most `max`.
-void readOutput(int fd, Clock::time_point deadline, std::size_t max, std::string& out) {
+// False when the caller's keepGoing asked to stop (checked at most every 100 ms).
+bool readOutput(int fd, Clock::time_point deadline, std::size_t max, std::string& out, const VerifierLimits& l) {
   char buf[4096];
+  auto nextCheck = Clock::now();
   for (;;) {
+    if (l.keepGoing && Clock::now() >= nextCheck) {
+      if (!l.keepGoing()) return false;
+      nextCheck = Clock::now() + std::chrono::milliseconds(100);
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return;
+    if (left <= 0) return true;
     pollfd p{fd, POLLIN, 0};
-    const int n = ::poll(&p, 1, int(std::min<long long>(left, 1000)));
-    if (n < 0 && errno != EINTR) return;
+    const int n = ::poll(&p, 1, int(std::min<long long>(left, 100)));
+    if (n < 0 && errno != EINTR) return true;
     if (n <= 0) continue;
     const ssize_t got = ::read(fd, buf, sizeof buf);
-    if (got == 0) return;
+    if (got == 0) return true;
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      return;
+      return true;
     }
     if (out.size() < max) out.append(buf, std::min<std::size_t>(std::size_t(got), max - out.size()));
   }
 }
 
-// Waits for the child until the deadline, then kills its group. True when it was killed.
-bool reap(pid_t pid, Clock::time_point deadline, int& status, rusage& usage) {
+// Waits for the child until the deadline (or until keepGoing says stop), then kills its group.
+// True when it was killed; `cancelled` says when keepGoing was the cause.
+bool reap(pid_t pid, Clock::time_point deadline, int& status, rusage& usage, const VerifierLimits& l, bool& cancelled) {
+  auto nextCheck = Clock::now() + std::chrono::milliseconds(100);
   for (;;) {
     const pid_t r = ::wait4(pid, &status, WNOHANG, &usage);
     if (r == pid) return false;
     if (r < 0 && errno != EINTR) return false;
-    if (Clock::now() >= deadline) break;
+    if (cancelled || Clock::now() >= deadline) break;
+    if (l.keepGoing && Clock::now() >= nextCheck) {
+      if (!l.keepGoing()) cancelled = true;
+      nextCheck = Clock::now() + std::chrono::milliseconds(100);
+    }
     ::usleep(2000);
   }
   ::kill(-pid, SIGKILL);
@@ -145,6 +161,7 @@ const char* verifierEndName(VerifierEnd e) {
     case VerifierEnd::WallClock: return "wall-clock";
     case VerifierEnd::Failed: return "failed";
     case VerifierEnd::NotStarted: return "not-started";
+    case VerifierEnd::Cancelled: return "cancelled";
   }
   return "failed";
 }
@@ -181,6 +198,7 @@ VerifierResult runVerifier(const std::vector<std::string>& command, const std::s
     return r;
   }
   const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.wallSeconds));
+  const pid_t self = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) {
     ::close(pipeFds[0]);
@@ -188,15 +206,16 @@ VerifierResult runVerifier(const std::vector<std::string>& command, const std::s
     r.detail = "the verifier process could not be made";
     return r;
   }
-  if (pid == 0) becomeVerifier(argv.data(), envp, pipeFds[1], limits, cpu);
+  if (pid == 0) becomeVerifier(argv.data(), envp, pipeFds[1], limits, cpu, self);
   ::close(pipeFds[1]);
-  readOutput(pipeFds[0], deadline, limits.maxOutputBytes, r.output);
+  bool cancelled = !readOutput(pipeFds[0], deadline, limits.maxOutputBytes, r.output, limits);
   int status = 0;
   rusage usage{};
-  const bool killed = reap(pid, deadline, status, usage);
+  const bool killed = reap(pid, deadline, status, usage, limits, cancelled);
   ::close(pipeFds[0]);  // only now: a child still writing dies of our kill, not of a closed pipe
   r.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   classify(r, killed, status, limits);
+  if (cancelled && killed) r.end = VerifierEnd::Cancelled;
   return r;
 }
 

@@ -4,10 +4,12 @@
 // address space, file size and wall-clock time, no core files, no network (its own empty network
 // namespace), no inherited descriptors or environment, stdin from /dev/null and a bounded read of
 // what it prints. The record goes to a file of its own in a fresh private folder, removed after.
+// The child dies with the thread that started it, so a service killed outright leaves none behind.
 //
 // Blocking: call it from a verifier thread, a fixed number at a time.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,9 @@ struct VerifierLimits {
   double wallSeconds = 30.0;
   std::size_t maxOutputBytes = 64 << 10;        // what it prints beyond this is read and dropped
   bool isolateNetwork = true;                   // refuse to run when no network namespace can be made
+  // Called about ten times a second while the child runs (a verifier renews its lease there);
+  // false stops the child at once and the result is Cancelled.
+  std::function<bool()> keepGoing;
 };
 
 enum class VerifierEnd {
@@ -29,6 +34,7 @@ enum class VerifierEnd {
   WallClock,  // killed at the wall-clock limit
   Failed,     // any other end: killed by a signal, out of memory, no verdict printed
   NotStarted, // the child could not be made (or isolated from the network)
+  Cancelled,  // stopped because keepGoing said so: the service is stopping or lost the run
 };
 
 struct VerifierResult {

@@ -30,6 +30,35 @@ CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NU
 INSERT OR IGNORE INTO counters VALUES ('reach', 0);
 CREATE INDEX IF NOT EXISTS players_board ON players (best DESC, reached ASC) WHERE best IS NOT NULL;
 CREATE TABLE IF NOT EXISTS health (id INTEGER PRIMARY KEY, checked_at INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS runs (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  post_id TEXT NOT NULL,
+  level INTEGER NOT NULL,
+  dragon INTEGER NOT NULL,
+  frames INTEGER NOT NULL,
+  time_ms INTEGER NOT NULL,
+  record TEXT NOT NULL,
+  record_hash TEXT NOT NULL,
+  state TEXT NOT NULL DEFAULT 'pending',
+  reason TEXT,
+  lease_owner TEXT,
+  lease_until INTEGER,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  posted_at INTEGER NOT NULL DEFAULT (unixepoch()),
+  UNIQUE (player_id, post_id)
+);
+CREATE INDEX IF NOT EXISTS runs_pending ON runs (id) WHERE state = 'pending';
+CREATE TABLE IF NOT EXISTS level_bests (
+  level INTEGER NOT NULL,
+  player_id INTEGER NOT NULL REFERENCES players(id),
+  run_id INTEGER NOT NULL REFERENCES runs(id),
+  time_ms INTEGER NOT NULL,
+  frames INTEGER NOT NULL,
+  dragon INTEGER NOT NULL,
+  PRIMARY KEY (level, player_id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS level_bests_board ON level_bests (level, time_ms, frames, run_id);
 )sql";
 
 [[noreturn]] void fail(sqlite3* db, const char* what) {
@@ -79,6 +108,63 @@ const char* const kAbove =
 const char* const kBelow =
     "SELECT id, name, best FROM players WHERE best IS NOT NULL AND (best < ?1 OR (best = ?1 AND reached > ?2)) "
     "ORDER BY best DESC, reached ASC LIMIT ?3";
+
+// Runs and the level boards. Lease times are milliseconds since 1970 by the database's clock,
+// the one clock every instance on the file shares.
+#define NOW_MS "CAST((julianday('now') - 2440587.5) * 86400000.0 AS INTEGER)"
+const char* const kRunByPost = "SELECT id, record_hash, state FROM runs WHERE player_id = ?1 AND post_id = ?2";
+const char* const kInsertRun =
+    "INSERT INTO runs (player_id, post_id, level, dragon, frames, time_ms, record, record_hash) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+const char* const kRun = "SELECT id, player_id, state, level, dragon, frames, time_ms, reason FROM runs WHERE id = ?1";
+const char* const kLevelTop =
+    "SELECT b.player_id, p.name, b.time_ms, b.frames, b.dragon, b.run_id, b.level FROM level_bests b "
+    "JOIN players p ON p.id = b.player_id WHERE b.level = ?1 ORDER BY b.time_ms, b.frames, b.run_id LIMIT ?2";
+const char* const kLevelBest =
+    "SELECT b.player_id, p.name, b.time_ms, b.frames, b.dragon, b.run_id, b.level FROM level_bests b "
+    "JOIN players p ON p.id = b.player_id WHERE b.level = ?1 AND b.player_id = ?2";
+const char* const kLevelAhead =
+    "SELECT COUNT(*) FROM level_bests WHERE level = ?1 AND (time_ms, frames, run_id) < (?2, ?3, ?4)";
+const char* const kLevelRecord =
+    "SELECT r.record FROM level_bests b JOIN runs r ON r.id = b.run_id WHERE b.level = ?1 "
+    "ORDER BY b.time_ms, b.frames, b.run_id LIMIT 1";
+// The distinct levels walked by the index (a seek per level, never a scan of the table), then
+// each level's first place.
+const char* const kLevelLeaders =
+    "WITH RECURSIVE lv(level) AS (SELECT MIN(level) FROM level_bests UNION ALL "
+    "SELECT (SELECT MIN(x.level) FROM level_bests x WHERE x.level > lv.level) FROM lv WHERE lv.level IS NOT NULL) "
+    "SELECT b.player_id, p.name, b.time_ms, b.frames, b.dragon, b.run_id, b.level FROM lv "
+    "JOIN level_bests b ON b.level = lv.level AND b.run_id = (SELECT y.run_id FROM level_bests y "
+    "WHERE y.level = lv.level ORDER BY y.time_ms, y.frames, y.run_id LIMIT 1) "
+    "JOIN players p ON p.id = b.player_id ORDER BY b.level LIMIT ?1";
+// One statement takes the oldest run that is pending and not leased (or whose lease ran out).
+const char* const kClaimRun =
+    "UPDATE runs SET lease_owner = ?1, lease_until = " NOW_MS " + ?2, attempts = attempts + 1 "
+    "WHERE id = (SELECT id FROM runs WHERE state = 'pending' AND (lease_until IS NULL OR lease_until <= " NOW_MS ") "
+    "ORDER BY id LIMIT 1) RETURNING id, record, frames, time_ms, attempts";
+const char* const kRenewLease =
+    "UPDATE runs SET lease_until = " NOW_MS " + ?3 WHERE id = ?1 AND lease_owner = ?2 AND state = 'pending'";
+const char* const kFinishRun =
+    "UPDATE runs SET state = ?3, reason = ?4, lease_owner = NULL, lease_until = NULL "
+    "WHERE id = ?1 AND lease_owner = ?2 AND state = 'pending'";
+const char* const kReleaseRun =
+    "UPDATE runs SET lease_until = " NOW_MS " + ?3, attempts = MAX(attempts - 1, 0) "
+    "WHERE id = ?1 AND lease_owner = ?2 AND state = 'pending'";
+// A verified run becomes the player's best on its level when it is faster (then fewer frames,
+// then earlier) than the best so far.
+const char* const kRaiseLevelBest =
+    "INSERT INTO level_bests (level, player_id, run_id, time_ms, frames, dragon) "
+    "SELECT level, player_id, id, time_ms, frames, dragon FROM runs WHERE id = ?1 "
+    "ON CONFLICT (level, player_id) DO UPDATE SET run_id = excluded.run_id, time_ms = excluded.time_ms, "
+    "frames = excluded.frames, dragon = excluded.dragon "
+    "WHERE (excluded.time_ms, excluded.frames, excluded.run_id) < (level_bests.time_ms, level_bests.frames, level_bests.run_id)";
+// Only the record of a player's best run on a level is kept once its runs are settled: the
+// others (slower, superseded, rejected) keep their claim and verdict but not their input.
+const char* const kPruneRecords =
+    "UPDATE runs SET record = '' WHERE player_id = (SELECT player_id FROM runs WHERE id = ?1) "
+    "AND level = (SELECT level FROM runs WHERE id = ?1) AND state <> 'pending' AND record <> '' "
+    "AND id NOT IN (SELECT run_id FROM level_bests b WHERE b.level = runs.level AND b.player_id = runs.player_id)";
+#undef NOW_MS
 
 }  // namespace
 
@@ -211,12 +297,7 @@ std::vector<Entry> readEntries(Use& s) {
 // A reader connection borrowed from the pool for one call.
 class SqliteStore::Reader {
  public:
-  explicit Reader(SqliteStore& s) : store_(s) {
-    std::unique_lock lock(s.readersMutex_);
-    s.readerFreed_.wait(lock, [&] { return !s.idleReaders_.empty(); });
-    conn_ = std::move(s.idleReaders_.back());
-    s.idleReaders_.pop_back();
-  }
+  explicit Reader(SqliteStore& s) : store_(s), conn_(take(s)) {}
   ~Reader() {
     std::lock_guard lock(store_.readersMutex_);
     store_.idleReaders_.push_back(std::move(conn_));
@@ -225,6 +306,31 @@ class SqliteStore::Reader {
   Connection& operator*() { return *conn_; }
 
  private:
+  // An idle connection, or a new one while fewer than kMaxReaders are open; waits only past that.
+  static std::unique_ptr<Connection> take(SqliteStore& s) {
+    std::unique_lock lock(s.readersMutex_);
+    for (;;) {
+      if (!s.idleReaders_.empty()) {
+        std::unique_ptr<Connection> c = std::move(s.idleReaders_.back());
+        s.idleReaders_.pop_back();
+        return c;
+      }
+      if (s.openReaders_ < kMaxReaders) {
+        ++s.openReaders_;
+        lock.unlock();
+        try {
+          return std::make_unique<Connection>(s.path_);
+        } catch (...) {
+          lock.lock();
+          --s.openReaders_;
+          s.readerFreed_.notify_one();
+          throw;
+        }
+      }
+      s.readerFreed_.wait(lock);
+    }
+  }
+
   SqliteStore& store_;
   std::unique_ptr<Connection> conn_;
 };
@@ -259,7 +365,7 @@ void upgradeSchema(SqliteStore::Connection& c) {
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::string& path, int readers) {
+SqliteStore::SqliteStore(const std::string& path, int readers) : path_(path) {
   writer_ = std::make_unique<Connection>(path);
   {
     Use mode(*writer_, "PRAGMA journal_mode");
@@ -268,7 +374,8 @@ SqliteStore::SqliteStore(const std::string& path, int readers) {
   }
   writer_->exec(kSqliteSchema);
   upgradeSchema(*writer_);
-  for (int i = 0; i < std::max(1, readers); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
+  for (int i = 0; i < std::clamp(readers, 1, kMaxReaders); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
+  openReaders_ = int(idleReaders_.size());
   writes_ = std::make_unique<Writes>(1, [this](Writes::Batch& batch, int) { commitBatch(batch); });
 }
 
@@ -469,6 +576,181 @@ std::optional<Standing> SqliteStore::standing(std::int64_t id, int neighbours) {
     for (size_t i = 0; i < out.below.size(); ++i) out.below[i].rank = out.self.rank + std::int64_t(i) + 1;
   }
   return out;
+}
+
+namespace {
+
+LevelEntry levelEntry(Use& s) {
+  LevelEntry e;
+  e.playerId = s->integer(0);
+  e.name = s->text(1);
+  e.timeMs = s->integer(2);
+  e.frames = s->integer(3);
+  e.dragon = int(s->integer(4));
+  e.runId = s->integer(5);
+  e.level = int(s->integer(6));
+  return e;
+}
+
+}  // namespace
+
+RunPostResult SqliteStore::postRun(const RunPost& run) {
+  RunPostResult r;
+  write([&](Connection& c) {
+    {
+      Use s(c, kBest);
+      s->bind(1, run.playerId);
+      if (!s->step()) {
+        r.status = RunPostStatus::NoSuchPlayer;
+        return;
+      }
+    }
+    {
+      Use s(c, kRunByPost);
+      s->bind(1, run.playerId).bind(2, run.postId);
+      if (s->step()) {
+        r.runId = s->integer(0);
+        r.status = s->text(1) == run.recordHash ? RunPostStatus::Duplicate : RunPostStatus::Conflict;
+        r.state = runStateFromName(s->text(2));
+        return;
+      }
+    }
+    Use s(c, kInsertRun);
+    s->bind(1, run.playerId).bind(2, run.postId).bind(3, std::int64_t(run.level)).bind(4, std::int64_t(run.dragon));
+    s->bind(5, run.frames).bind(6, run.timeMs).bind(7, run.record).bind(8, run.recordHash);
+    if (s->run() != SQLITE_DONE) fail(c.handle(), "post run");
+    r.runId = sqlite3_last_insert_rowid(c.handle());
+  });
+  return r;
+}
+
+std::optional<RunInfo> SqliteStore::run(std::int64_t runId) {
+  Reader reader(*this);
+  Use s(*reader, kRun);
+  s->bind(1, runId);
+  if (!s->step()) return std::nullopt;
+  RunInfo r;
+  r.runId = s->integer(0);
+  r.playerId = s->integer(1);
+  r.state = runStateFromName(s->text(2));
+  r.level = int(s->integer(3));
+  r.dragon = int(s->integer(4));
+  r.frames = s->integer(5);
+  r.timeMs = s->integer(6);
+  r.reason = s->text(7);
+  return r;
+}
+
+std::vector<LevelEntry> SqliteStore::levelTop(int level, int n) {
+  Reader reader(*this);
+  Use s(*reader, kLevelTop);
+  s->bind(1, std::int64_t(level)).bind(2, std::int64_t(n));
+  std::vector<LevelEntry> out;
+  while (s->step()) {
+    out.push_back(levelEntry(s));
+    out.back().rank = std::int64_t(out.size());
+  }
+  return out;
+}
+
+std::optional<LevelEntry> SqliteStore::levelStanding(int level, std::int64_t playerId) {
+  Reader reader(*this);
+  Connection& c = *reader;
+  c.exec("BEGIN");  // one snapshot for the best and its rank
+  struct End {
+    Connection& c;
+    ~End() {
+      try {
+        c.exec("COMMIT");
+      } catch (const StoreError&) {
+      }
+    }
+  } end{c};
+  LevelEntry e;
+  {
+    Use s(c, kLevelBest);
+    s->bind(1, std::int64_t(level)).bind(2, playerId);
+    if (!s->step()) return std::nullopt;
+    e = levelEntry(s);
+  }
+  Use s(c, kLevelAhead);
+  s->bind(1, std::int64_t(level)).bind(2, e.timeMs).bind(3, e.frames).bind(4, e.runId);
+  e.rank = s->step() ? s->integer(0) + 1 : 1;
+  return e;
+}
+
+std::optional<std::string> SqliteStore::levelRecord(int level) {
+  Reader reader(*this);
+  Use s(*reader, kLevelRecord);
+  s->bind(1, std::int64_t(level));
+  if (!s->step()) return std::nullopt;
+  return s->text(0);
+}
+
+std::vector<LevelEntry> SqliteStore::levelLeaders(int n) {
+  Reader reader(*this);
+  Use s(*reader, kLevelLeaders);
+  s->bind(1, std::int64_t(n));
+  std::vector<LevelEntry> out;
+  while (s->step()) {
+    out.push_back(levelEntry(s));
+    out.back().rank = 1;
+  }
+  return out;
+}
+
+std::optional<ClaimedRun> SqliteStore::claimRun(const std::string& owner, double leaseSeconds) {
+  std::optional<ClaimedRun> claimed;
+  write([&](Connection& c) {
+    Use s(c, kClaimRun);
+    s->bind(1, owner).bind(2, std::int64_t(leaseSeconds * 1000));
+    if (!s->step()) return;
+    claimed = ClaimedRun{s->integer(0), s->text(1), s->integer(2), s->integer(3), int(s->integer(4))};
+    while (s->step()) {
+    }
+  });
+  return claimed;
+}
+
+bool SqliteStore::renewLease(std::int64_t runId, const std::string& owner, double leaseSeconds) {
+  bool held = false;
+  write([&](Connection& c) {
+    Use s(c, kRenewLease);
+    s->bind(1, runId).bind(2, owner).bind(3, std::int64_t(leaseSeconds * 1000));
+    if (s->run() != SQLITE_DONE) fail(c.handle(), "renew lease");
+    held = sqlite3_changes(c.handle()) == 1;
+  });
+  return held;
+}
+
+bool SqliteStore::finishRun(std::int64_t runId, const std::string& owner, bool verified, const std::string& reason) {
+  bool held = false;
+  write([&](Connection& c) {
+    {
+      Use s(c, kFinishRun);
+      s->bind(1, runId).bind(2, owner).bind(3, std::string(verified ? "verified" : "rejected")).bind(4, reason);
+      if (s->run() != SQLITE_DONE) fail(c.handle(), "finish run");
+      held = sqlite3_changes(c.handle()) == 1;
+    }
+    if (!held) return;
+    if (verified) {
+      Use s(c, kRaiseLevelBest);
+      s->bind(1, runId);
+      if (s->run() != SQLITE_DONE) fail(c.handle(), "level best");
+    }
+    Use s(c, kPruneRecords);
+    s->bind(1, runId);
+    if (s->run() != SQLITE_DONE) fail(c.handle(), "prune records");
+  });
+  return held;
+}
+
+void SqliteStore::releaseRun(std::int64_t runId, const std::string& owner, double retrySeconds) {
+  write([&](Connection& c) {
+    Use s(c, kReleaseRun);
+    s->bind(1, runId).bind(2, owner).bind(3, std::int64_t(retrySeconds * 1000));
+    if (s->run() != SQLITE_DONE) fail(c.handle(), "release run");
+  });
 }
 
 bool SqliteStore::healthy() {

@@ -4,8 +4,10 @@
 //
 // Writes go through one writer connection: whatever requests are waiting are committed in a single
 // transaction (each in a savepoint of its own, so one failing request does not undo the others), so
-// one disk flush acknowledges many posts (see GroupCommit). Reads use a small pool of their own
-// connections, which the write-ahead log lets run beside the writer.
+// one disk flush acknowledges many posts (see GroupCommit). Reads use a pool of their own
+// connections, which the write-ahead log lets run beside the writer: a read never waits for a
+// commit, and the pool opens another connection (up to kMaxReaders) rather than keep a read
+// waiting for a free one.
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -21,6 +23,8 @@ namespace scores {
 class SqliteStore : public Store {
  public:
   // Opens (creating when missing) the database file. Throws StoreError when it cannot.
+  static constexpr int kMaxReaders = 64;
+  // `readers` connections are opened at once; more when reads come together.
   explicit SqliteStore(const std::string& path, int readers = 4);
   ~SqliteStore() override;
 
@@ -30,6 +34,16 @@ class SqliteStore : public Store {
   PostResult postScore(std::int64_t id, const std::string& postId, int score) override;
   std::vector<Entry> top(int n) override;
   std::optional<Standing> standing(std::int64_t id, int neighbours) override;
+  RunPostResult postRun(const RunPost& run) override;
+  std::optional<RunInfo> run(std::int64_t runId) override;
+  std::vector<LevelEntry> levelTop(int level, int n) override;
+  std::optional<LevelEntry> levelStanding(int level, std::int64_t playerId) override;
+  std::optional<std::string> levelRecord(int level) override;
+  std::vector<LevelEntry> levelLeaders(int n) override;
+  std::optional<ClaimedRun> claimRun(const std::string& owner, double leaseSeconds) override;
+  bool renewLease(std::int64_t runId, const std::string& owner, double leaseSeconds) override;
+  bool finishRun(std::int64_t runId, const std::string& owner, bool verified, const std::string& reason) override;
+  void releaseRun(std::int64_t runId, const std::string& owner, double retrySeconds) override;
   bool healthy() override;
   bool probeWrite() override;
   const char* kind() const override { return "sqlite"; }
@@ -51,11 +65,13 @@ class SqliteStore : public Store {
   void commitBatch(Writes::Batch& batch);
   class Reader;
 
+  const std::string path_;
   std::unique_ptr<Connection> writer_;
 
   std::mutex readersMutex_;
   std::condition_variable readerFreed_;
   std::vector<std::unique_ptr<Connection>> idleReaders_;
+  int openReaders_ = 0;  // idle and lent, or being opened
 
   std::unique_ptr<Writes> writes_;
 };

@@ -13,6 +13,7 @@
 #include "NameMigration.h"
 #include "PostgresStore.h"
 #include "SqliteStore.h"
+#include "Verifiers.h"
 
 namespace {
 
@@ -76,7 +77,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  scores::VerifierSettings verifying;
+  verifying.threads = config.verifiers;
+  verifying.command = config.verifyCommand;
+  verifying.leaseSeconds = config.verifyLease;
+  verifying.limits.cpuSeconds = config.verifyCpu;
+  verifying.limits.wallSeconds = config.verifyWall;
+  verifying.limits.memoryBytes = std::size_t(config.verifyMemoryMb) << 20;
+  scores::Verifiers verifiers(*store, verifying);
   scores::Api api(*store, config);
+  api.onRunPosted([&verifiers] { verifiers.wake(); });
   scores::HttpServer server(api, config);
   std::string error;
   const int port = server.listen(config.address, config.port, error);
@@ -87,8 +97,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::thread stopper = stopOnSignal(server, signals);
+  verifiers.start();
+  if (config.verifiers > 0 && config.verifyCommand.empty())
+    scores::logLine({{"event", "verifiers_off"}, {"message", "--verifiers without --verify-command: runs stay pending"}});
   scores::logLine({{"event", "listening"}, {"address", config.address}, {"port", port}, {"store", store->kind()}});
-  server.run(config.threads);
+  server.run();
+  verifiers.stop();  // the re-runs under way are stopped and their runs given back to the queue
   pthread_kill(stopper.native_handle(), SIGUSR1);
   stopper.join();
   scores::logLine({{"event", "stopped"}});

@@ -3,6 +3,7 @@
 // instrumentation, and the sanitizer reports accesses inside it that it cannot see ordered.)
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "ServiceHarness.h"
@@ -316,6 +317,40 @@ TEST_P(Board, KillNineLosesNoAcknowledgedScore) {
     ASSERT_GT(acked[i], 0);
     EXPECT_GE(stored[players[i].id], acked[i]) << "player " << i << " lost an acknowledged score";
   }
+}
+
+// A write held up by the database (its lock taken, as a backup would) waits alone: the board
+// still answers reads from other connections, here with one I/O thread and two handler threads,
+// and the write goes through once the lock is let go.
+TEST_P(Board, AWriteWaitingOnTheDatabaseHoldsUpNoOtherRequest) {
+  auto svc = start({"--address-rate", "0", "--register-rate", "0", "--player-rate", "0", "--threads", "2",
+                    "--io-threads", "1"});
+  auto c = svc->client();
+  const Player p = registerPlayer(*c, "Patient");
+  ASSERT_EQ(postScore(*c, p, 100, "first-post").status, 200);
+  auto lock = db_->lockWrites();
+  std::atomic<int> postStatus{0};
+  std::thread poster([&] {
+    auto own = svc->client();
+    own->set_read_timeout(30, 0);
+    postStatus = postScore(*own, p, 200, "second-post").status;
+  });
+  // On PostgreSQL the post can be seen waiting for the lock; SQLite's writer sleeps in its busy
+  // handler, out of sight.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (db_->lockWaiters() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_NE(db_->lockWaiters(), 0) << "the post never waited for the lock (20 s)";
+  Reply top = send(*c, "GET", "/v1/top");
+  Reply standing = send(*c, "GET", "/v1/players/" + std::to_string(p.id) + "/standing");
+  const int statusWhileLocked = postStatus.load();
+  lock.reset();
+  poster.join();
+  EXPECT_EQ(top.status, 200);
+  EXPECT_EQ(standing.status, 200);
+  EXPECT_EQ(standing.body.value("score", 0), 100);
+  EXPECT_EQ(statusWhileLocked, 0) << "the post was answered while the database held its lock";
+  EXPECT_EQ(postStatus.load(), 200) << "the post did not go through once the lock was let go";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Board, ::testing::Values(Backend::Sqlite, Backend::Postgres),

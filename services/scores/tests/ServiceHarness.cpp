@@ -112,15 +112,50 @@ void TestDatabase::exec(const std::string& sql) {
 
 namespace {
 
+struct SqliteWriteLock : TestDatabase::WriteLock {
+  explicit SqliteWriteLock(const std::string& path) {
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error("cannot take the SQLite write lock");
+  }
+  ~SqliteWriteLock() override {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  sqlite3* db = nullptr;
+};
+
+struct PostgresWriteLock : TestDatabase::WriteLock {
+  explicit PostgresWriteLock(const std::string& url) : c(url), tx(c) { tx.exec("LOCK TABLE posts IN EXCLUSIVE MODE"); }
+  pqxx::connection c;
+  pqxx::work tx;  // rolled back when destroyed: the lock goes with it
+};
+
+}  // namespace
+
+std::unique_ptr<TestDatabase::WriteLock> TestDatabase::lockWrites() {
+  if (backend_ == Backend::Postgres) return std::make_unique<PostgresWriteLock>(setting_);
+  return std::make_unique<SqliteWriteLock>(setting_);
+}
+
+long long TestDatabase::lockWaiters() {
+  if (backend_ != Backend::Postgres) return -1;
+  return count("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'");
+}
+
+namespace {
+
 pid_t spawn(const std::vector<std::string>& args, int& outFd) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+  fcntl(pipeFds[1], F_SETPIPE_SZ, 1 << 20);  // room for a burst of log lines (the default holds 64 KiB)
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
   std::vector<char*> argv;
-  std::string binary = SCORES_BINARY;
+  // EMBERWING_SCORES_BINARY runs another build of the service (a before and after pair of benchmarks).
+  const char* other = std::getenv("EMBERWING_SCORES_BINARY");
+  std::string binary = other && *other ? other : SCORES_BINARY;
   argv.push_back(binary.data());
   std::vector<std::string> copy = args;
   for (std::string& a : copy) argv.push_back(a.data());
@@ -168,8 +203,12 @@ void Service::readOutput(int fd) {
       std::string line = pending.substr(0, nl);
       pending.erase(0, nl + 1);
       std::lock_guard lock(mutex_);
-      auto j = nlohmann::json::parse(line, nullptr, false);
-      if (port_ == 0 && j.is_object() && j.value("event", "") == "listening") port_ = j.value("port", 0);
+      // Only until the port is known: a benchmark's thousands of lines a second are kept as they are,
+      // so that this reader keeps up and the service never waits on a full pipe.
+      if (port_ == 0 && line.find("listening") != std::string::npos) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("event", "") == "listening") port_ = j.value("port", 0);
+      }
       lines_.push_back(std::move(line));
       changed_.notify_all();
     }

@@ -32,6 +32,14 @@ class TestDatabase {
   const std::string& setting() const { return setting_; }  // the --database value
   long long count(const std::string& sql);                 // a SELECT COUNT(*) ... against it
   void exec(const std::string& sql);                       // any statement; throws when it fails
+  // Holds the database's write lock (SQLite's, or on PostgreSQL the posts table's) until the
+  // holder is destroyed, as a backup or a long migration would: writes wait, reads go on.
+  struct WriteLock {
+    virtual ~WriteLock() = default;
+  };
+  std::unique_ptr<WriteLock> lockWrites();
+  // PostgreSQL: how many sessions wait for a lock now. (SQLite shows no such thing: -1.)
+  long long lockWaiters();
 
  private:
   Backend backend_;

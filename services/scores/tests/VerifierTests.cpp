@@ -77,6 +77,23 @@ TEST(Verifier, TheChildSeesTheRecordAndNoNetworkButItsOwnLoopback) {
   EXPECT_EQ(interfaces.find(';'), interfaces.size() - 1) << "more than the loopback: " << interfaces;
 }
 
+// A verifier that must stop (the service stops, or its lease went to another) stops the child at
+// once, whether it still prints or has closed its output; keepGoing is asked while it runs.
+TEST(Verifier, AChildIsStoppedWhenItsCallerStopsGoing) {
+  for (const char* script : {"exec sleep 1000", "exec >&-; exec sleep 1000"}) {
+    int asked = 0;
+    VerifierLimits limits = tight();
+    limits.wallSeconds = 60;
+    limits.keepGoing = [&] { return ++asked < 5; };
+    const auto started = std::chrono::steady_clock::now();
+    const VerifierResult r = runVerifier(shell(script), "a record", limits);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(verifierEndName(r.end), std::string("cancelled")) << script;
+    EXPECT_EQ(asked, 5) << script;
+    EXPECT_LT(wall, 30.0) << script << ": the child ran on past its caller's stop";
+  }
+}
+
 #ifdef EMBERWING_BINARY
 // A record of a real race, flown by the game's autopilot and kept as its best time.
 std::string recordedRace() {

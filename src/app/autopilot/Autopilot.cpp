@@ -16,6 +16,7 @@
 #include "platform/path/PathMover.h"
 #include "platform/touch/TouchControls.h"
 #include "presentation/GapMarker.h"
+#include "presentation/RaceGhost.h"
 #include "race/oppoenemy.h"
 #include "flight/DragonHands.h"
 #include "course/CourseInfo.h"
@@ -104,9 +105,15 @@ void Autopilot::frame() {
 }
 
 // Holds the device flat and presses the calibration button once the panel has been up a moment.
+// A ghost still being worked out is waited for first, so that a demo run races it the same way
+// however fast the machine replays it (the scene is frozen behind the calibration meanwhile).
 bool Autopilot::calibrate() {
   if (ew::Input* input = ew::Input::of(engine_)) input->setAcceleration({0.f, 0.f, -1.f});
   if (sceneFrames_ < options_.calibrateAfterFrames) return false;
+  if (RaceGhost* ghost = engine_.findFirst<RaceGhost>(); ghost && ghost->making()) {
+    ghost->awaitWorker();  // its path arrives through the main-thread queue on the next frame
+    return false;
+  }
   ew::Button* button = findIn<ew::Button>(engine_, kCalibrateButton);
   if (!button) return false;
   button->click();

@@ -1,6 +1,9 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
+#include <exception>
+
+#include "engine/log/Log.h"
 
 namespace ew {
 
@@ -11,8 +14,22 @@ Audio::Audio(Engine& engine, bool withDevice) : engine_(engine) {
 }
 
 Audio::~Audio() {
+  for (std::thread& t : makers_) t.join();
   engine_.removeSystem(this);
   backend_.reset();
+}
+
+void Audio::makeClip(std::function<ClipPtr()> make, Ref<Component> owner, std::function<void(ClipPtr)> ready) {
+  makers_.emplace_back([this, make = std::move(make), owner = std::move(owner), ready = std::move(ready)]() mutable {
+    ClipPtr clip;
+    try {
+      clip = make();
+    } catch (const std::exception&) {
+      log("A sound could not be made");  // the game goes on without it
+      return;
+    }
+    engine_.post(std::move(owner), [ready = std::move(ready), clip = std::move(clip)] { ready(clip); });
+  });
 }
 
 VoiceId Audio::playOneShot(const ClipPtr& clip, float volume, AudioBus bus) { return startVoice(clip, volume, false, bus); }

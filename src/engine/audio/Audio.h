@@ -6,14 +6,17 @@
 // Construct it after the Engine and destroy it before (it registers itself as a System):
 //   ew::Audio audio(engine, !headless);
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 
 namespace ew {
 
@@ -62,6 +65,11 @@ class Audio : public System {
   static constexpr size_t kHistoryLength = 256;
   // The last kHistoryLength voices started, oldest first.
   const std::vector<Played>& history() const { return history_; }
+  // Makes a clip on a worker thread, for clips too long to make inside a frame (the music), and
+  // hands it to `ready` on the main thread in a coming frame (through Engine::post); the call is
+  // dropped if `owner` has ended by then. The workers are joined when the audio system goes.
+  void makeClip(std::function<ClipPtr()> make, Ref<Component> owner, std::function<void(ClipPtr)> ready);
+
   int64_t startedCount() const { return started_; }           // all voices ever started
   int64_t blockedWhilePaused() const { return blocked_; }      // one-shots refused by the pause
   int voicesPlaying() const { return backend_->voices(); }
@@ -86,6 +94,7 @@ class Audio : public System {
   std::vector<Played> history_;
   int64_t started_ = 0;
   int64_t blocked_ = 0;
+  std::vector<std::thread> makers_;
 };
 
 }  // namespace ew

@@ -145,7 +145,8 @@ std::unique_ptr<AudioBackend> makeMixerBackend() {
   }
   if (Mix_OpenAudio(synth::kRate, AUDIO_S16SYS, 2, 1024) != 0) {
     log("no audio device; running silent");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // SDL audio stays up: quitting it waits for its device-watching thread, which looks every
+    // 0.1 s, and the game would start that much later on a machine without sound.
     return nullptr;
   }
   return std::make_unique<MixerBackend>();

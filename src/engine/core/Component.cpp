@@ -10,7 +10,7 @@ Component::~Component() = default;
 Engine& Component::engine() const { return object_->engine(); }
 const Time& Component::time() const { return engine().time(); }
 
-bool Component::live() const { return enabled_ && token_->alive && object_->activeInHierarchy(); }
+bool Component::live() const { return enabled_ && life_.alive() && object_->activeInHierarchy(); }
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;

@@ -37,6 +37,8 @@ class Component {
  public:
   // The per-step hooks; the frame loop visits a component only in the passes it overrides.
   enum Step : uint8_t { kFixedStep = 0, kUpdateStep = 1, kLateStep = 2, kGuiStep = 3, kStepCount = 4 };
+  // The contact hooks; physics calls a component only for the ones its class overrides.
+  enum ContactHook : uint8_t { kTriggerEnterHook = 1, kTriggerExitHook = 2, kCollisionBeginHook = 4 };
 
   Component() = default;
   virtual ~Component();
@@ -64,8 +66,10 @@ class Component {
   void setEnabled(bool on);
   // Enabled, on an object that is active in the hierarchy, and not destroyed.
   bool live() const;
-  bool destroyed() const { return !token_->alive; }
-  std::shared_ptr<const LifeToken> lifeToken() const { return token_; }
+  bool destroyed() const { return !life_.alive(); }
+  // Whether this component's class overrides the hook (an override it keeps private counts too).
+  bool hears(ContactHook hook) const { return (contactHooks_ & hook) != 0; }
+  std::shared_ptr<const LifeToken> lifeToken() const { return life_.token(); }
 
   // Runs `fn` on this component after `seconds` of scaled game time. Several may be pending;
   // none runs while the time scale is 0; they end with the component.
@@ -99,7 +103,7 @@ class Component {
   friend class TypeRegistry;
 
   SceneObject* object_ = nullptr;
-  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+  Life life_;
   bool enabled_ = true;
   bool wasLive_ = false;
   bool created_ = false;
@@ -107,6 +111,7 @@ class Component {
   bool startQueued_ = false;
   size_t registryIndex_ = 0;
   uint8_t steps_ = 0xF;  // bit per Step that this component's class overrides
+  uint8_t contactHooks_ = kTriggerEnterHook | kTriggerExitHook | kCollisionBeginHook;  // the ContactHooks it overrides
   size_t stepSlot_[kStepCount] = {};
   std::vector<std::pair<uint32_t, uint32_t>> typeSlots_;  // (bucket, place) in the engine's type registry
   std::vector<std::pair<std::string, std::function<void(const MessageArg&)>>> messages_;

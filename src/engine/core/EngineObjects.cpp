@@ -40,7 +40,7 @@ void Engine::scheduleDestroy(SceneObject& o) {
 
 void Engine::scheduleDestroy(Component& c) {
   if (c.destroyed()) return;
-  c.token_->alive = false;
+  c.life_.end();
   doomedComponents_.push_back(&c);
 }
 

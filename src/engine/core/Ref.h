@@ -5,8 +5,37 @@
 
 namespace ew {
 
+// What Refs hold: reads false once its owner is destroyed (or gone).
 struct LifeToken {
   bool alive = true;
+};
+
+// Whether its owner (an object or a component) is still there, read in place. The token that Refs
+// share is made when a Ref to the owner is and lasts while some Ref holds it: most of a course's
+// boxes are never referred to, and reading the flag needs no trip to a separate allocation. The
+// owner keeps only a weak hold on it, so that a Ref may be dropped on any thread.
+class Life {
+ public:
+  Life() = default;
+  Life(const Life&) = delete;
+  Life& operator=(const Life&) = delete;
+  ~Life() { end(); }
+  bool alive() const { return alive_; }
+  void end() {
+    alive_ = false;
+    if (const auto t = token_.lock()) t->alive = false;
+  }
+  // Main thread only, as every look at the game is.
+  std::shared_ptr<const LifeToken> token() const {
+    if (auto t = token_.lock()) return t;
+    auto t = std::make_shared<LifeToken>(LifeToken{alive_});
+    token_ = t;
+    return t;
+  }
+
+ private:
+  bool alive_ = true;
+  mutable std::weak_ptr<LifeToken> token_;
 };
 
 template <class T>

@@ -101,6 +101,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
+  contactHooks_ |= c->contactHooks_;
   Component& ref = *c;
   components_.push_back(std::move(c));
   engine().registerComponent(ref);
@@ -109,8 +110,8 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
 void SceneObject::markDestroyed() {
   if (destroyed()) return;
   engine().unregisterObject(*this);
-  token_->alive = false;
-  for (auto& c : components_) c->token_->alive = false;
+  life_.end();
+  for (auto& c : components_) c->life_.end();
   for (auto& ch : children_) ch->markDestroyed();
 }
 

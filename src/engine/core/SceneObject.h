@@ -37,6 +37,20 @@ constexpr uint8_t overriddenSteps() {
   return steps;
 }
 
+// Which contact hooks a component class overrides, the same way.
+template <class T>
+constexpr uint8_t overriddenContactHooks() {
+  using Hook = void (Component::*)(SceneObject&);
+  uint8_t hooks = 0;
+  if constexpr (requires { &T::onTriggerEnter; }) hooks |= std::is_same_v<decltype(&T::onTriggerEnter), Hook> ? 0 : Component::kTriggerEnterHook;
+  else hooks |= Component::kTriggerEnterHook;
+  if constexpr (requires { &T::onTriggerExit; }) hooks |= std::is_same_v<decltype(&T::onTriggerExit), Hook> ? 0 : Component::kTriggerExitHook;
+  else hooks |= Component::kTriggerExitHook;
+  if constexpr (requires { &T::onCollisionBegin; }) hooks |= std::is_same_v<decltype(&T::onCollisionBegin), Hook> ? 0 : Component::kCollisionBeginHook;
+  else hooks |= Component::kCollisionBeginHook;
+  return hooks;
+}
+
 class SceneObject {
  public:
   SceneObject(Scene& scene, std::string name);
@@ -54,8 +68,8 @@ class SceneObject {
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const { return activeInHierarchy_ && !destroyed(); }
   void setActive(bool on);
-  bool destroyed() const { return !token_->alive; }
-  std::shared_ptr<const LifeToken> lifeToken() const { return token_; }
+  bool destroyed() const { return !life_.alive(); }
+  std::shared_ptr<const LifeToken> lifeToken() const { return life_.token(); }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -77,6 +91,7 @@ class SceneObject {
   T& add(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     c->steps_ = overriddenSteps<T>();
+    c->contactHooks_ = overriddenContactHooks<T>();
     T& ref = *c;
     attach(std::move(c));
     return ref;
@@ -110,6 +125,8 @@ class SceneObject {
     for (auto& ch : children_) ch->getAllInChildren(out);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // False when no component added to this object overrides the hook: physics then looks no further.
+  bool mayHear(Component::ContactHook hook) const { return (contactHooks_ & hook) != 0; }
 
   // Calls the operation `name` on each component of this object that has one; none is required.
   void sendMessage(const std::string& name, const MessageArg& arg = {});
@@ -127,17 +144,19 @@ class SceneObject {
   void markDestroyed();
   std::unique_ptr<SceneObject> detach(SceneObject* child);
 
+  // What sending an event or a frame's pass reads comes first: one cache line.
   Scene* scene_;
   uint64_t id_;
-  std::string name_;
-  std::string tag_ = "Untagged";
   bool active_ = true;
   bool activeInHierarchy_ = true;
-  std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
-  size_t tagSlot_ = 0, nameSlot_ = 0;  // places in the engine's lookup indices
-  SceneObject* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneObject>> children_;
+  uint8_t contactHooks_ = 0;  // every ContactHook that some component ever added here overrides
+  Life life_;
   std::vector<std::unique_ptr<Component>> components_;
+  SceneObject* parent_ = nullptr;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  size_t tagSlot_ = 0, nameSlot_ = 0;  // places in the engine's lookup indices
+  std::vector<std::unique_ptr<SceneObject>> children_;
   Transform transform_{*this};
 };
 

@@ -13,8 +13,22 @@ TypeRegistry::Bucket& TypeRegistry::bucket(const std::type_info* type, Matcher m
   byType_.emplace(type, id);
   buckets_.push_back({matches, {}, 0});
   membership_.clear();  // every class must ask again whether it belongs to the new bucket
-  for (Component* c : everyComponent)
-    if (c && !c->destroyed() && matches(c)) join(id, *c);
+  // One question per concrete class, not per component: a first look-up in the middle of a race
+  // would otherwise cast each of the course's thousands of components, inside that frame.
+  std::unordered_map<const std::type_info*, bool> answers;
+  const std::type_info* lastType = nullptr;  // components of one class tend to come together
+  bool lastAnswer = false;
+  for (Component* c : everyComponent) {
+    if (!c || c->destroyed()) continue;
+    const std::type_info* t = &typeid(*c);
+    if (t != lastType) {
+      auto [at, isNew] = answers.try_emplace(t, false);
+      if (isNew) at->second = matches(c);
+      lastType = t;
+      lastAnswer = at->second;
+    }
+    if (lastAnswer) join(id, *c);
+  }
   return buckets_[id];
 }
 

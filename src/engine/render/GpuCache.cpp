@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/render/GlProgram.h"
+#include "engine/render/MipChain.h"
 
 namespace ew {
 namespace {
@@ -61,7 +62,11 @@ void GpuCache::upload(GLuint id, const Texture& t) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
   const bool mips = t.smooth && t.width > 1 && t.height > 1;
-  if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+  GLint level = 0;
+  if (mips)  // made here rather than by glGenerateMipmap: see MipChain.h
+    for (const MipLevel& m : mipChain(t.rgba.data(), t.width, t.height))
+      glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, m.width, m.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m.rgba.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : (t.smooth ? GL_LINEAR : GL_NEAREST));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.smooth ? GL_LINEAR : GL_NEAREST);
   const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/log/Log.h"
 #include "engine/render/FrameView.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Shaders.h"
@@ -23,9 +24,20 @@ bool ParticlePass::init() {
   floatAttribute(2, 1, sizeof(Corner), offsetof(Corner, size));
   floatAttribute(3, 4, sizeof(Corner), offsetof(Corner, color));
   glBindVertexArray(0);
-  const std::string version = "#version 330 core\n";
-  return blended_.build(shaders::kParticleVertex, (version + shaders::kParticleFragment).c_str()) &&
-         additive_.build(shaders::kParticleVertex, (version + "#define ADDITIVE\n" + shaders::kParticleFragment).c_str());
+  return true;
+}
+
+// Built for the first frame that has particles to draw, not before the first frame: the title
+// card and the menus have none, and each program costs the driver milliseconds.
+bool ParticlePass::programsReady() {
+  if (programs_ == Programs::NotBuilt) {
+    const std::string version = "#version 330 core\n";
+    const bool built = blended_.build(shaders::kParticleVertex, (version + shaders::kParticleFragment).c_str()) &&
+                       additive_.build(shaders::kParticleVertex, (version + "#define ADDITIVE\n" + shaders::kParticleFragment).c_str());
+    programs_ = built ? Programs::Ready : Programs::Failed;
+    if (!built) log("Particle shaders could not be built; particles are not drawn");
+  }
+  return programs_ == Programs::Ready;
 }
 
 ParticlePass::~ParticlePass() {
@@ -71,7 +83,7 @@ void ParticlePass::submit() {
 }
 
 int ParticlePass::draw(const std::vector<ParticleEmitter*>& emitters, const FrameView& view, int& drawCalls) {
-  if (!blended_.ok() || !additive_.ok() || emitters.empty()) return 0;
+  if (emitters.empty() || !programsReady()) return 0;
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);

@@ -12,7 +12,7 @@ struct FrameView;
 
 class ParticlePass {
  public:
-  bool init();
+  bool init();  // the buffers; the programs wait for the first particles
   ~ParticlePass();
   // Returns the number of particles drawn; adds its draw calls to `drawCalls`.
   int draw(const std::vector<ParticleEmitter*>& emitters, const FrameView& view, int& drawCalls);
@@ -32,8 +32,10 @@ class ParticlePass {
   };
   void collect(const std::vector<ParticleEmitter*>& emitters, bool additive, const Vec3& eye);
   void submit();
+  bool programsReady();
 
   GlProgram blended_, additive_;  // alpha-blended smoke, added glow
+  enum class Programs { NotBuilt, Ready, Failed } programs_ = Programs::NotBuilt;
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   size_t indexCapacity_ = 0;  // sprites the index buffer covers
   std::vector<Sprite> sprites_;

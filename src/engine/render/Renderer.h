@@ -42,7 +42,8 @@ class Renderer : public System {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // False when the GL programs could not be built (the reason is in the developer log).
+  // False when the GL programs of the first frame could not be built (the reason is in the
+  // developer log; the particles' programs, built at their first frame, log there too).
   bool ok() const { return ok_; }
 
   void afterFixedUpdate() override { ++fixedSteps_; }

@@ -85,16 +85,14 @@ void InputRecorder::sampleControls() {
   for (const std::string& b : buttons) {
     const bool held = vc->buttonHeld(b);
     bool& was = lastHeld_[b];
-    InputEvent e;
-    e.name = b;
-    if (held != was) {
-      e.kind = held ? InputEvent::Kind::Hold : InputEvent::Kind::Unhold;
-      add(e);
-    }
-    if (vc->buttonPressed(b) && !(held && !was)) {  // a press not explained by the hold above
-      e.kind = InputEvent::Kind::Tap;
-      add(e);
-    }
+    const auto record = [&](InputEvent::Kind kind) {  // most frames record nothing: no event is made for them
+      InputEvent e;
+      e.name = b;
+      e.kind = kind;
+      add(std::move(e));
+    };
+    if (held != was) record(held ? InputEvent::Kind::Hold : InputEvent::Kind::Unhold);
+    if (vc->buttonPressed(b) && !(held && !was)) record(InputEvent::Kind::Tap);  // a press not explained by the hold above
     was = held;
   }
 }

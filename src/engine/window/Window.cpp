@@ -126,11 +126,11 @@ void Window::swap() {
 void Window::waitForLastFrame() {
   constexpr GLuint64 kLongestWait = 2'000'000'000;  // nanoseconds
   GLsync next = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-  if (lastFrame_) {
-    auto last = static_cast<GLsync>(lastFrame_);
-    if (glClientWaitSync(last, GL_SYNC_FLUSH_COMMANDS_BIT, kLongestWait) == GL_TIMEOUT_EXPIRED) log("Offscreen frame still drawing after 2 s");
-    glDeleteSync(last);
-  }
+  // The first frame is waited for whole: there is nothing yet to overlap it with, and a frame
+  // counted as done at launch is then one that has been drawn.
+  auto last = static_cast<GLsync>(lastFrame_ ? lastFrame_ : next);
+  if (glClientWaitSync(last, GL_SYNC_FLUSH_COMMANDS_BIT, kLongestWait) == GL_TIMEOUT_EXPIRED) log("Offscreen frame still drawing after 2 s");
+  if (last != next) glDeleteSync(last);
   glFlush();  // starts this frame drawing while the game works on the next
   lastFrame_ = next;
 }

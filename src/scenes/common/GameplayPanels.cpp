@@ -116,25 +116,38 @@ void buildHelp(ew::SceneObject& canvas, GameplayUi& ui) {
 
 void buildCompleted(ew::SceneObject& canvas, GameplayUi& ui) {
   ew::SceneObject& card = panel(canvas, kCompletedPanel, "LEVEL COMPLETE", theme::kGold, ui.completedPanel);
-  // Two columns: where and how fast the dragon finished, then what it paid.
+  // Two columns: where and how fast the dragon finished against its best, then what it paid and
+  // the way to race that best again.
   auto column = [&](const char* name, float x, float y, const char* s, float size, Vec4 color) -> ew::Text& {
     ew::Text& t = text(card, name, y, s, size, color);
     t.size.x = kCardSize.x / 2.f - 20.f;
     t.anchoredPosition.x = x;
     return t;
   };
-  column("PlaceLabel", -175.f, 115.f, "FINISHED", 24.f, theme::kStone);
-  ui.finishPlace = &column("FinishPlace", -175.f, 150.f, "1st", 56.f, theme::kGold);
+  column("PlaceLabel", -175.f, 104.f, "FINISHED", 24.f, theme::kStone);
+  ui.finishPlace = &column("FinishPlace", -175.f, 132.f, "1st", 50.f, theme::kGold);
   ui.finishPlace->bold = true;
-  column("TimeLabel", -175.f, 245.f, "TIME", 24.f, theme::kStone);
-  ui.finishTime = &column("FinishTime", -175.f, 280.f, "0:00.0", 40.f, Vec4(1.f));
-  column("CoinsLabel", 175.f, 115.f, "COINS WON", 24.f, theme::kStone);
-  ui.coinsWon = &column("CoinsWon", 175.f, 150.f, "+0", 56.f, theme::kGold);
+  ui.finishTime = &column("FinishTime", -175.f, 208.f, "TIME 0:00.000", 32.f, Vec4(1.f));
+  ui.finishTime->bold = true;
+  ui.bestTime = &column("BestTime", -175.f, 256.f, "", 24.f, theme::kStone);
+  ui.timeDifference = &column("TimeDifference", -175.f, 292.f, "", 28.f, theme::kGold);
+  ui.timeDifference->bold = true;
+  column("CoinsLabel", 175.f, 104.f, "COINS WON", 24.f, theme::kStone);
+  ui.coinsWon = &column("CoinsWon", 175.f, 132.f, "+0", 50.f, theme::kGold);
   ui.coinsWon->bold = true;
-  column("BalanceLabel", 175.f, 245.f, "NEW BALANCE", 24.f, theme::kStone);
-  ui.newBalance = &column("NewBalance", 175.f, 280.f, "0", 40.f, Vec4(1.f));
-  ui.commands.push_back({&button(card, kCompletedNext, {-230.f, -40.f}, "NEXT", theme::kGold), "next"});
-  exits(card, ui, kCompletedRestart, kCompletedHome, 0.f);
+  column("BalanceLabel", 175.f, 204.f, "NEW BALANCE", 24.f, theme::kStone);
+  ui.newBalance = &column("NewBalance", 175.f, 232.f, "0", 36.f, Vec4(1.f));
+  ew::Button& ghost = button(card, kCompletedGhost, {170.f, -142.f}, "Race the ghost", theme::kTeal, {350.f, 60.f});
+  ghost.labelFontSize = 26.f;
+  ui.commands.push_back({&ghost, "raceghost"});
+  ui.raceGhost = &ghost.object();
+  ghost.object().setActive(false);  // shown when a best run of the layout and dragon is kept
+  // The row keeps right of the card's bottom-left corner: on a 4:3 screen the medium banner of the
+  // paused layout reaches into it.
+  constexpr Vec2 kRowButton{170.f, 72.f};
+  ui.commands.push_back({&button(card, kCompletedNext, {-105.f, -40.f}, "NEXT", theme::kGold, kRowButton), "next"});
+  ui.commands.push_back({&button(card, kCompletedRestart, {80.f, -40.f}, "RESTART", theme::kStone, kRowButton), "restart"});
+  ui.commands.push_back({&button(card, kCompletedHome, {260.f, -40.f}, "HOME", theme::kStone, kRowButton), "home"});
 }
 
 void buildFailed(ew::SceneObject& canvas, GameplayUi& ui) {

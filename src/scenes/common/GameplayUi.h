@@ -36,6 +36,7 @@ inline constexpr char kCompletedPanel[] = "CompletedPanel";
 inline constexpr char kCompletedNext[] = "CompletedNext";
 inline constexpr char kCompletedRestart[] = "CompletedRestart";
 inline constexpr char kCompletedHome[] = "CompletedHome";
+inline constexpr char kCompletedGhost[] = "CompletedGhost";  // "Race the ghost": the same level again
 inline constexpr char kFailedPanel[] = "FailedPanel";
 inline constexpr char kFailedContinue[] = "FailedContinue";
 inline constexpr char kFailedRestart[] = "FailedRestart";
@@ -69,6 +70,9 @@ struct GameplayUi {
   ew::Text* newBalance = nullptr;
   ew::Text* finishPlace = nullptr;   // completed panel: "1st"
   ew::Text* finishTime = nullptr;    // completed panel: the race time
+  ew::Text* bestTime = nullptr;      // completed panel: the best of the layout and dragon before it
+  ew::Text* timeDifference = nullptr;  // completed panel: "+1.130", "-0.250" or "NEW BEST"
+  ew::SceneObject* raceGhost = nullptr;  // completed panel: "Race the ghost"
   ew::Text* failReason = nullptr;    // failed panel: why
   ew::Text* distanceLeft = nullptr;  // failed panel: how far the finish still was
   std::vector<CommandButton> commands;  // every panel button with its command

@@ -16,6 +16,7 @@
 #include "level/LevelManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "presentation/RaceGhost.h"
 #include "race/RaceTimer.h"
 #include "scenes/common/GameplayUi.h"
 #include "scenes/common/PlayerDragon.h"
@@ -106,6 +107,9 @@ void handPanels(const GameplayUi& ui, LevelManager& level) {
   level.newBalance = ew::ref(ui.newBalance);
   level.finishPlace = ew::ref(ui.finishPlace);
   level.finishTime = ew::ref(ui.finishTime);
+  level.bestTime = ew::ref(ui.bestTime);
+  level.timeDifference = ew::ref(ui.timeDifference);
+  level.raceGhost = ew::ref(ui.raceGhost);
   level.failReason = ew::ref(ui.failReason);
   level.distanceLeft = ew::ref(ui.distanceLeft);
   level.calibrate = ew::ref(ui.calibrate);
@@ -120,6 +124,7 @@ void buildGamePlayScene(ew::Scene& scene) {
   addRaceSounds(scene);
   auto& level = scene.create("LevelManager").add<LevelManager>();
   scene.create("RaceTimer").add<RaceTimer>();
+  scene.create("RaceGhost").add<RaceGhost>();
   buildLayouts(scene, level);
   level.environment = ew::ref(buildEnvironment(scene, level));
   DragonRefs refs;

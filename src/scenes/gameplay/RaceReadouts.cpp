@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "hud/GhostGap.h"
 #include "hud/HudPalette.h"
 #include "race/PositionAssigner.h"
 #include "state/SettingsSystem.h"
@@ -18,6 +19,7 @@ using ew::Vec4;
 namespace {
 
 constexpr Vec4 kPanelGlass = theme::withAlpha(theme::kGlass, 0.55f);
+constexpr Vec4 kGhostColour{0.78f, 0.9f, 1.f, 1.f};  // the ghost's own pale glow
 
 // Widgets laid out from the strip's top-left corner, in reference units.
 template <class W>
@@ -80,6 +82,22 @@ RaceReadouts buildRaceReadouts(ew::SceneObject& panel) {
   for (size_t i = 0; i < 3; ++i)
     out.opponents[i] = &distanceBar(strip, "RivalDistance" + std::to_string(i + 1), ("RIVAL " + std::to_string(i + 1)).c_str(),
                                     84.f + 20.f * float(i), colours.rivals[i]);
+
+  // The gap to the ghost: a small pane of its own just under the strip's left end, up only with a
+  // ghost (a sibling of the strip, so the strip keeps its own box).
+  ew::SceneObject& pane = panel.addChild(kGhostGapPane);
+  auto& pill = pane.add<ew::Image>();
+  pill.anchorMin = pill.anchorMax = {0.5f, 0.f};
+  pill.pivot = {0.f, 0.f};
+  pill.anchoredPosition = {bg.anchoredPosition.x - bg.size.x / 2.f, bg.anchoredPosition.y + bg.size.y + 6.f};
+  pill.size = {200.f, 34.f};
+  pill.color = kPanelGlass;
+  out.ghostGap = &label(pill.object(), kGhostGapText, "GHOST", {14.f, 0.f}, {180.f, 34.f}, 22.f);
+  out.ghostGap->color = kGhostColour;
+  pill.object().setActive(false);
+  auto& gap = strip.add<GhostGap>();
+  gap.pill = ew::ref(pill.object());
+  gap.text = ew::ref(out.ghostGap);
 
   auto& position = strip.add<PositionAssigner>();
   position.Player = ew::ref(out.player);

@@ -47,6 +47,11 @@ TEST(CommandLine, HeadlessRunDumpsItsStateAsJson) {
   EXPECT_TRUE(state["scene"].is_string());
   EXPECT_TRUE(state["timeScale"].is_number());
   EXPECT_TRUE(state["prefs"].is_object());
+  // How the start went, in real time: a first frame that took some time, later ones no longer than the run.
+  EXPECT_GT(state["startup"]["firstFrameMs"].get<double>(), 0.0);
+  EXPECT_GE(state["startup"]["longestFrameMs"].get<double>(), 0.0);
+  EXPECT_GE(state["startup"]["framesInFirstSeconds"].get<int>(), 1);
+  EXPECT_LE(state["startup"]["framesInFirstSeconds"].get<int>(), 12);
 }
 
 TEST(CommandLine, PrefsAreStoredBeforeTheFirstFrameAndTraceHasALinePerFrame) {

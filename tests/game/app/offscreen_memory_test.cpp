@@ -8,8 +8,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "scenes/SceneList.h"
+#include "state/Names.h"
 
 namespace {
 
@@ -49,21 +53,55 @@ constexpr double kGrowthCeilingMiB = 64.0;
 
 }  // namespace
 
-TEST(OffscreenMemory, StaysFlatOverAThousandFramesInEachScene) {
+struct SceneRun {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+const std::vector<SceneRun>& sceneRuns() {
+  static const std::vector<SceneRun> runs = {
+      {"Startup", {"--ads", "autoclose=1"}},  // the title card, then the loading screen, then the menu
+      {"MainMenu", {"--scene", "MainMenu"}},
+      {"Levels", {"--scene", "Levels"}},
+      {"CarSelection", {"--scene", "CarSelection"}},
+      {"GamePlay", {"--level", "1", "--autopilot"}},
+      {"Arena", {"--scene", "Arena", "--autopilot"}},
+      {"Options", {"--scene", "Options"}},
+      {"Leaderboard", {"--scene", "Leaderboard"}}};
+  return runs;
+}
+
+class OffscreenMemory : public ::testing::TestWithParam<SceneRun> {};
+
+// Every screen a player can reach, each run as a player would stay on it; the start-up run passes
+// the title card and the loading screen on its way to the menu.
+TEST_P(OffscreenMemory, StaysFlatOverAThousandFrames) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "under AddressSanitizer freed memory is held back on purpose: the figures would be the sanitizer's";
 #endif
-  const auto dir = std::filesystem::temp_directory_path() / ("emberwing-offscreen-memory-" + std::to_string(::getpid()));
-  const std::vector<std::vector<std::string>> scenes = {{"--scene", "MainMenu"}, {"--scene", "Levels"}, {"--level", "1", "--autopilot"}};
-  for (const auto& scene : scenes) {
-    std::filesystem::remove_all(dir);
-    const GameRun shortRun = runOffscreen(scene, kShortRun, (dir / "short.json").string());
-    if (shortRun.code == 1) GTEST_SKIP() << "no offscreen GL context on this machine";
-    ASSERT_EQ(shortRun.code, 0) << scene.back();
-    const GameRun longRun = runOffscreen(scene, kLongRun, (dir / "long.json").string());
-    ASSERT_EQ(longRun.code, 0) << scene.back();
-    EXPECT_LT(longRun.peakMiB - shortRun.peakMiB, kGrowthCeilingMiB)
-        << scene.back() << ": " << shortRun.peakMiB << " MiB after " << kShortRun << " frames, " << longRun.peakMiB << " MiB after " << kLongRun;
-  }
+  const SceneRun& scene = GetParam();
+  const auto dir = std::filesystem::temp_directory_path() / ("emberwing-offscreen-memory-" + std::string(scene.name) + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
+  const GameRun shortRun = runOffscreen(scene.args, kShortRun, (dir / "short.json").string());
+  if (shortRun.code == 1) GTEST_SKIP() << "no offscreen GL context on this machine";
+  ASSERT_EQ(shortRun.code, 0);
+  const GameRun longRun = runOffscreen(scene.args, kLongRun, (dir / "long.json").string());
+  ASSERT_EQ(longRun.code, 0);
+  EXPECT_LT(longRun.peakMiB - shortRun.peakMiB, kGrowthCeilingMiB)
+      << shortRun.peakMiB << " MiB after " << kShortRun << " frames, " << longRun.peakMiB << " MiB after " << kLongRun;
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryScene, OffscreenMemory,
+    ::testing::ValuesIn(sceneRuns()),
+    [](const ::testing::TestParamInfo<SceneRun>& p) { return std::string(p.param.name); });
+
+// A scene added to the build gets a run above: each scene of the table is run, or passed through
+// on the way from the title card (the loading screen).
+TEST(OffscreenMemoryRuns, CoverEverySceneOfTheBuild) {
+  std::set<std::string> run;
+  for (const SceneRun& r : sceneRuns()) run.insert(r.name);
+  for (const emberwing::SceneEntry& e : emberwing::sceneTable())
+    EXPECT_TRUE(run.count(e.name) || std::string(e.name) == emberwing::scene::Loading) << e.name << " has no offscreen memory run";
 }

@@ -2,6 +2,7 @@
 // the wing animation; the music starts on the menu and in the race; the mute setting keeps every
 // loop silent.
 #include <algorithm>
+#include <chrono>
 
 #include "audio/BackgroundMusic.h"
 #include "audio/FlightSounds.h"
@@ -25,6 +26,13 @@ class SoundLoops : public test::HeadlessGame {
     return int(std::count_if(h.begin(), h.end(), [&](const ew::Audio::Played& p) { return p.clip == clip; }));
   }
   const BackgroundMusic* music() const { return engine->findFirst<BackgroundMusic>(); }
+  // The music loop is made on a worker: frames run until it has been handed over (bounded in time).
+  bool runUntilTheMusicLoopIsMade() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!(music() && music()->hasLoop()) && std::chrono::steady_clock::now() < deadline) engine->runFrame();
+    engine->runFrame();  // the frame after the hand-over, in which it would start
+    return music() && music()->hasLoop();
+  }
   const FlightSounds* flightSounds() const { return engine->findFirst<FlightSounds>(); }
   float dragonSpeed() const { return glm::length(dragon()->get<ew::RigidBody>()->velocity()); }
 };
@@ -63,7 +71,7 @@ TEST_F(SoundLoops, TheWindRisesWithTheDragonsSpeedAndWingBeatsWhoosh) {
 
 TEST_F(SoundLoops, TheMusicStartsOnTheMenuAndPlaysOnIntoTheRace) {
   openMainMenu();
-  ASSERT_NE(music(), nullptr);
+  ASSERT_TRUE(runUntilTheMusicLoopIsMade());
   EXPECT_TRUE(audio().isPlaying(music()->voice()));
   EXPECT_EQ(startsOf("musicLoop"), 1);
   openGamePlay();
@@ -78,13 +86,14 @@ TEST_F(SoundLoops, TheMusicStartsOnTheMenuAndPlaysOnIntoTheRace) {
 TEST_F(SoundLoops, TheMusicStartsWhenTheRaceIsTheFirstScreen) {
   openGamePlay();
   engine->runFrames(5);
-  ASSERT_NE(music(), nullptr);
+  ASSERT_TRUE(runUntilTheMusicLoopIsMade());
   EXPECT_TRUE(audio().isPlaying(music()->voice()));
 }
 
 TEST_F(SoundLoops, MutedNoLoopPlaysAnywhere) {
   prefs.setInt(prefkey::soundMenu, 2);  // muted on the dragon screens
   openMainMenu();
+  ASSERT_TRUE(runUntilTheMusicLoopIsMade());  // it would play now, but for the mute
   openGamePlay();
   calibrate();
   engine->runFrames(60);

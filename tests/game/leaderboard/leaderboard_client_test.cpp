@@ -11,50 +11,12 @@
 #include "engine/log/Log.h"
 #include "leaderboard/LeaderboardClient.h"
 #include "leaderboard_fake_service.h"
+#include "main_queue.h"
 
 namespace emberwing::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Stands in for the engine's main-thread queue: the test thread runs what the worker posts.
-struct MainQueue {
-  std::mutex mutex;
-  std::vector<std::function<void()>> calls;
-  std::thread::id mainThread = std::this_thread::get_id();
-  int ranElsewhere = 0;
-
-  LeaderboardClient::Poster poster() {
-    return [this](std::function<void()> fn) {
-      std::lock_guard lock(mutex);
-      calls.push_back(std::move(fn));
-    };
-  }
-  void drain() {
-    std::vector<std::function<void()>> now;
-    {
-      std::lock_guard lock(mutex);
-      now.swap(calls);
-    }
-    for (auto& fn : now) {
-      ranElsewhere += std::this_thread::get_id() != mainThread;
-      fn();
-    }
-  }
-  // Runs posted calls until `done` holds, 60 s at most: the worker thread may be slow to get the
-  // processor on a busy machine, under a sanitizer.
-  template <class Pred>
-  bool until(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      drain();
-      if (done()) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    ADD_FAILURE() << "timed out after 60 s waiting for the client's worker to post the awaited results";
-    return false;
-  }
-};
 
 struct LeaderboardClientThreads : ::testing::Test {
   FakeScores service;

@@ -4,6 +4,10 @@
 // (Suite names carry "Threads": the ThreadSanitizer pass runs them.)
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -59,6 +63,20 @@ TEST(LeaderboardHttpThreads, AReplyWithNoEndIsCutAtTheSizeBound) {
 }
 
 // Header lines are never given to the game to count: the bytes on the wire are.
+// The HTTP library writes without MSG_NOSIGNAL, so a service that closes a connection while the
+// client writes to it would raise SIGPIPE, which ends the game. Once a transport exists, a write
+// to a broken connection fails with EPIPE instead and the game goes on.
+TEST(LeaderboardHttpThreads, AWriteToABrokenConnectionFailsInsteadOfEndingTheGame) {
+  HttpTransport t("http://127.0.0.1:1");
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  ::close(ends[1]);
+  const char byte = 'x';
+  EXPECT_EQ(::write(ends[0], &byte, 1), -1);
+  EXPECT_EQ(errno, EPIPE);
+  ::close(ends[0]);
+}
+
 TEST(LeaderboardHttpThreads, HeaderLinesWithNoEndAreCutAtTheWireBound) {
   HostileServer server(Mode::EndlessHeaders);
   HttpTransport t(server.url(), limits(30s));
@@ -104,6 +122,31 @@ TEST(LeaderboardHttpThreads, AWellFormedReplyStillArrivesWhole) {
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, body);
   EXPECT_FALSE(r.oversized);
+}
+
+// A download (a level's race record) has a bound of its own, far above a board's: a record larger
+// than the board's bounds (its wire bound too) arrives whole, and past its own bound it is cut.
+TEST(LeaderboardHttpThreads, ADownloadIsReadToItsOwnBoundAndNoFurther) {
+  const std::string record(400 * 1024, 'r');
+  HostileServer whole(Mode::Reply, HostileServer::json(200, record));
+  HttpTransport a(whole.url(), limits(10s));
+  HttpReply r = within10s("a download", [&] { return a.download("/v1/levels/3/record", 1 << 20); }, a);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body.size(), record.size());
+  r = within10s("a board request", [&] { return a.send("GET", "/v1/top?n=10", "", ""); }, a);
+  EXPECT_TRUE(r.oversized) << "the same reply to a board request is past a board's bound";
+
+  HostileServer declared(Mode::Reply, "HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\n\r\nemberwing race 1\n");
+  HttpTransport b(declared.url(), limits(10s));
+  r = within10s("a download declared too large", [&] { return b.download("/v1/levels/3/record", 1 << 20); }, b);
+  EXPECT_TRUE(r.oversized);
+  EXPECT_EQ(r.status, 0);
+
+  HostileServer endless(Mode::EndlessChunks);
+  HttpTransport c(endless.url(), limits(30s));
+  r = within10s("a download with no end", [&] { return c.download("/v1/levels/3/record", 1 << 20); }, c);
+  EXPECT_TRUE(r.oversized);
+  EXPECT_TRUE(r.body.empty());
 }
 
 // The whole client, as the game runs it: a hostile service leaves the board offline and the

@@ -75,6 +75,15 @@ TEST_F(OutboxFiles, AnyFieldOfTheWrongTypeSetsTheFileAsideAndStartsAfresh) {
       R"({"version":1,"player":{"id":7,"token":"abc","name":"Ash"},"pending":[{"post_id":"p","score":2147483648}],"queued_up_to":5})",
       R"({"version":1,"player":{"id":7,"token":"abc","name":"Ash"},"pending":[],"queued_up_to":"5"})",
       R"({"version":1,"player":{"id":7,"token":"abc","name":"Ash"},"pending":[]})",
+      R"({"version":1,"player":{"id":7,"token":"abc","name":"Ash"},"pending":[],"queued_up_to":5,"runs":{}})",
+      R"({"version":1,"player":{"id":7,"token":"abc","name":"Ash"},"pending":[],"queued_up_to":5,)"
+      R"("runs":[{"post_id":"../../x","level":3,"dragon":1,"time_ms":5}]})",
+      R"({"version":1,"player":{"id":7,"token":"abc","name":"Ash"},"pending":[],"queued_up_to":5,)"
+      R"("runs":[{"post_id":"ab","level":3001,"dragon":1,"time_ms":5}]})",
+      R"({"version":1,"player":{"id":7,"token":"abc","name":"Ash"},"pending":[],"queued_up_to":5,)"
+      R"("runs":[{"post_id":"ab","level":3,"dragon":"1","time_ms":5}]})",
+      R"({"version":1,"player":{"id":7,"token":"abc","name":"Ash"},"pending":[],"queued_up_to":5,)"
+      R"("runs":[{"post_id":"ab","level":3,"dragon":1}]})",
       R"([1,2,3])",
       "{not json",
   };
@@ -183,6 +192,51 @@ TEST_F(OutboxFiles, AFullOutboxIsWrittenWithinTheBoundItIsReadWith) {
   EXPECT_EQ(back.playerId, 9);
   EXPECT_EQ(back.pending.size(), o.pending.size());
   EXPECT_EQ(back.pending.back().score, int(kMaxPendingPosts)) << "the best score waiting is kept";
+}
+
+// A run's record is a file of its own, on disk before the outbox lists it; the records of runs no
+// longer listed (delivered, replaced, or written by a game that stopped before listing them) go.
+TEST_F(OutboxFiles, RunRecordsLiveBesideTheFileAndGoWhenNoLongerListed) {
+  const fs::path runs = dir / kRunsFolderName;
+  {
+    Outbox o(file);
+    o.queueRun("record of level 3", 3, 1, 60000);
+    o.queueRun("record of level 4", 4, 1, 61000);
+    ASSERT_TRUE(o.save());
+    EXPECT_EQ(readAll(runs / (o.runs[0].postId + ".run")), "record of level 3");
+    o.queueRun("faster record of level 3", 3, 1, 59000);  // replaces the first
+    ASSERT_TRUE(o.save());
+    ASSERT_EQ(o.runs.size(), 2u);
+    EXPECT_EQ(o.runs[1].timeMs, 59000);
+  }
+  std::ofstream(runs / "0badc0de.run") << "left by a game that stopped before listing it";
+  ew::LogCapture log;
+  Outbox back(file);
+  back.load();
+  EXPECT_TRUE(log.lines().empty());
+  ASSERT_EQ(back.runs.size(), 2u);
+  EXPECT_EQ(back.runRecord(back.runs[0]), "record of level 4");
+  EXPECT_EQ(back.runRecord(back.runs[1]), "faster record of level 3");
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(runs)) files += e.is_regular_file();
+  EXPECT_EQ(files, 2u) << "the replaced record and the unlisted one are gone";
+
+  fs::remove(runs / (back.runs[0].postId + ".run"));  // a record lost under the game's feet
+  Outbox third(file);
+  third.load();
+  ASSERT_EQ(third.runs.size(), 1u);
+  EXPECT_EQ(third.runs[0].level, 3);
+  EXPECT_TRUE(log.contains("Leaderboard: a queued run's record is missing; the run was dropped"));
+}
+
+TEST(Outbox, TheRunQueueKeepsOneRunALevelAndDragonWithinItsBound) {
+  Outbox o{fs::path()};
+  for (int level = 1; level <= int(kMaxPendingRuns) + 3; ++level) o.queueRun("r" + std::to_string(level), level, 2, 1000);
+  o.queueRun("again", int(kMaxPendingRuns) + 3, 2, 900);
+  ASSERT_EQ(o.runs.size(), kMaxPendingRuns);
+  EXPECT_EQ(o.runs.front().level, 4) << "the oldest went first";
+  EXPECT_EQ(o.runs.back().timeMs, 900);
+  EXPECT_EQ(o.runRecord(o.runs.back()), "again") << "in memory when there is no file";
 }
 
 TEST(Outbox, TheQueueKeepsTheHighestScoresWithinItsBound) {

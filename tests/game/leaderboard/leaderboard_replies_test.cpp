@@ -87,6 +87,61 @@ TEST(ServiceReplies, EveryFieldIsCheckedForTypeAndRange) {
   EXPECT_EQ(readErrorText(R"({"error":")" + std::string(kMaxReplyErrorBytes + 1, 'e') + "\"}", "fallback"), "fallback");
 }
 
+constexpr char kLevelRow[] =
+    R"({"rank":1,"id":3,"name":"Ash","time_ms":65230,"frames":3914,"dragon":2,"run_id":"r9"})";
+
+TEST(ServiceReplies, LevelBoardsAndRunsAreReadWithEveryFieldChecked) {
+  const auto top = readLevelTop(std::string(R"({"level":7,"entries":[)") + kLevelRow + "]}", 7);
+  ASSERT_TRUE(top);
+  ASSERT_EQ(top->size(), 1u);
+  EXPECT_EQ((*top)[0].timeMs, 65230);
+  EXPECT_EQ((*top)[0].dragon, 2);
+  EXPECT_EQ((*top)[0].runId, "r9");
+  const auto standing = readLevelStanding(
+      R"({"rank":4,"id":7,"name":"Birch","time_ms":70000,"frames":4200,"dragon":1,"run_id":12})");
+  ASSERT_TRUE(standing);
+  EXPECT_EQ(standing->rank, 4);
+  EXPECT_EQ(standing->runId, "12");
+  EXPECT_EQ(readRunAccepted(R"({"run_id":"r9","state":"pending"})"), "r9");
+
+  const std::string row = kLevelRow;
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string r = row;
+    r.replace(r.find(from), from.size(), to);
+    return R"({"level":7,"entries":[)" + r + "]}";
+  };
+  const std::string boards[] = {
+      with(R"("rank":1)", R"("rank":"1")"),
+      with(R"("id":3)", R"("id":0)"),
+      with(R"("name":"Ash")", R"("name":["Ash"])"),
+      with(R"("time_ms":65230)", R"("time_ms":-1)"),
+      with(R"("time_ms":65230)", R"("time_ms":6.5)"),
+      with(R"("time_ms":65230)", R"("time_ms":99999999999999)"),
+      with(R"("frames":3914)", R"("frames":0)"),
+      with(R"("dragon":2)", R"("dragon":5)"),
+      with(R"("run_id":"r9")", R"("run_id":"")"),
+      with(R"("run_id":"r9")", R"("run_id":"a b")"),
+      with(R"("run_id":"r9")", R"("run_id":null)"),
+      with(R"(,"dragon":2)", ""),
+      R"({"level":8,"entries":[]})",  // another level's board
+      R"({"entries":[]})",
+      R"({"level":"7","entries":[]})",
+      R"({"level":7,"entries":{}})",
+      R"({"level":7})",
+      R"([7])",
+      "<html>busy</html>",
+  };
+  for (const std::string& b : boards) EXPECT_FALSE(readLevelTop(b, 7)) << b;
+  std::string many = R"({"level":7,"entries":[)";
+  for (std::size_t i = 0; i <= kMaxReplyRows; ++i) many += std::string(i ? "," : "") + kLevelRow;
+  EXPECT_FALSE(readLevelTop(many + "]}", 7)) << "more rows than any board has";
+  EXPECT_FALSE(readLevelStanding(R"({"rank":4,"id":7,"name":"Birch"})"));
+  EXPECT_FALSE(readLevelStanding("[]"));
+  EXPECT_FALSE(readRunAccepted(R"({"run_id":"r9","state":"lost"})"));
+  EXPECT_FALSE(readRunAccepted(R"({"run_id":"r9"})"));
+  EXPECT_FALSE(readRunAccepted(R"({"run_id":{},"state":"pending"})"));
+}
+
 TEST(ServiceReplies, NamesAreWellFormedPrintableText) {
   auto nameOk = [](const std::string& n) {
     return readRename(std::string(R"({"name":")") + n + "\"}").has_value();

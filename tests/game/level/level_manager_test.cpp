@@ -511,5 +511,35 @@ TEST_F(LevelTest, EveryPanelFitsOnPhoneTabletAndDesktopScreensWithoutOverlapping
   }
 }
 
+// The panels that come up with the paused banners (the corner banners but the bottom-left, and the
+// medium rectangle in the bottom-left corner; each grows with the screen's shorter side) keep
+// every button clear of them, on wide and on 4:3 screens.
+TEST_F(LevelTest, ThePanelsUnderThePausedBannersKeepTheirButtonsClearOfThem) {
+  open(1);
+  for (ew::Vec2 screen : {ew::Vec2(1280, 720), ew::Vec2(2400, 1080), ew::Vec2(1024, 768), ew::Vec2(1600, 1200)}) {
+    input->setScreenSize(screen);
+    const float k = std::min(screen.x, screen.y) / 720.f;
+    const ew::Rect slots[] = {{0.f, 0.f, 320.f * k, 50.f * k},
+                              {screen.x - 320.f * k, 0.f, 320.f * k, 50.f * k},
+                              {screen.x - 320.f * k, screen.y - 50.f * k, 320.f * k, 50.f * k},
+                              {0.f, screen.y - 250.f * k, 300.f * k, 250.f * k}};
+    for (const char* p : {kPausePanel, kCompletedPanel, kFailedPanel}) {
+      ew::SceneObject* panel = named(p);
+      panel->setActive(true);
+      std::vector<ew::Button*> buttons;
+      panel->getAllInChildren(buttons);
+      ASSERT_GE(buttons.size(), 3u) << p;
+      for (const ew::Button* b : buttons) {
+        const ew::Rect r = b->screenRect();
+        for (const ew::Rect& a : slots) {
+          const bool overlap = r.x < a.x + a.w && a.x < r.x + r.w && r.y < a.y + a.h && a.y < r.y + r.h;
+          EXPECT_FALSE(overlap) << p << " " << b->object().name() << " under a banner at " << screen.x << "x" << screen.y;
+        }
+      }
+      panel->setActive(false);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace emberwing

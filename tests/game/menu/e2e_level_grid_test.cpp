@@ -1,6 +1,8 @@
 // The level grid screen end to end, headless, through its named controls: which levels open,
 // the level start with its boost, interstitial frame and scene load, the "Sound" toggle, Escape,
 // the cash text and the painted vehicle on its marker.
+#include <algorithm>
+
 #include "engine/render/MeshRenderer.h"
 #include "menu/GuiManager.h"
 #include "menu/changetexture.h"
@@ -101,9 +103,14 @@ TEST_F(LevelGridE2E, ALevelStartSetsTheLevelAsksForTheInterstitialOnFrame26AndLo
 
 TEST_F(LevelGridE2E, EveryGridControlClicksThroughTheSoundPlayer) {
   open(scene::Levels);
-  const int64_t before = ew::Audio::of(*engine)->startedCount();
+  // Clicks only: the music, made on a worker, may begin meanwhile.
+  const auto clicks = [&] {
+    const auto& h = ew::Audio::of(*engine)->history();
+    return std::count_if(h.begin(), h.end(), [](const ew::Audio::Played& p) { return p.clip == "click"; });
+  };
+  const auto before = clicks();
   play({{2, "click RateButton"}, {4, "click ExitButton"}, {6, "click NoButton"}, {8, "click PlayButton"}, {10, "click Level1"}});
-  EXPECT_EQ(ew::Audio::of(*engine)->startedCount() - before, 5) << "Rate, Exit, No, Play and the level each click once";
+  EXPECT_EQ(clicks() - before, 5) << "Rate, Exit, No, Play and the level each click once";
 }
 
 TEST_F(LevelGridE2E, TwoLevelStartsGrantTwoBoosts) {

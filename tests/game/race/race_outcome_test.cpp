@@ -10,7 +10,9 @@
 #include "flight/FinishGlide.h"
 #include "level/LevelManager.h"
 #include "platform/path/PathMover.h"
+#include "race/GhostSource.h"
 #include "race/RaceOutcome.h"
+#include "race/RaceTimer.h"
 #include "engine/audio/Audio.h"
 #include "race/EnemyBullets.h"
 #include "race/HeldFire.h"
@@ -273,6 +275,37 @@ TEST_F(RaceSounds, ARockStruckAFireballLaunchedOneLandingAndATurretShotStriking)
   auto& bullet = shot.add<EnemyBullets>();
   bullet.onTriggerEnter(*dragon()->findChild(kDragonHitBox));
   EXPECT_EQ(heard("knife"), 1);
+}
+
+}  // namespace
+}  // namespace emberwing
+
+namespace emberwing {
+namespace {
+
+TEST_F(RaceOutcomeE2E, TheCompletedPanelShowsTheRacesTimeAndRaceTheGhostRacesTheOwnBestAgain) {
+  dragonToTheLine();
+  ASSERT_TRUE(runUntil([&] { return shown(kCompletedPanel); }, 400));
+  const RaceTimer* timer = engine->findFirst<RaceTimer>();
+  ASSERT_TRUE(timer && timer->times().finished);
+  EXPECT_EQ(text("FinishTime"), "TIME " + RaceTimer::formatTime(timer->times().timeMs));
+  EXPECT_EQ(text("BestTime"), "") << "a store in memory keeps no best run";
+  EXPECT_EQ(text("TimeDifference"), "");
+  EXPECT_FALSE(shown(kCompletedGhost)) << "no best run kept, no ghost to race";
+
+  raceWithGhostFrom(4, "/tmp/emberwing-no-such-world-record.run");
+  level()->GamePlayManage("raceghost");
+  engine->runFrames(2);
+  EXPECT_EQ(gameState.RaceGhost.level, 0) << "racing the ghost races the own best, not the chosen file";
+  EXPECT_FALSE(shown(kCompletedPanel)) << "the level starts again";
+  EXPECT_EQ(level()->dump()["outcome"], "open");
+  EXPECT_EQ(gameState.GuiManager.dragonlevel, 4);
+}
+
+TEST(CompletedPanel, TheDifferenceToTheBestIsSignedToTheMillisecond) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {1130, "+1.130"}, {-250, "-0.250"}, {0, "+0.000"}, {62500, "+1:02.500"}, {-61001, "-1:01.001"}, {59999, "+59.999"}};
+  for (const auto& [ms, text] : cases) EXPECT_EQ(LevelManager::formatDifference(ms), text) << ms;
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ const nlohmann::json kInitial = {
     {"racebtnSpeedup.is_Touched", false},
     {"adInitialize.initializeOnce", true},
     {"CarSelectionManager.backToGrid", false},
+    {"RaceGhost.level", 0},
+    {"RaceGhost.record", ""},
 };
 
 }  // namespace
@@ -50,6 +52,8 @@ TEST(GameState, ResetUndoesEveryWrite) {
   gameState.racebtnSpeedup.is_Touched = true;
   gameState.adInitialize.initializeOnce = false;
   gameState.CarSelectionManager.backToGrid = true;
+  gameState.RaceGhost.level = 4;
+  gameState.RaceGhost.record = "/tmp/world.run";
   const nlohmann::json changed = dumpGameState();
   for (auto& [key, value] : kInitial.items()) EXPECT_NE(changed.at(key), value) << key;
   resetGameState();

@@ -1,5 +1,10 @@
 #pragma once
 // Two colliders touching or overlapping, in the fixed order events are sent in.
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
 #include "engine/physics/internal/PhysicsState.h"
 
 namespace ew::physics {
@@ -25,6 +30,24 @@ inline bool pairBefore(const ColliderPair& x, const ColliderPair& y) {
   if (x.a != y.a) return colliderBefore(x.a, y.a);
   if (x.b != y.b) return colliderBefore(x.b, y.b);
   return false;
+}
+
+// A pair with its sides' keys copied out, so that sorting many pairs reads no collider. Serials are
+// unique: the keys order pairs as pairBefore does.
+struct KeyedPair {
+  uint64_t aObject, aSerial, bObject, bSerial;
+  ColliderPair pair;
+  bool operator<(const KeyedPair& o) const {
+    return std::tie(aObject, aSerial, bObject, bSerial) < std::tie(o.aObject, o.aSerial, o.bObject, o.bSerial);
+  }
+};
+
+// Puts pairs in pairBefore's order.
+inline void sortPairs(std::vector<ColliderPair>& pairs, std::vector<KeyedPair>& scratch) {
+  scratch.clear();
+  for (const ColliderPair& p : pairs) scratch.push_back({p.a->objectId, p.a->serial, p.b->objectId, p.b->serial, p});
+  std::sort(scratch.begin(), scratch.end());
+  for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = scratch[i].pair;
 }
 
 }  // namespace ew::physics

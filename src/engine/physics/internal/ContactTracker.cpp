@@ -89,7 +89,11 @@ void ContactTracker::forget(ColliderState& c) {
 
 namespace {
 
-bool inWorld(const ColliderState& s) { return !s.retired && s.collider->live(); }
+// Component::live(), read here without a call: events ask it many times.
+bool liveNow(const Component& c) { return c.enabled() && !c.destroyed() && c.object().activeInHierarchy(); }
+
+bool inWorld(const ColliderState& s) { return !s.retired && liveNow(*s.collider); }
+bool holds(const ContactEvent& e) { return inWorld(*e.a) && inWorld(*e.b); }
 
 // The objects that hear about one side: the collider's own, then its body's when that is another.
 SceneObject* receiverOf(const ColliderState& s, bool bodySide) {
@@ -97,33 +101,54 @@ SceneObject* receiverOf(const ColliderState& s, bool bodySide) {
   return s.body && s.body->object != s.object ? s.body->object : nullptr;
 }
 
-// Calls the hook on each live component of one side's receiver while the event still holds: the
-// entries are looked up again before each call, since any handler may change the world.
-void deliver(const ContactEvent& e, bool sideA, bool bodySide, void (Component::*hook)(SceneObject&)) {
+struct Hook {
+  void (Component::*fn)(SceneObject&);
+  Component::ContactHook kind;
+};
+
+Hook hookFor(EventKind kind) {
+  switch (kind) {
+    case EventKind::TriggerExit: return {&Component::onTriggerExit, Component::kTriggerExitHook};
+    case EventKind::CollisionBegin: return {&Component::onCollisionBegin, Component::kCollisionBeginHook};
+    case EventKind::TriggerEnter: break;
+  }
+  return {&Component::onTriggerEnter, Component::kTriggerEnterHook};
+}
+
+// Calls the hook on each live component of one side's receiver that has it, while the event still
+// holds: since any handler may change the world, the entries are looked up again after each call.
+void deliver(const ContactEvent& e, bool sideA, bool bodySide, Hook hook) {
+  if (!holds(e)) return;
   for (size_t i = 0;; ++i) {
-    if (!inWorld(*e.a) || !inWorld(*e.b)) return;
     ColliderState* a = e.a;
     ColliderState* b = e.b;
     SceneObject* receiver = receiverOf(sideA ? *a : *b, bodySide);
-    if (!receiver) return;
+    if (!receiver || !receiver->mayHear(hook.kind)) return;
     const auto& comps = receiver->components();
     if (i >= comps.size()) return;
     Component* c = comps[i].get();
-    if (c->live()) (c->*hook)(sideA ? *b->object : *a->object);
+    if (!c->hears(hook.kind) || !liveNow(*c)) continue;
+    (c->*hook.fn)(sideA ? *b->object : *a->object);
+    if (!holds(e)) return;
   }
 }
 
 }  // namespace
 
 void dispatchEvents(const std::vector<ContactEvent>& events) {
+  // The component lists of the receivers that may hear (their objects were requested when the
+  // events were found), all requested before the first event is sent.
+  for (const ContactEvent& e : events)
+    for (const ColliderState* s : {e.a, e.b})
+      if (s->object->mayHear(hookFor(e.kind).kind)) __builtin_prefetch(s->object->components().data());
   for (const ContactEvent& e : events) {
-    void (Component::*hook)(SceneObject&) = &Component::onTriggerEnter;
-    if (e.kind == EventKind::TriggerExit) hook = &Component::onTriggerExit;
-    if (e.kind == EventKind::CollisionBegin) hook = &Component::onCollisionBegin;
+    const Hook hook = hookFor(e.kind);
+    // A side's body hears only when it is another object than the collider's (most have none).
+    // (A retired entry is still there to read, though what it points to may not be.)
     deliver(e, true, false, hook);
-    deliver(e, true, true, hook);
+    if (e.a->body && holds(e) && receiverOf(*e.a, true)) deliver(e, true, true, hook);
     deliver(e, false, false, hook);
-    deliver(e, false, true, hook);
+    if (e.b->body && holds(e) && receiverOf(*e.b, true)) deliver(e, false, true, hook);
   }
 }
 

@@ -20,6 +20,10 @@ bool DenseCells::setBounds(btScalar cell, const btScalar* lo, const btScalar* hi
     cells *= d;
     if (!(d >= 1.0) || cells * sizeof(uint32_t) > double(maxBytes)) return false;
     dim_[a] = int(d);
+    lo4_[a] = float(lo[a]);
+    hi4_[a] = float(hi[a]);
+    inv4_[a] = float(inv_);
+    top4_[a] = float(dim_[a] - 1);
   }
   return true;
 }

@@ -43,8 +43,12 @@ constexpr uint32_t kNoGridEntry = UINT32_MAX;
 // by code: the first of them on an object is the transform's watcher (or is polled, when another
 // watcher holds it), and the object's other such colliders hang from it.
 struct ColliderState final : TransformWatcher {
+  // What pairing and sending events read comes first: one cache line.
   Collider* collider = nullptr;
   SceneObject* object = nullptr;
+  Role role = Role::StaticSolid;
+  bool retired = false;   // out of the world; kept until the step's events are sent
+  int32_t pairs = 0;      // tracked pairs that involve it
   uint64_t objectId = 0;
   uint64_t serial = 0;             // unique for the world's lifetime: pairs are keyed by it
   BodyState* body = nullptr;       // owner, for a body's part or trigger
@@ -53,8 +57,6 @@ struct ColliderState final : TransformWatcher {
   // Bullet's collision object for a solid without a body (a static one gets it only once Bullet
   // meets it). Triggers have none.
   std::unique_ptr<btCollisionObject> own;
-  Role role = Role::StaticSolid;
-  bool retired = false;   // out of the world; kept until the step's events are sent
   // Watching (colliders without a body).
   bool watched = false;   // in its object's chain
   bool queued = false;    // in the moved list
@@ -63,7 +65,6 @@ struct ColliderState final : TransformWatcher {
   uint64_t seenVersion = 0;        // transform version when last placed
   // A body's solid part: its pose relative to the body. Any other collider: its world pose.
   btTransform pose = btTransform::getIdentity();
-  int32_t pairs = 0;               // tracked pairs that involve it
   uint32_t index = 0;              // place in the world's list
   int32_t mover = -1;              // place in the trigger pass's moving colliders, or -1
   uint32_t gridEntry = kNoGridEntry;  // a static's entry in Bullet's grid (solid) or the trigger pass's

@@ -20,7 +20,7 @@ int StaticGrid::levelFor(const Box& b) {
   return level;
 }
 
-StaticGrid::Cell& StaticGrid::findOrAdd(uint64_t key) {
+StaticGrid::Cell& StaticGrid::findOrAdd(uint64_t key) const {
   if ((usedCells_ + 1) * 2 > table_.size()) grow();
   const uint64_t hash = mix(key);
   const size_t mask = table_.size() - 1;
@@ -36,12 +36,12 @@ StaticGrid::Cell& StaticGrid::findOrAdd(uint64_t key) {
   }
 }
 
-void StaticGrid::markFiled(uint64_t hash) {
+void StaticGrid::markFiled(uint64_t hash) const {
   const uint64_t bit = (hash >> 32) & (uint64_t(filedBits_.size()) * 64 - 1);
   filedBits_[bit >> 6] |= uint64_t(1) << (bit & 63);
 }
 
-void StaticGrid::grow() {
+void StaticGrid::grow() const {
   std::vector<Cell> old = std::move(table_);
   table_.assign(std::max(kMinTable, old.size() * 2), Cell{});
   filedBits_.assign(table_.size() * kBitsPerSlot / 64, 0);
@@ -60,12 +60,21 @@ void StaticGrid::changed() {
   if (!denseTried_) return;
   denseTried_ = false;
   dense_.clear();
+  // From now on the boxes change one at a time: the levels' cells follow them.
+  if (!cellsFiled_) fileCells();
 }
 
 bool StaticGrid::denseReady() const {
   if (denseTried_) return !dense_.empty();
-  if (++quietVisits_ < kQuietVisits) return false;
+  // Boxes never filed in the levels' cells came in at once: no need to wait for them to stay put.
+  if (cellsFiled_ && ++quietVisits_ < kQuietVisits) return false;
   denseTried_ = true;
+  if (buildDense()) return true;
+  if (!cellsFiled_) fileCells();
+  return false;
+}
+
+bool StaticGrid::buildDense() const {
   // One cell size for all: that of the level holding the most boxes, so that most boxes take one
   // or two cells a side and a small query a cell or two.
   int busiest = -1;
@@ -76,7 +85,22 @@ bool StaticGrid::denseReady() const {
     for (const std::vector<uint32_t>& filed : levels_)
       for (uint32_t id : filed) fn(DenseCells::Filed{entries_[id].box, id, entries_[id].bits});
   };
-  return dense_.build(everyBox, cell, kDenseBytes);
+  return dense_.build(everyBox, cell, std::max(kDenseBytes, live_ * kDenseBytesPerBox));
+}
+
+void StaticGrid::fileCells() const {
+  cellsFiled_ = true;
+  for (const std::vector<uint32_t>& filed : levels_)
+    for (uint32_t id : filed) fileInCells(id);
+}
+
+void StaticGrid::fileInCells(uint32_t id) const {
+  const Entry& e = entries_[id];
+  const Range r = rangeOf(e.level, e.box.mn, e.box.mx);
+  const Filed copy{e.box, id, e.bits};
+  for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
+    for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
+      for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) findOrAdd(keyOf(e.level, x, y, z)).boxes.push_back(copy);
 }
 
 uint32_t StaticGrid::insert(const btVector3& mn, const btVector3& mx, void* item, uint32_t bits) {
@@ -106,10 +130,7 @@ uint32_t StaticGrid::insert(const btVector3& mn, const btVector3& mx, void* item
   e.levelSlot = uint32_t(filed.size());
   filed.push_back(id);
   usedLevels_ |= 1u << e.level;
-  const Filed copy{e.box, id, bits};
-  for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
-    for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
-      for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) findOrAdd(keyOf(e.level, x, y, z)).boxes.push_back(copy);
+  if (cellsFiled_) fileInCells(id);
   return id;
 }
 
@@ -119,13 +140,15 @@ void StaticGrid::remove(uint32_t id) {
   Entry& e = entries_[id];
   if (e.wide) {
     wide_.erase(std::find(wide_.begin(), wide_.end(), id));
-  } else {
+  } else if (cellsFiled_) {
     const Range r = rangeOf(e.level, e.box.mn, e.box.mx);
     for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x)
       for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y)
         for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
           if (Cell* c = find(keyOf(e.level, x, y, z))) std::erase_if(c->boxes, [&](const Filed& f) { return f.id == id; });
         }
+  }
+  if (!e.wide) {
     std::vector<uint32_t>& filed = levels_[size_t(e.level)];
     const uint32_t last = filed.back();
     filed[e.levelSlot] = last;
@@ -149,6 +172,7 @@ void StaticGrid::clear() {
   table_.clear();
   filedBits_.clear();
   usedCells_ = 0;
+  cellsFiled_ = false;
 }
 
 }  // namespace ew::physics

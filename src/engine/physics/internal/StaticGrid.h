@@ -7,6 +7,10 @@
 // its cost depends on how crowded the neighbourhood is, not on how many boxes there are in all. A level
 // with few boxes for the cells a query touches is scanned box by box instead.
 //
+// A grid first asked after its boxes came in (a course loaded at once) files them straight into one
+// directly indexed grid when that is small enough, and into the levels' cells only when it is not,
+// or when the boxes change afterwards; from then on the levels are kept up to date box by box.
+//
 // Cells hold copies of their boxes, so a query reads a few contiguous lists. A box found in several
 // cells is reported from one of them only: the cell holding the low corner of its overlap with the query.
 // Results come in a fixed order: the same inserts and queries always give the same answers in the
@@ -35,6 +39,7 @@ class StaticGrid {
   size_t size() const { return live_; }
   const Box& bounds(uint32_t handle) const { return entries_[handle].box; }
   void* item(uint32_t handle) const { return entries_[handle].item; }
+  void prefetchItem(uint32_t handle) const { __builtin_prefetch(&entries_[handle].item); }
 
   // Calls f(handle, bits, box) once for each filed box that overlaps [mn, mx] (touching counts).
   template <class F>
@@ -48,8 +53,9 @@ class StaticGrid {
   void visitMany(const Query* queries, size_t count, F&& f) const;
   // The same as visitMany, with each query's boxes in an order of the grid's own. A grid whose
   // boxes stay put (a course once built) is then also filed in one directly indexed grid, when it
-  // is small enough: no hashing, one level to look at. Asked of a grid that keeps changing, it
-  // answers as visitMany does and builds nothing.
+  // is small enough: no hashing, one level to look at, and the queries' cells requested from
+  // memory a batch at a time. Asked of a grid that keeps changing, it answers as visitMany does
+  // and builds nothing.
   template <class F>
   void visitEach(const Query* queries, size_t count, F&& f) const;
   bool filedDensely() const { return !dense_.empty(); }  // whether visitEach now reads the dense grid
@@ -103,16 +109,23 @@ class StaticGrid {
   const Cell* find(uint64_t key) const;
   const Cell* probe(uint64_t key, uint64_t hash) const;  // the table holds at least one cell
   Cell* find(uint64_t key) { return const_cast<Cell*>(std::as_const(*this).find(key)); }
-  Cell& findOrAdd(uint64_t key);
+  Cell& findOrAdd(uint64_t key) const;
   bool maybeFiled(uint64_t hash) const;
-  void markFiled(uint64_t hash);
-  void grow();
+  void markFiled(uint64_t hash) const;
+  void grow() const;
   void clear();
 
   static constexpr uint32_t kQuietVisits = 16;          // visits with no change before the dense grid is built
-  static constexpr size_t kDenseBytes = size_t(4) << 20;  // the most the dense grid may take
-  // Builds the dense grid when the boxes have stayed put long enough; true when it is there.
+  // The most the dense grid may take: a few MiB, or for a large course about what its boxes take
+  // in the levels' cells (which it spares).
+  static constexpr size_t kDenseBytes = size_t(4) << 20;
+  static constexpr size_t kDenseBytesPerBox = 128;
+  // Builds the dense grid when the boxes have stayed put long enough, or at once when the levels'
+  // cells were never filed; true when it is there. Files the cells when it cannot be built.
   bool denseReady() const;
+  bool buildDense() const;
+  void fileCells() const;  // every entry into the levels' cells
+  void fileInCells(uint32_t id) const;
   void changed();
 
   mutable DenseCells dense_;
@@ -121,14 +134,17 @@ class StaticGrid {
 
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;
-  std::array<std::vector<uint32_t>, kLevels> levels_;  // entries filed in each level's cells
+  std::array<std::vector<uint32_t>, kLevels> levels_;  // entries of each level (in its cells once filed)
   uint32_t usedLevels_ = 0;                            // bit per level holding entries
   std::vector<uint32_t> wide_;                         // entries every query looks at
-  std::vector<Cell> table_;                            // open addressing, linear probing
+  // The levels' cells, filed when first needed (see above): the cells lie in a table with open
+  // addressing and linear probing.
+  mutable bool cellsFiled_ = false;
+  mutable std::vector<Cell> table_;
   // One bit per hash of every cell ever filed: most empty cells are ruled out without a table probe,
   // from a bit array small enough to stay in cache.
-  std::vector<uint64_t> filedBits_;
-  size_t usedCells_ = 0;
+  mutable std::vector<uint64_t> filedBits_;
+  mutable size_t usedCells_ = 0;
   size_t live_ = 0;
 };
 
@@ -220,6 +236,15 @@ void StaticGrid::visit(const btVector3& mn, const btVector3& mx, F&& f) const {
 template <class F>
 void StaticGrid::visitMany(const Query* queries, size_t count, F&& f) const {
   if (live_ == 0) return;
+  if (!cellsFiled_ && denseReady()) {
+    // Only the dense grid holds the boxes: its answers, in its fixed order.
+    for (size_t qi = 0; qi < count; ++qi) {
+      for (uint32_t id : wide_)
+        if (entries_[id].box.overlaps(queries[qi].mn, queries[qi].mx)) f(qi, id, entries_[id].bits, entries_[id].box);
+      dense_.visit(queries[qi].mn.m_floats, queries[qi].mx.m_floats, [&](uint32_t id, uint32_t bits, const Box& box) { f(qi, id, bits, box); });
+    }
+    return;
+  }
   // Cells are looked up in batches that run across queries: every table slot of a batch is requested
   // before any is read, and every found cell's boxes before any is scanned, so the memory waits of
   // many small queries overlap.
@@ -289,14 +314,11 @@ template <class F>
 void StaticGrid::visitEach(const Query* queries, size_t count, F&& f) const {
   if (live_ == 0) return;
   if (!denseReady()) return visitMany(queries, count, std::forward<F>(f));
-  for (size_t qi = 0; qi < count; ++qi) {
-    const btVector3& mn = queries[qi].mn;
-    const btVector3& mx = queries[qi].mx;
-    for (uint32_t id : wide_)
-      if (entries_[id].box.overlaps(mn, mx)) f(qi, id, entries_[id].bits, entries_[id].box);
-    const btScalar qmn[3] = {mn.x(), mn.y(), mn.z()}, qmx[3] = {mx.x(), mx.y(), mx.z()};
-    dense_.visit(qmn, qmx, [&](uint32_t id, uint32_t bits, const Box& box) { f(qi, id, bits, box); });
-  }
+  if (!wide_.empty())
+    for (size_t qi = 0; qi < count; ++qi)
+      for (uint32_t id : wide_)
+        if (entries_[id].box.overlaps(queries[qi].mn, queries[qi].mx)) f(qi, id, entries_[id].bits, entries_[id].box);
+  dense_.visitMany(queries, count, std::forward<F>(f));
 }
 
 }  // namespace ew::physics

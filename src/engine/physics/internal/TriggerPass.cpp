@@ -202,7 +202,9 @@ void TriggerPass::sweep() {
 }
 
 // Each moving trigger against both grids, each moving solid against the static triggers' grid: all
-// queries of a grid go in one batch, so that their memory waits overlap.
+// queries of a grid go in one batch, so that their memory waits overlap. The boxes found are judged
+// in two rounds: first from the grid's copies alone, then (each entry requested from memory before
+// any is read) by the colliders they stand for.
 void TriggerPass::againstStatics(const StaticGrid& solids) {
   const auto run = [&](const StaticGrid& grid, bool triggersOnly) {
     queries_.clear();
@@ -212,18 +214,24 @@ void TriggerPass::againstStatics(const StaticGrid& solids) {
       queries_.push_back({movers_[i].mn, movers_[i].mx});
       queryMover_.push_back(i);
     }
+    candidates_.clear();
     grid.visitEach(queries_.data(), queries_.size(), [&](size_t q, uint32_t entry, uint32_t bits, const StaticGrid::Box& box) {
       const Mover& m = movers_[queryMover_[q]];
       const btCollisionShape& shape = *m.cs->shape;
       // A sphere against an unrotated box is answered from the grid's own copy of the box.
       const bool exact = isSphere(shape) && (bits & kExactBoxBits);
       if (exact && !sphereTouchesBounds(m.pose.getOrigin(), radiusOf(shape), box)) return;
-      auto* other = static_cast<ColliderState*>(grid.item(entry));  // both grids' items are colliders
-      if (m.group != 0 && other->collider->triggerGroup == m.group) return;
-      if (!exact && !touching(m, *other, shapePose(*other))) return;
+      grid.prefetchItem(entry);
+      candidates_.push_back({queryMover_[q], entry, exact});
+    });
+    for (const Candidate& c : candidates_) {
+      const Mover& m = movers_[c.mover];
+      auto* other = static_cast<ColliderState*>(grid.item(c.entry));  // both grids' items are colliders
+      if (m.group != 0 && other->collider->triggerGroup == m.group) continue;
+      if (!c.exact && !touching(m, *other, shapePose(*other))) continue;
       __builtin_prefetch(other);  // its id is read when the pair is put in order
       hits_.push_back({m.cs, other});
-    });
+    }
   };
   if (movingTriggers_ > 0) run(solids, true);
   if (staticTriggers_.size() > 0) run(staticTriggers_, false);
@@ -270,8 +278,13 @@ const std::vector<ColliderPair>& TriggerPass::find(const StaticGrid& solids) {
   sweep();
   hits_.clear();
   againstStatics(solids);
-  for (const auto& [mover, other] : hits_) pairs_.push_back(ColliderPair::of(mover, other, true));
-  std::sort(pairs_.begin(), pairs_.end(), pairBefore);
+  for (const auto& [mover, other] : hits_) {
+    pairs_.push_back(ColliderPair::of(mover, other, true));
+    // What sending the pair's events would read, should it have just begun.
+    __builtin_prefetch(other->collider);
+    __builtin_prefetch(other->object);
+  }
+  sortPairs(pairs_, keyed_);
   return pairs_;
 }
 

@@ -71,8 +71,14 @@ class TriggerPass {
   size_t movingTriggers_ = 0;
   std::vector<StaticGrid::Query> queries_;                     // scratch: one per mover asking a grid
   std::vector<uint32_t> queryMover_;                           // scratch: the mover of each query
+  struct Candidate {
+    uint32_t mover, entry;  // the mover and the grid entry it may touch
+    bool exact;             // the touch is settled: the grid's copy is the box
+  };
+  std::vector<Candidate> candidates_;                           // scratch: what a grid found
   std::vector<std::pair<ColliderState*, ColliderState*>> hits_;  // scratch: movers touching statics
   std::vector<ColliderPair> pairs_;
+  std::vector<KeyedPair> keyed_;  // scratch: pairs_ being sorted
 };
 
 // The world pose of a collider's shape now.

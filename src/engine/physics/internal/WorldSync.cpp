@@ -119,11 +119,20 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& bs) {
   bs.rebuild = false;
 }
 
+namespace {
+
+// A root whose scale is the one its shape was built for (the common case: nothing scales it): its
+// world scale is its local one, and there is nothing to rebuild. Asked before every move, inline.
+inline bool rootAtBuiltScale(const ColliderState& cs) {
+  return !cs.object->parent() && glm::abs(cs.object->transform().localScale()) == cs.builtScale;
+}
+
+}  // namespace
+
 // Callers look only at colliders whose transform changed; the world scale comes from the local
 // scales without a world matrix while they are even.
 bool PhysicsWorld::Impl::reshapeIfScaled(ColliderState& cs) {
-  // A root whose scale is the one its shape was built for (the common case: nothing scales it).
-  if (!cs.object->parent() && glm::abs(cs.object->transform().localScale()) == cs.builtScale) return false;
+  if (rootAtBuiltScale(cs)) return false;
   const Vec3 scale = worldScaleOf(*cs.object);
   if (glm::all(glm::lessThanEqual(glm::abs(scale - cs.builtScale), Vec3(1e-6f)))) return false;
   BuiltShape built = Access::buildShape(*cs.collider, scale);
@@ -148,9 +157,10 @@ void PhysicsWorld::Impl::poseFromTransform(ColliderState& cs) {
     const Quat& q = t.localRotation();
     const Vec3& center = cs.collider->center;
     const Vec3 p = center == Vec3(0.f) ? t.localPosition() : t.localPosition() + q * (t.localScale() * center);
-    if (cs.shape && cs.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
-      cs.pose = btTransform(btMatrix3x3::getIdentity(), toBt(p));
-    else
+    if (cs.shape && cs.shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+      cs.pose.getBasis().setIdentity();
+      cs.pose.setOrigin(toBt(p));
+    } else
       cs.pose = toBt(p, q);
   }
   if (cs.own) cs.own->setWorldTransform(cs.pose);
@@ -158,7 +168,7 @@ void PhysicsWorld::Impl::poseFromTransform(ColliderState& cs) {
 }
 
 void PhysicsWorld::Impl::placeOwn(ColliderState& cs) {
-  reshapeIfScaled(cs);
+  if (!rootAtBuiltScale(cs)) reshapeIfScaled(cs);
   poseFromTransform(cs);
   if (cs.role == Role::StaticSolid) return setRole(cs, Role::MovedSolid);
   if (cs.role == Role::StaticTrigger) return setRole(cs, Role::MovingTrigger);
@@ -170,7 +180,7 @@ void PhysicsWorld::Impl::placeBodyTriggers() {
   for (auto& owned : bodies)
     for (ColliderState* cs : owned->triggers) {
       if (cs->object->transform().version() == cs->seenVersion) continue;
-      reshapeIfScaled(*cs);
+      if (!rootAtBuiltScale(*cs)) reshapeIfScaled(*cs);
       poseFromTransform(*cs);
     }
 }
