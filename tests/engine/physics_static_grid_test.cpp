@@ -173,7 +173,7 @@ TEST(PhysicsStaticGrid, ACourseThatStaysPutIsFiledDenselyAndAnswersAsAPlainScan)
 // their boxes in a fixed order too; a box added afterwards goes into the levels' cells and is found
 // at once, with the rest.
 TEST(PhysicsStaticGrid, ACourseLoadedAtOnceIsReadDenselyFromItsFirstQuery) {
-  Rng rng;
+  Rng rng{7};
   std::vector<Box> boxes;
   for (int i = 0; i < 800; ++i) {
     const btVector3 c(rng.next(-2000.f, 2000.f), rng.next(0.f, 4000.f), rng.next(0.f, 20000.f));

@@ -35,23 +35,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Outcome;
+using test::lastJson;
 using test::run;
 
-fs::path freshDir(const std::string& name) {
+fs::path freshGhostDir(const std::string& name) {
   const fs::path dir = fs::temp_directory_path() / ("emberwing-ghost-" + name + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
-}
-
-nlohmann::json lastJson(const std::string& out) {
-  std::istringstream in(out);
-  std::string line;
-  nlohmann::json found;
-  while (std::getline(in, line))
-    if (!line.empty() && line.front() == '{')
-      if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded()) found = j;
-  return found;
 }
 
 fs::path bestFile(const fs::path& dir, int level, int dragon) {
@@ -67,7 +58,7 @@ nlohmann::json race(const fs::path& dir, int level, int dragon, const std::strin
 }
 
 TEST(GhostRace, TheNextRaceOfTheLayoutFliesTheBestAsItsGhostAndThePanelSaysTheTimeAgainstIt) {
-  const fs::path dir = freshDir("next");
+  const fs::path dir = freshGhostDir("next");
   std::ofstream(dir / "boost.txt") << "150 click BoostButton\n";
   const nlohmann::json first = race(dir, 2, 1, "--input " + (dir / "boost.txt").string());
   ASSERT_TRUE(first["times"]["newBest"].get<bool>()) << first.dump();
@@ -118,7 +109,7 @@ TEST(GhostRace, TheNextRaceOfTheLayoutFliesTheBestAsItsGhostAndThePanelSaysTheTi
 // calibration, and hands it over through the main-thread queue; the game-wide record is as it was.
 // The record is a chosen file of another dragon's run: the ghost wears that dragon.
 TEST(ThreadsGhostRace, TheScenesWorkerHandsThePathOverThroughTheMainThreadQueue) {
-  const fs::path dir = freshDir("worker");
+  const fs::path dir = freshGhostDir("worker");
   const nlohmann::json first = race(dir, 5, 2);
   ASSERT_TRUE(first["times"]["newBest"].get<bool>()) << first.dump();
   RaceRecord best;
@@ -185,7 +176,7 @@ std::vector<Flight> hundredFlights() {
 
 // What went wrong with one flight; "" when it re-flew to the frame.
 std::string flyAndVerify(const Flight& f, int index) {
-  const fs::path dir = freshDir("determinism-" + std::to_string(index));
+  const fs::path dir = freshGhostDir("determinism-" + std::to_string(index));
   std::string extra = "--pref tiltsensitivity=" + std::to_string(f.tilt);
   if (!f.input.empty()) {
     std::ofstream(dir / "input.txt") << f.input;

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdio>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 namespace emberwing::test {
@@ -34,6 +36,17 @@ inline Outcome run(const std::string& args, const std::string& env = "") {
     r.out += "\n[the game did not exit within " + std::to_string(kRunBoundSeconds) + " s and was stopped]\n";
   }
   return r;
+}
+
+// The last line of the output that is a JSON object (null when there is none).
+inline nlohmann::json lastJson(const std::string& out) {
+  std::istringstream in(out);
+  std::string line;
+  nlohmann::json found;
+  while (std::getline(in, line))
+    if (!line.empty() && line.front() == '{')
+      if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded()) found = j;
+  return found;
 }
 
 }  // namespace emberwing::test

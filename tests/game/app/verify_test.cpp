@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Outcome;
+using test::lastJson;
 using test::run;
 
 fs::path freshDir(const std::string& name) {
@@ -25,17 +26,6 @@ fs::path freshDir(const std::string& name) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
-}
-
-// The last line of the output that is a JSON object.
-nlohmann::json lastJson(const std::string& out) {
-  std::istringstream in(out);
-  std::string line;
-  nlohmann::json found;
-  while (std::getline(in, line))
-    if (!line.empty() && line.front() == '{')
-      if (auto j = nlohmann::json::parse(line, nullptr, false); !j.is_discarded()) found = j;
-  return found;
 }
 
 // Races level `level` with dragon `dragon` on the autopilot; returns the kept best run's file.

@@ -11,19 +11,13 @@
 #include "engine/render/Environment.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
+#include "frame_shot.h"
 #include "presentation/DragonModel.h"
 
 namespace emberwing {
 namespace {
 
-struct Shot {
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  ew::Vec3 at(int x, int y) const {
-    const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
-    return {rgba[i] / 255.f, rgba[i + 1] / 255.f, rgba[i + 2] / 255.f};
-  }
-};
+using test::Shot;
 
 class DragonRender : public ::testing::Test {
  protected:

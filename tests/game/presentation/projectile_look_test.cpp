@@ -13,6 +13,7 @@
 #include "engine/render/Environment.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
+#include "frame_shot.h"
 #include "presentation/FaceTravel.h"
 #include "presentation/ProjectileLooks.h"
 #include "scenes/gameplay/RaceTemplates.h"
@@ -21,6 +22,7 @@ namespace emberwing {
 namespace {
 
 using ew::Vec3;
+using test::Shot;
 
 constexpr ProjectileKind kKinds[] = {ProjectileKind::PlayerFireball, ProjectileKind::EnemyFireball, ProjectileKind::TurretShot};
 const char* nameOf(ProjectileKind k) { return k == ProjectileKind::PlayerFireball ? "player fireball" : k == ProjectileKind::EnemyFireball ? "enemy fireball" : "turret shot"; }
@@ -75,15 +77,6 @@ TEST(ProjectileLook, NoLookReachesFurtherThanASmallDragonLength) {
     EXPECT_LT(projectileLookReach(k), 32.f) << nameOf(k);
   }
 }
-
-struct Shot {
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  Vec3 at(int x, int y) const {
-    const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
-    return {rgba[i] / 255.f, rgba[i + 1] / 255.f, rgba[i + 2] / 255.f};
-  }
-};
 
 class ProjectileRender : public ::testing::Test {
  protected:
