@@ -21,6 +21,24 @@ if(EMBERWING_TSAN AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND EMBERWING_WARNING_FLAGS -Wno-tsan)
 endif()
 
+# Under AddressSanitizer with optimisation (CI's pass is -O1), GCC 12 warns "may be used
+# uninitialized" inside libstdc++'s <regex> (the std::function member of a state its automaton
+# moves) in every source that builds a std::regex: the sanitizer's instrumentation misleads the
+# warning's flow analysis. It stays on in every other build, where it sees our code as compiled
+# for players.
+if(EMBERWING_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND EMBERWING_WARNING_FLAGS -Wno-maybe-uninitialized)
+endif()
+
+# In a unity build (CI configures with -DCMAKE_UNITY_BUILD=ON) each source is #included into a
+# batch file, so GCC takes a class defined in a .cpp for one defined in a header and warns when it
+# holds a type from that .cpp's anonymous namespace (-Wsubobject-linkage). The warning guards a
+# header's class against differing between translation units; a source included exactly once in
+# one batch cannot, so it is off in unity builds only.
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND EMBERWING_WARNING_FLAGS -Wno-subobject-linkage)
+endif()
+
 # Gives one target the warning flags (and -Werror when EMBERWING_WERROR is on).
 function(emberwing_warnings target)
   target_compile_options(${target} PRIVATE ${EMBERWING_WARNING_FLAGS} $<$<BOOL:${EMBERWING_WERROR}>:-Werror>)

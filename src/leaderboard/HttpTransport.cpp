@@ -2,12 +2,12 @@
 
 #include <httplib.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <mutex>
 
 #include "leaderboard/RequestDeadline.h"
 #include "leaderboard/ScoresUrl.h"
+#include "leaderboard/SigpipeBlock.h"
 #include "leaderboard/SocketBytes.h"
 
 namespace emberwing {
@@ -37,26 +37,9 @@ class WireMeter {
   std::uint64_t before_ = 0;
 };
 
-namespace {
-
-// The HTTP library writes to its sockets without MSG_NOSIGNAL, so a service that closes the
-// connection while a request is being written would raise SIGPIPE and end the whole game. With
-// the signal ignored the write fails with EPIPE instead, which the client treats as offline.
-// A handler someone else installed is left as it is.
-void ignoreBrokenPipes() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction current {};
-    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
-  });
-}
-
-}  // namespace
-
 HttpTransport::HttpTransport(const std::string& url) : HttpTransport(url, Limits{}) {}
 
 HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(limits), wireBound_(limits.maxWireBytes) {
-  ignoreBrokenPipes();
   const ScoresUrlParts s = splitScoresUrl(url);
   prefix_ = s.prefix;
   client_ = std::make_unique<httplib::Client>(s.origin);
@@ -70,12 +53,18 @@ HttpTransport::HttpTransport(const std::string& url, Limits limits) : limits_(li
   client_->set_socket_options([wire](int fd) { wire->opened(fd); });
   httplib::Client* client = client_.get();
   const std::atomic<std::uint64_t>* maxWire = &wireBound_;
-  deadline_ = std::make_unique<RequestDeadline>([client] { client->stop(); },
-                                                [wire, maxWire] { return wire->received() > maxWire->load(); });
+  deadline_ = std::make_unique<RequestDeadline>(
+      [client] {
+        SigpipeBlock quiet;  // stopping may write (a TLS connection's closing words)
+        client->stop();
+      },
+      [wire, maxWire] { return wire->received() > maxWire->load(); });
 }
 
 HttpTransport::~HttpTransport() {
   deadline_.reset();  // its watcher may call into the client: gone first
+  SigpipeBlock quiet;  // closing a connection may write to it
+  client_.reset();
 }
 
 namespace {
@@ -113,6 +102,8 @@ HttpReply HttpTransport::exchange(const std::string& method, const std::string& 
     req.headers.emplace("Content-Type", "application/json");
   }
   HttpReply reply;
+  // A kept-alive connection the service closed fails the request (EPIPE) instead of ending the game.
+  SigpipeBlock quiet;
   const std::size_t cap = bounds.replyBytes;
   // Both refuse to go on past the bound: a declared length is refused before any of the body is
   // read, a chunked or unannounced one as soon as it passes the bound.

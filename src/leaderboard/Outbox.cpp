@@ -10,6 +10,7 @@
 #include "engine/io/RegularFile.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/AtomicFile.h"
+#include "leaderboard/ServiceReplies.h"
 
 namespace emberwing {
 
@@ -83,8 +84,6 @@ bool fileNameWord(const std::string& s) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
   return !s.empty() && s.size() <= kMaxPostIdBytes;
 }
-
-constexpr std::int64_t kMaxRunMs = std::int64_t(60) * 60 * 60 * 1000;  // an hour: no race is longer
 
 std::optional<PendingRun> runOf(const json& e) {
   if (!e.is_object()) return std::nullopt;

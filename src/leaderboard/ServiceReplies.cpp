@@ -99,7 +99,6 @@ bool rowsIn(const json& j, const char* key, std::vector<BoardRow>& out) {
   return true;
 }
 
-constexpr std::int64_t kMaxRunMs = std::int64_t(60) * 60 * 60 * 1000;  // an hour: no race is longer
 constexpr std::int64_t kMaxRunFrames = std::int64_t(60) * 60 * 60 * 1000;  // an hour at 1000 fps
 
 // "run_id": a positive integer or a short word of visible ASCII, as text.

@@ -19,6 +19,8 @@ inline constexpr std::size_t kMaxReplyNameBytes = 80;
 inline constexpr std::size_t kMaxReplyTokenBytes = 256;
 // The service's reason for refusing a name, as far as the name prompt shows it.
 inline constexpr std::size_t kMaxReplyErrorBytes = 160;
+// A race's time, in a reply or in the outbox: an hour at most, since no race is longer.
+inline constexpr std::int64_t kMaxRunMs = std::int64_t(60) * 60 * 60 * 1000;
 
 struct Registration {
   std::int64_t id = 0;

@@ -46,8 +46,9 @@ TEST(Math, EulerAnglesRoundTripIntoZeroTo360) {
 }
 
 TEST(Math, LerpClampsAndMoveTowardsStopsOnTheTarget) {
-  EXPECT_FLOAT_EQ(lerp(0.f, 10.f, 1.5f), 10.f);
-  EXPECT_FLOAT_EQ(lerp(0.f, 10.f, -1.f), 0.f);
+  // ew:: because the C library's <math.h> puts std::lerp in the global namespace too.
+  EXPECT_FLOAT_EQ(ew::lerp(0.f, 10.f, 1.5f), 10.f);
+  EXPECT_FLOAT_EQ(ew::lerp(0.f, 10.f, -1.f), 0.f);
   expectNear(lerp(Vec3(0), Vec3(10, 0, 0), 0.25f), {2.5f, 0, 0});
   expectNear(moveTowards(Vec3(0), Vec3(0, 0, 10), 4.f), {0, 0, 4});
   expectNear(moveTowards(Vec3(0), Vec3(0, 0, 10), 40.f), {0, 0, 10});

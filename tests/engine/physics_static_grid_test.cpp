@@ -5,19 +5,13 @@
 #include <limits>
 #include <vector>
 
+#include "TestRng.h"
 #include "engine/physics/internal/StaticGrid.h"
 
 using ew::physics::StaticGrid;
+using ew::test::Rng;
 
 namespace {
-
-struct Rng {
-  uint32_t s = 7;
-  float next(float a, float b) {
-    s = s * 1664525u + 1013904223u;
-    return a + (b - a) * float(s >> 8) / float(1u << 24);
-  }
-};
 
 struct Box {
   btVector3 mn, mx;
@@ -65,7 +59,7 @@ void expectMatchesScan(const StaticGrid& g, const std::vector<Box>& boxes, const
 }  // namespace
 
 TEST(PhysicsStaticGrid, QueriesMatchAPlainScanThroughInsertsAndRemovals) {
-  Rng rng;
+  Rng rng{7};
   const std::vector<Box> boxes = mixedBoxes(rng, 3000);
   StaticGrid g;
   std::vector<uint32_t> handles;
@@ -102,7 +96,7 @@ TEST(PhysicsStaticGrid, EmptiedGridFindsNothingAndFillsAgain) {
 
 TEST(PhysicsStaticGrid, SameInsertsGiveResultsInTheSameOrder) {
   auto build = [] {
-    Rng rng;
+    Rng rng{7};
     const std::vector<Box> boxes = mixedBoxes(rng, 500);
     StaticGrid g;
     for (size_t i = 0; i < boxes.size(); ++i) g.insert(boxes[i].mn, boxes[i].mx, reinterpret_cast<void*>(intptr_t(i + 1)));
@@ -140,7 +134,7 @@ void expectEachMatchesScan(const StaticGrid& g, const std::vector<Box>& boxes, c
 }  // namespace
 
 TEST(PhysicsStaticGrid, ACourseThatStaysPutIsFiledDenselyAndAnswersAsAPlainScan) {
-  Rng rng;
+  Rng rng{7};
   std::vector<Box> boxes;
   for (int i = 0; i < 2000; ++i) {
     const btVector3 c(rng.next(-2000.f, 2000.f), rng.next(0.f, 4000.f), rng.next(0.f, 20000.f));
@@ -179,7 +173,7 @@ TEST(PhysicsStaticGrid, ACourseThatStaysPutIsFiledDenselyAndAnswersAsAPlainScan)
 // their boxes in a fixed order too; a box added afterwards goes into the levels' cells and is found
 // at once, with the rest.
 TEST(PhysicsStaticGrid, ACourseLoadedAtOnceIsReadDenselyFromItsFirstQuery) {
-  Rng rng;
+  Rng rng{7};
   std::vector<Box> boxes;
   for (int i = 0; i < 800; ++i) {
     const btVector3 c(rng.next(-2000.f, 2000.f), rng.next(0.f, 4000.f), rng.next(0.f, 20000.f));

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "PhysicsTestKit.h"
+#include "TestRng.h"
 
 using namespace ew;
 using namespace ew::test;
@@ -69,14 +70,6 @@ INSTANTIATE_TEST_SUITE_P(Physics, TriggerJump,
 
 // --- the trigger pass against a plain scan ---------------------------------------------------
 
-struct Rng {
-  uint32_t s = 11;
-  float next(float a, float b) {
-    s = s * 1664525u + 1013904223u;
-    return a + (b - a) * float(s >> 8) / float(1u << 24);
-  }
-};
-
 struct WallBox {
   Vec3 center, half;
   Quat rotation;
@@ -102,7 +95,7 @@ class Tally : public Component {
 // and the enters and exits heard, are exactly what testing every sphere against every box gives.
 TEST(PhysicsTriggerOverlap, JumpingSpheresMatchAPlainScanEveryStep) {
   PhysicsScene s;
-  Rng rng;
+  Rng rng{11};
   std::vector<WallBox> boxes;
   for (int i = 0; i < 300; ++i) {
     WallBox b{Vec3(rng.next(-200.f, 200.f), rng.next(-20.f, 20.f), rng.next(-200.f, 200.f)),
@@ -173,7 +166,7 @@ TEST(PhysicsTriggerOverlap, JumpingSpheresMatchAPlainScanEveryStep) {
 // group never meet.
 TEST(PhysicsTriggerOverlap, TriggerGroupsNeverMeetThemselvesAndMeetEverythingElse) {
   PhysicsScene s;
-  Rng rng;
+  Rng rng{11};
   const WallBox wall{Vec3(0.f, 0.f, 0.f), Vec3(10.f, 10.f, 10.f), Quat(1.f, 0.f, 0.f, 0.f)};
   addBox(s.engine.create("Wall"), 2.f * wall.half);
   SceneObject& mover = s.engine.create("Mover");  // a solid moved by code

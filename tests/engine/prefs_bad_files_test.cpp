@@ -17,13 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCorruptText = "Preference store is corrupt; starting from defaults";
 constexpr std::size_t kBound = std::size_t(16) << 20;
 
-using test::readFile;
-using test::writeFile;
+using ew::test::kCorruptText;
+using ew::test::readFile;
+using ew::test::writeFile;
 
-class PrefStoreBadFiles : public test::PrefStoreTest {};
+class PrefStoreBadFiles : public ew::test::PrefStoreTest {};
 
 TEST_F(PrefStoreBadFiles, ABadValueCostsOnlyItsOwnKey) {
   const struct {

@@ -12,9 +12,12 @@
 
 #include "engine/log/Log.h"
 
-namespace test {
+namespace ew::test {
 
 namespace fs = std::filesystem;
+
+// What the store logs when it sets a corrupt file aside.
+inline constexpr const char* kCorruptText = "Preference store is corrupt; starting from defaults";
 
 inline std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -51,4 +54,4 @@ class PrefStoreTest : public testing::Test {
   fs::path dir_, file_;
 };
 
-}  // namespace test
+}  // namespace ew::test

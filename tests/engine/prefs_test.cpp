@@ -22,12 +22,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using test::entriesOf;
-using test::PrefStoreTest;
-using test::readFile;
-using test::writeFile;
+using ew::test::entriesOf;
+using ew::test::kCorruptText;
+using ew::test::PrefStoreTest;
+using ew::test::readFile;
+using ew::test::writeFile;
 
-constexpr const char* kCorruptText = "Preference store is corrupt; starting from defaults";
 constexpr const char* kLockedText = "Another Emberwing is running with this save; this run will not save progress";
 
 

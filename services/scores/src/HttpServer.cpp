@@ -35,8 +35,6 @@ std::chrono::steady_clock::duration seconds(double s) {
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
 
-bool equalsIgnoringCase(beast::string_view a, beast::string_view b) { return beast::iequals(a, b); }
-
 }  // namespace
 
 class HttpServer::Session : public std::enable_shared_from_this<Session> {
@@ -82,7 +80,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     if (const auto length = parser_->content_length(); length && *length > limit) return refuse(413);
     parser_->body_limit(limit);  // before any of the body is parsed: chunks count against it
     if (parser_->is_done()) return serve();
-    if (equalsIgnoringCase(msg[http::field::expect], "100-continue")) {
+    if (beast::iequals(msg[http::field::expect], "100-continue")) {
       static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
       stream_.expires_after(seconds(server_.config_.bodyTimeout));
       asio::async_write(stream_, asio::buffer(kContinue, sizeof kContinue - 1),
@@ -163,7 +161,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     response_.result(unsigned(res.status));
     response_.set(http::field::content_type, "application/json");  // unless the handler says otherwise
     for (auto& [name, value] : res.headers) {
-      if (equalsIgnoringCase(name, "Content-Type")) response_.set(http::field::content_type, value);
+      if (beast::iequals(name, "Content-Type")) response_.set(http::field::content_type, value);
       else response_.insert(name, value);
     }
     response_.body() = std::move(res.body);

@@ -11,7 +11,7 @@ namespace {
 
 // Run once per instance start, under an advisory lock so that instances starting together do not
 // race to create the same tables.
-const char* const kSchema = R"sql(
+const char* const kPostgresSchema = R"sql(
 SELECT pg_advisory_xact_lock(727100017);
 CREATE SEQUENCE IF NOT EXISTS reach_seq;
 CREATE TABLE IF NOT EXISTS players (
@@ -70,7 +70,7 @@ CREATE INDEX IF NOT EXISTS level_bests_board ON level_bests (level, time_ms, fra
 // two writers ever fight over, so posts from many instances never wait on each other or
 // deadlock); the changes are folded into score_counts now and then, and a rank adds the few
 // not folded yet. Made (and filled from the board) once, when a database does not have it yet.
-const char* const kRankCounts = R"sql(
+const char* const kPostgresRankCounts = R"sql(
 CREATE TABLE score_counts (score INTEGER PRIMARY KEY, players BIGINT NOT NULL);
 CREATE TABLE score_count_changes (score INTEGER NOT NULL, change INTEGER NOT NULL);
 CREATE INDEX score_count_changes_score ON score_count_changes (score);
@@ -309,8 +309,8 @@ PostgresStore::PostgresStore(const std::string& url, int connections)
     : url_(url), free_(std::max(1, connections - writerCount(connections))) {
   withConnection([&](pqxx::connection& c) {
     pqxx::work tx(c);
-    tx.exec(kSchema);
-    if (tx.exec("SELECT to_regclass('score_counts') IS NULL")[0][0].as<bool>()) tx.exec(kRankCounts);
+    tx.exec(kPostgresSchema);
+    if (tx.exec("SELECT to_regclass('score_counts') IS NULL")[0][0].as<bool>()) tx.exec(kPostgresRankCounts);
     tx.commit();
     return 0;
   });

@@ -9,7 +9,7 @@ namespace scores {
 
 namespace {
 
-const char* const kSchema = R"sql(
+const char* const kSqliteSchema = R"sql(
 CREATE TABLE IF NOT EXISTS players (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   name TEXT NOT NULL,
@@ -85,7 +85,7 @@ const char* const kAheadCount =
 // How many players hold each best score, kept by triggers in the transaction that changes a
 // best, so a rank is a sum over at most 3,001 rows rather than a count over the whole board.
 // Made (and filled from the board) once, when a database does not have it yet.
-const char* const kRankCounts = R"sql(
+const char* const kSqliteRankCounts = R"sql(
 CREATE TABLE score_counts (score INTEGER PRIMARY KEY, players INTEGER NOT NULL) WITHOUT ROWID;
 INSERT INTO score_counts SELECT best, COUNT(*) FROM players WHERE best IS NOT NULL GROUP BY best;
 )sql";
@@ -351,7 +351,7 @@ void upgradeSchema(SqliteStore::Connection& c) {
       c.exec("ALTER TABLE players ADD COLUMN name_shape TEXT");
     c.exec("CREATE UNIQUE INDEX IF NOT EXISTS players_name_shape ON players (name_shape)");
     if (!exists(c, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'score_counts'"))
-      c.exec(kRankCounts);
+      c.exec(kSqliteRankCounts);
     c.exec(kRankTriggers);
     c.exec("COMMIT");
   } catch (...) {
@@ -372,7 +372,7 @@ SqliteStore::SqliteStore(const std::string& path, int readers) : path_(path) {
     if (!mode->step() || mode->text(0) != "wal")
       throw StoreError("the database cannot use a write-ahead log: " + path);
   }
-  writer_->exec(kSchema);
+  writer_->exec(kSqliteSchema);
   upgradeSchema(*writer_);
   for (int i = 0; i < std::clamp(readers, 1, kMaxReaders); ++i) idleReaders_.push_back(std::make_unique<Connection>(path));
   openReaders_ = int(idleReaders_.size());

@@ -13,8 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-const std::vector<std::string> kNoLimits = {"--address-rate", "0", "--register-rate", "0", "--player-rate", "0"};
-
 class Board : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {

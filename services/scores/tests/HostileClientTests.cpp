@@ -14,8 +14,6 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-const std::vector<std::string> kNoLimits = {"--address-rate", "0", "--register-rate", "0", "--player-rate", "0"};
-
 class HostileClients : public ::testing::Test {
  protected:
   std::unique_ptr<Service> start(std::vector<std::string> flags) {

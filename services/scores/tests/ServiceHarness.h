@@ -15,6 +15,9 @@
 namespace scores::test {
 
 enum class Backend { Sqlite, Postgres };
+
+// The service's rate limits off, for the tests that are not about them.
+inline const std::vector<std::string> kNoLimits = {"--address-rate", "0", "--register-rate", "0", "--player-rate", "0"};
 const char* backendName(Backend b);
 
 // A fresh, empty database for one test: a SQLite file in a temporary folder, or a schema of its

@@ -11,8 +11,6 @@ namespace emberwing::platform {
 
 namespace {
 
-constexpr float kDegToRad = 0.0174532925f;
-
 ew::Vec3 flat(const ew::Vec3& v) { return {v.x, 0.f, v.z}; }
 
 ew::Vec3 flatDirection(const ew::Vec3& v, const ew::Vec3& fallback) {
@@ -141,7 +139,7 @@ void AutopilotDriver::engage(PilotOrders& o, ew::SceneObject& target) {
   const ew::Vec3 to = o.aim - p;
   const float len = glm::length(to);
   const float cone = o.longRange ? HomingFireCone : FireCone;
-  o.fire = d < FireRange && len > 1e-3f && glm::dot(to / len, me.forward()) >= std::cos(cone * kDegToRad);
+  o.fire = d < FireRange && len > 1e-3f && glm::dot(to / len, me.forward()) >= std::cos(glm::radians(cone));
 }
 
 // Circles the centre at cruise height, a sixth of a turn ahead of where it is.

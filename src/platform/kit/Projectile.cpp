@@ -13,7 +13,6 @@ namespace emberwing::platform {
 
 namespace {
 
-constexpr float kDegToRad = 0.0174532925f;
 constexpr char kNoSide[] = "Untagged";
 
 // Distance from `c` to the segment a..b.
@@ -43,7 +42,7 @@ void Projectile::lockTarget() {
   const ew::Vec3 p = object().transform().position();
   const ew::Vec3 nose = object().transform().forward();
   const float reach = Speed * Lifetime;
-  const float minCos = std::cos(HomingCone * kDegToRad);
+  const float minCos = std::cos(glm::radians(HomingCone));
   float best = -1.f;
   engine().forEach<DamageManager>([&](DamageManager& dm) {
     if (dm.dead() || !isEnemy(dm.object(), Owner.get())) return;
@@ -72,7 +71,7 @@ void Projectile::steer(float dt) {
   const ew::Vec3 want = glm::normalize(to);
   const float angle = std::acos(std::clamp(glm::dot(nose, want), -1.f, 1.f));
   if (angle < 1e-4f) return;
-  const float share = std::min(1.f, HomingTurn * kDegToRad * dt / angle);
+  const float share = std::min(1.f, glm::radians(HomingTurn) * dt / angle);
   const ew::Quat turn = glm::slerp(ew::Quat(1.f, 0.f, 0.f, 0.f), glm::rotation(nose, want), share);
   t.setRotation(glm::normalize(turn * t.rotation()));
 }

@@ -10,9 +10,9 @@
 
 namespace {
 
-using test::Outcome;
+using emberwing::test::Outcome;
 
-Outcome runGame(const std::string& args) { return test::run(args); }
+Outcome runGame(const std::string& args) { return emberwing::test::run(args); }
 
 std::string prefsFor(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("emberwing-ads-cli-" + name + "-" + std::to_string(::getpid()));

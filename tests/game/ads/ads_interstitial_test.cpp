@@ -8,12 +8,12 @@ namespace {
 
 using platform::ads::kInterstitialCloseButton;
 
-constexpr char kSettings[] = "fill=1,latency=0.5,closedelay=0.5,seed=3";
+constexpr char kInterstitialSettings[] = "fill=1,latency=0.5,closedelay=0.5,seed=3";
 constexpr int kLoadFrames = 60;  // a load takes at most 0.75 s
 
 class ThreadsAdsInterstitial : public test::AdsGame {
  protected:
-  AdsManager& startLoading(const std::string& settings = kSettings) {
+  AdsManager& startLoading(const std::string& settings = kInterstitialSettings) {
     installAds(settings);
     AdsManager& m = managerInEmptyScene();
     m.initAdmobInterstitial("test-interstitial");

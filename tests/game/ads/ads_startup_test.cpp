@@ -10,7 +10,7 @@
 namespace emberwing {
 namespace {
 
-constexpr char kSettings[] = "fill=1,latency=0.2,seed=9";
+constexpr char kStartupSettings[] = "fill=1,latency=0.2,seed=9";
 
 class AdsStartup : public test::AdsGame {
  protected:
@@ -25,7 +25,7 @@ class AdsStartup : public test::AdsGame {
 };
 
 TEST_F(AdsStartup, TheBootstrapCreatesEveryAdObjectAndAppliesTheLayoutHalfASecondLater) {
-  installAds(kSettings);
+  installAds(kStartupSettings);
   engine->openScene(scene::StartupIndex);
   AdsManager* m = manager();
   ASSERT_NE(m, nullptr);
@@ -49,7 +49,7 @@ TEST_F(AdsStartup, TheBootstrapCreatesEveryAdObjectAndAppliesTheLayoutHalfASecon
 }
 
 TEST_F(AdsStartup, EnteringTheStartupSceneAgainOnlyUnpauses) {
-  installAds(kSettings);
+  installAds(kStartupSettings);
   engine->openScene(scene::StartupIndex);
   AdsManager* first = manager();
   ASSERT_NE(first, nullptr);
@@ -70,7 +70,7 @@ TEST_F(AdsStartup, EnteringTheStartupSceneAgainOnlyUnpauses) {
 }
 
 TEST_F(AdsStartup, TheManagerSurvivesSceneLoadsAndALaterCopyDestroysItsOwnObject) {
-  installAds(kSettings);
+  installAds(kStartupSettings);
   engine->openScene(scene::StartupIndex);
   AdsManager* first = manager();
   engine->openEmptyScene("Later");
@@ -93,7 +93,7 @@ TEST_F(AdsStartup, WithoutNetworksTheStartupSceneRunsAndCreatesNothing) {
 }
 
 TEST_F(AdsStartup, TheDumpNamesTheVisibleSlotsTheInterstitialAndTheHandlersLastLines) {
-  installAds(kSettings);
+  installAds(kStartupSettings);
   engine->openScene(scene::StartupIndex);
   engine->runFrames(kFps);
   AdsManager* m = manager();

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // `timeout` turns a hang into a failure (exit 124) instead of a stuck suite.
-test::Outcome run(const std::string& args) { return test::run(args, "timeout 60"); }
+emberwing::test::Outcome runBounded(const std::string& args) { return emberwing::test::run(args, "timeout 60"); }
 
 class CommandLineBadPaths : public testing::Test {
  protected:
@@ -37,7 +37,7 @@ class CommandLineBadPaths : public testing::Test {
 TEST_F(CommandLineBadPaths, AnInputThatIsNotAScriptFileIsOneLineAndExit2) {
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   for (const std::string& input : {std::string("/dev/zero"), dir_.string(), (dir_ / "fifo").string()}) {
-    const test::Outcome r = run("--headless --frames 3 --input " + input + prefs_);
+    const emberwing::test::Outcome r = runBounded("--headless --frames 3 --input " + input + prefs_);
     EXPECT_EQ(r.code, 2) << input << "\n" << r.out;
     EXPECT_NE(r.out.find("input script: " + input + " is not a regular file"), std::string::npos) << r.out;
   }
@@ -46,7 +46,7 @@ TEST_F(CommandLineBadPaths, AnInputThatIsNotAScriptFileIsOneLineAndExit2) {
 TEST_F(CommandLineBadPaths, AScreenshotFolderThatCannotBeMadeIsOneLineAndExit2) {
   std::ofstream(dir_ / "plain-file") << "not a folder";
   for (const fs::path& folder : {dir_ / "plain-file", dir_ / "plain-file" / "shots"}) {
-    const test::Outcome r = run("--headless --frames 3 --screenshot-every 1 " + folder.string() + prefs_);
+    const emberwing::test::Outcome r = runBounded("--headless --frames 3 --screenshot-every 1 " + folder.string() + prefs_);
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find("emberwing: --screenshot-every: cannot create the folder '" + folder.string() + "'"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("terminate"), std::string::npos) << r.out;
@@ -62,7 +62,7 @@ TEST_F(CommandLineBadPaths, AStoreThatIsNotAFileIsLeftAloneAndTheGameRuns) {
   fs::create_symlink("/dev/null", device);
   for (const fs::path& store : {fifo, device}) {
     const auto typeBefore = fs::symlink_status(store).type();
-    const test::Outcome r = run("--headless --frames 5 --prefs " + store.string());
+    const emberwing::test::Outcome r = runBounded("--headless --frames 5 --prefs " + store.string());
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("is not a regular file; this run will not save progress"), std::string::npos) << r.out;
     EXPECT_EQ(fs::symlink_status(store).type(), typeBefore);
@@ -77,11 +77,11 @@ TEST_F(CommandLineBadPaths, AnOutboxThatIsNotAFileOrIsMistypedLeavesTheGameRunni
   emberwing::test::HostileServer service(emberwing::test::HostileServer::Mode::Stall);
   const fs::path outbox = dir_ / "save" / "leaderboard.json";
   const auto play = [&] {
-    return run("--headless --scene Leaderboard --frames 30 --scores-url " + service.url() + prefs_);
+    return runBounded("--headless --scene Leaderboard --frames 30 --scores-url " + service.url() + prefs_);
   };
   fs::create_directories(outbox.parent_path());
   ASSERT_EQ(::mkfifo(outbox.c_str(), 0600), 0);
-  test::Outcome r = play();
+  emberwing::test::Outcome r = play();
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("Leaderboard: the outbox file is not a regular file"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(outbox)));

@@ -14,8 +14,8 @@
 
 namespace {
 
-using test::Outcome;
-using test::run;
+using emberwing::test::Outcome;
+using emberwing::test::run;
 
 std::string tempPrefs(const std::string& name) {
   auto dir = std::filesystem::temp_directory_path() / ("emberwing-cli-" + name + "-" + std::to_string(::getpid()));

@@ -35,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Outcome;
+using test::lastJson;
 using test::run;
 
 fs::path bestFile(const fs::path& dir, int level, int dragon) {
@@ -46,7 +47,7 @@ nlohmann::json race(const fs::path& dir, int level, int dragon, const std::strin
   const Outcome r = run("--headless --autopilot --frames 9000 --dump-state --level " + std::to_string(level) + " --dragon " +
                         std::to_string(dragon) + " --prefs " + (dir / "prefs.json").string() + " " + extra);
   EXPECT_EQ(r.code, 0) << r.out.substr(0, 2000);
-  return test::lastJsonLine(r.out);
+  return lastJson(r.out);
 }
 
 TEST(GhostRace, TheNextRaceOfTheLayoutFliesTheBestAsItsGhostAndThePanelSaysTheTimeAgainstIt) {
@@ -177,7 +178,7 @@ std::string flyAndVerify(const Flight& f, int index) {
   const std::string name = "level " + std::to_string(f.level) + " dragon " + std::to_string(f.dragon) + " tilt " + std::to_string(f.tilt);
   const Outcome r = run("--headless --autopilot --frames 12000 --dump-state --level " + std::to_string(f.level) + " --dragon " +
                         std::to_string(f.dragon) + " --prefs " + (dir / "prefs.json").string() + " " + extra);
-  const nlohmann::json dump = test::lastJsonLine(r.out);
+  const nlohmann::json dump = lastJson(r.out);
   std::string problem;
   RaceRecord kept;
   if (r.code != 0 || !dump.contains("times") || !dump["times"]["finished"].get<bool>()) problem = "did not finish";
@@ -187,7 +188,7 @@ std::string flyAndVerify(const Flight& f, int index) {
   if (problem.empty()) {
     const fs::path pathFile = dir / "ghost.path";
     const Outcome v = run("--verify " + bestFile(dir, f.level, f.dragon).string() + " --ghost-path " + pathFile.string());
-    const nlohmann::json result = test::lastJsonLine(v.out);
+    const nlohmann::json result = lastJson(v.out);
     GhostPath path;
     if (v.code != 0 || result["outcome"] != "verified") problem = "verify said " + result.dump();
     else if (result["frames"] != kept.header.frames || result["timeMs"] != kept.header.timeMs) problem = "re-flew to " + result.dump();

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace test {
+namespace emberwing::test {
 
 struct Outcome {
   int code = -1;    // the exit code; -1 when the game did not exit by itself
@@ -50,7 +50,7 @@ inline std::filesystem::path freshDir(const std::string& name) {
 }
 
 // The last line of the output that is a JSON object (null when there is none).
-inline nlohmann::json lastJsonLine(const std::string& out) {
+inline nlohmann::json lastJson(const std::string& out) {
   std::istringstream in(out);
   std::string line;
   nlohmann::json found;
@@ -60,4 +60,4 @@ inline nlohmann::json lastJsonLine(const std::string& out) {
   return found;
 }
 
-}  // namespace test
+}  // namespace emberwing::test

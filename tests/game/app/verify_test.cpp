@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::Outcome;
+using test::lastJson;
 using test::run;
 
 // Races level `level` with dragon `dragon` on the autopilot; returns the kept best run's file.
@@ -25,7 +26,7 @@ fs::path raceAndKeep(const fs::path& dir, int level, int dragon, nlohmann::json&
   const Outcome r = run("--headless --autopilot --frames 8000 --dump-state --level " + std::to_string(level) + " --dragon " +
                         std::to_string(dragon) + " --prefs " + (dir / "prefs.json").string() + " " + extra);
   EXPECT_EQ(r.code, 0) << r.out.substr(0, 2000);
-  dump = test::lastJsonLine(r.out);
+  dump = lastJson(r.out);
   return dir / "best" / ("layout" + std::to_string((level - 1) % 15 + 1) + "-dragon" + std::to_string(dragon) + ".run");
 }
 
@@ -50,7 +51,7 @@ TEST_P(VerifyRecordedRace, ReRunsToTheClaimedFrameEveryTime) {
   EXPECT_EQ(kept.header.tiltSensitivity, sensitivity);
   for (int round = 0; round < 2; ++round) {
     const Outcome v = run("--verify " + file.string());
-    const nlohmann::json result = test::lastJsonLine(v.out);
+    const nlohmann::json result = lastJson(v.out);
     EXPECT_EQ(v.code, 0) << v.out.substr(0, 2000);
     EXPECT_EQ(result["outcome"], "verified") << result.dump();
     EXPECT_EQ(result["frames"], kept.header.frames) << "round " << round;
@@ -98,7 +99,7 @@ TEST(Verify, RefusesWhatIsNotTheRaceItClaims) {
     const fs::path path = dir / "changed.run";
     std::ofstream(path, std::ios::binary | std::ios::trunc) << changed.toText();
     const Outcome v = run("--verify " + path.string());
-    const nlohmann::json result = test::lastJsonLine(v.out);
+    const nlohmann::json result = lastJson(v.out);
     EXPECT_EQ(v.code, 1) << c.name << "\n" << v.out.substr(0, 2000);
     EXPECT_EQ(result["outcome"], c.outcome) << c.name << ": " << result.dump();
     EXPECT_EQ(result["claimedFrames"], changed.header.frames) << c.name;
@@ -106,8 +107,8 @@ TEST(Verify, RefusesWhatIsNotTheRaceItClaims) {
   std::ofstream(dir / "garbage.run", std::ios::binary) << "GIF89a\x01\x02";
   const Outcome v = run("--verify " + (dir / "garbage.run").string());
   EXPECT_EQ(v.code, 2) << v.out;
-  EXPECT_EQ(test::lastJsonLine(v.out)["outcome"], "unreadable") << v.out;
-  EXPECT_NE(test::lastJsonLine(v.out)["error"].get<std::string>().find("not an Emberwing race record"), std::string::npos) << v.out;
+  EXPECT_EQ(lastJson(v.out)["outcome"], "unreadable") << v.out;
+  EXPECT_NE(lastJson(v.out)["error"].get<std::string>().find("not an Emberwing race record"), std::string::npos) << v.out;
   fs::remove_all(dir);
 }
 

@@ -4,10 +4,6 @@
 // (Suite names carry "Threads": the ThreadSanitizer pass runs them.)
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -63,20 +59,6 @@ TEST(LeaderboardHttpThreads, AReplyWithNoEndIsCutAtTheSizeBound) {
 }
 
 // Header lines are never given to the game to count: the bytes on the wire are.
-// The HTTP library writes without MSG_NOSIGNAL, so a service that closes a connection while the
-// client writes to it would raise SIGPIPE, which ends the game. Once a transport exists, a write
-// to a broken connection fails with EPIPE instead and the game goes on.
-TEST(LeaderboardHttpThreads, AWriteToABrokenConnectionFailsInsteadOfEndingTheGame) {
-  HttpTransport t("http://127.0.0.1:1");
-  int ends[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-  ::close(ends[1]);
-  const char byte = 'x';
-  EXPECT_EQ(::write(ends[0], &byte, 1), -1);
-  EXPECT_EQ(errno, EPIPE);
-  ::close(ends[0]);
-}
-
 TEST(LeaderboardHttpThreads, HeaderLinesWithNoEndAreCutAtTheWireBound) {
   HostileServer server(Mode::EndlessHeaders);
   HttpTransport t(server.url(), limits(30s));

@@ -56,7 +56,7 @@ RaceRecord record(int level) {
   return r;
 }
 
-std::string readAll(const fs::path& p) {
+std::string readText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -266,7 +266,7 @@ TEST_P(RaceRecordThreads, RaceTheRecordRacesAGoodRecordAndExplainsAnyOther) {
   EXPECT_EQ(racing(), c.raced);
   const fs::path kept = worldRecordFile(world, 3);
   if (c.raced) {
-    EXPECT_EQ(readAll(kept), c.body);
+    EXPECT_EQ(readText(kept), c.body);
     EXPECT_EQ(gameState.RaceGhost.level, 3);
     EXPECT_EQ(fs::path(gameState.RaceGhost.record), kept);
   } else {

@@ -37,7 +37,7 @@ constexpr auto kStartBound = 60s;  // a start under a sanitizer on a busy two-co
 constexpr auto kStopBound = 30s;
 constexpr auto kEventBound = 60s;
 
-std::string readAll(const std::filesystem::path& p) {
+std::string readLog(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -77,17 +77,17 @@ class ScoresProcess {
     // Waits for the "listening" line, or for the service to end without one.
     const auto deadline = std::chrono::steady_clock::now() + kStartBound;
     while (std::chrono::steady_clock::now() < deadline) {
-      if ((port_ = listeningPort(readAll(log))) > 0) return;
+      if ((port_ = listeningPort(readLog(log))) > 0) return;
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        ADD_FAILURE() << "the score service exited before it listened; its output:\n" << readAll(log);
+        ADD_FAILURE() << "the score service exited before it listened; its output:\n" << readLog(log);
         return;
       }
       std::this_thread::sleep_for(10ms);
     }
     ADD_FAILURE() << "the score service printed no \"listening\" line within " << kStartBound.count()
-                  << " s; its output:\n" << readAll(log);
+                  << " s; its output:\n" << readLog(log);
   }
   ~ScoresProcess() { stop(); }
   int port() const { return port_; }

@@ -30,15 +30,15 @@ class LevelGridE2E : public test::MenuGame {
   using MenuGame::open;
 };
 
-struct Progress {
+struct StoredProgress {
   int levels0;
   int lastOpen;  // highest open level number, 0 = none
 };
 
-class GridProgress : public LevelGridE2E, public ::testing::WithParamInterface<Progress> {};
+class GridProgress : public LevelGridE2E, public ::testing::WithParamInterface<StoredProgress> {};
 
 TEST_P(GridProgress, OpensTheButtonsUpToTheStoredProgressAndLiftsTheirLocks) {
-  const Progress p = GetParam();
+  const StoredProgress p = GetParam();
   prefs.setInt(prefkey::levels0, p.levels0);
   openGrid();
   for (int level : {1, 2, 3, 4, 5, 21, kLevelButtons}) {
@@ -58,7 +58,7 @@ TEST_F(LevelGridE2E, ClearedLevelsAreMarkedAndLocksShowTheirNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, GridProgress,
-                         ::testing::Values(Progress{0, 1}, Progress{3, 4}, Progress{-2, 0}, Progress{kLevelButtons + 500, kLevelButtons}),
+                         ::testing::Values(StoredProgress{0, 1}, StoredProgress{3, 4}, StoredProgress{-2, 0}, StoredProgress{kLevelButtons + 500, kLevelButtons}),
                          [](const auto& caseInfo) {
                            const int v = caseInfo.param.levels0;
                            return v < 0 ? "levels0_minus" + std::to_string(-v) : "levels0_" + std::to_string(v);

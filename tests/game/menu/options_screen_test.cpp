@@ -57,7 +57,7 @@ TEST(OptionsScreen, AnInputScriptSetsEveryKindOfOptionThroughTheScreen) {
                            "25 click Bind6Pad\n"       // firing's controller button...
                            "27 key Escape\n";          // ...cleared
   const fs::path store = dir.path / "prefs.json";
-  const auto r = ::test::run("--headless --scene Options --frames 30 --prefs " + store.string() + " --input " + script.string());
+  const auto r = run("--headless --scene Options --frames 30 --prefs " + store.string() + " --input " + script.string());
   ASSERT_EQ(r.code, 0) << r.out;
   const nlohmann::json v = storedValues(store);
   EXPECT_EQ(v.value("musicvolume", 0), 50);
@@ -148,7 +148,7 @@ TEST(OptionsScreen, TheRacesPauseOpensThemAndEscapeReturnsToThePause) {
   ASSERT_FALSE(dir.path.empty());
   const fs::path script = dir.path / "pause.txt", trace = dir.path / "trace.jsonl";
   std::ofstream(script) << "30 click CalibrateButton\n40 click PauseButton\n45 click PauseOptions\n50 key Escape\n";
-  const auto r = ::test::run("--headless --level 1 --frames 55 --prefs " + (dir.path / "p.json").string() + " --input " + script.string() +
+  const auto r = run("--headless --level 1 --frames 55 --prefs " + (dir.path / "p.json").string() + " --input " + script.string() +
                              " --trace " + trace.string());
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(panelsAt(trace, 47), (std::vector<std::string>{"pause", "options"}));
@@ -167,7 +167,7 @@ TEST(OptionsScreen, TheArenasPauseOpensThemAndEscapeLeavesTheFightPaused) {
   const fs::path script = dir.path / "arena.txt", store = dir.path / "p.json";
   // Pause, Up wraps the highlight to Options, Return opens them; a change; Escape closes them.
   std::ofstream(script) << "20 click CalibrateButton\n40 key Escape\n44 key Up\n46 key Return\n48 click InvertPitchButton\n50 key Escape\n";
-  const auto r = ::test::run("--headless --scene Arena --frames 54 --dump-state --prefs " + store.string() + " --input " + script.string());
+  const auto r = run("--headless --scene Arena --frames 54 --dump-state --prefs " + store.string() + " --input " + script.string());
   ASSERT_EQ(r.code, 0) << r.out;
   const auto dump = nlohmann::json::parse(r.out.substr(r.out.rfind("\n{") + 1), nullptr, false);
   ASSERT_FALSE(dump.is_discarded()) << r.out;

@@ -1,6 +1,6 @@
 #pragma once
-// A renderer on an offscreen window for the tests that look at what is drawn, and a frame read
-// back from it. A machine that cannot make a GL context skips these tests, saying why.
+// A renderer on an offscreen window for the tests that look at what is drawn (frames read back
+// as a Shot). A machine that cannot make a GL context skips these tests, saying why.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,18 +13,9 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
 #include "engine/window/Window.h"
+#include "frame_shot.h"
 
 namespace emberwing::test {
-
-// The picture of one frame, 8-bit RGBA rows.
-struct Shot {
-  std::vector<uint8_t> rgba;
-  int w = 0, h = 0;
-  ew::Vec3 at(int x, int y) const {
-    const size_t i = (size_t(y) * size_t(w) + size_t(x)) * 4;
-    return {rgba[i] / 255.f, rgba[i + 1] / 255.f, rgba[i + 2] / 255.f};
-  }
-};
 
 class OffscreenRender : public ::testing::Test {
  protected:

@@ -24,6 +24,7 @@ namespace emberwing {
 namespace {
 
 using ew::Vec3;
+using test::Shot;
 
 constexpr ProjectileKind kKinds[] = {ProjectileKind::PlayerFireball, ProjectileKind::EnemyFireball, ProjectileKind::TurretShot};
 const char* nameOf(ProjectileKind k) { return k == ProjectileKind::PlayerFireball ? "player fireball" : k == ProjectileKind::EnemyFireball ? "enemy fireball" : "turret shot"; }
@@ -78,8 +79,6 @@ TEST(ProjectileLook, NoLookReachesFurtherThanASmallDragonLength) {
     EXPECT_LT(projectileLookReach(k), 32.f) << nameOf(k);
   }
 }
-
-using test::Shot;
 
 class ProjectileRender : public test::OffscreenRender {
  protected:
