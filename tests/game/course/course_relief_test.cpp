@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "scene_walk.h"
 
 using namespace emberwing;
 using ew::Vec3;
@@ -94,10 +95,7 @@ class TriangleGrid {
   std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
 };
 
-void visit(const ew::SceneObject& o, const std::function<void(const ew::SceneObject&)>& fn) {
-  fn(o);
-  for (const auto& c : o.children()) visit(*c, fn);
-}
+using emberwing::test::visit;
 
 class CarvedCourse : public ::testing::TestWithParam<int> {
  protected:

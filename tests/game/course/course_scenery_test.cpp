@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SurfaceTextures.h"
+#include "scene_walk.h"
 
 using namespace emberwing;
 using ew::Vec3;
@@ -35,10 +36,7 @@ Box worldBox(const ew::SceneObject& o) {
   return b;
 }
 
-void visit(const ew::SceneObject& o, const std::function<void(const ew::SceneObject&)>& fn) {
-  fn(o);
-  for (const auto& c : o.children()) visit(*c, fn);
-}
+using emberwing::test::visit;
 
 class BuiltCourse : public ::testing::TestWithParam<int> {
  protected:
