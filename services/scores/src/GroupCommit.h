@@ -13,16 +13,14 @@
 // Nothing ever broadcasts: a submit wakes at most one idle writer, and with hundreds of requests
 // waiting a shared condition variable woken on every enqueue and every batch would set the pace.
 //
-// A writer of the only slot waits a little for the clients of the last batch, which were just
-// answered and are on their way back, to join the ones that queued during its commit: one that
-// misses the batch waits a whole extra commit, and left alone the two groups would take turns,
-// each write waiting two commits. It waits at most half of the last commit's time (and never over
-// kMaxGather), less than the extra commit it saves, so when the clients are gone it costs little,
-// and what the next batch holds is the new expectation. With several slots a writer takes an equal
-// part of what waits for each idle writer and wakes another for the rest, so their statements run
-// side by side while each waits for its commit.
+// A writer takes what waits the moment it is free and never waits for more: while it commits,
+// the requests it has just answered come back and queue for the next batch, so a commit holds
+// what a round of clients sends in the time of one commit. (Holding a batch back for the clients
+// of the last one, for up to half a commit, made every post wait for the whole round's commit
+// and cost a third of the posts at 16 to 256 clients.) With several slots a writer takes an
+// equal part of what waits for each idle writer and wakes another for the rest, so their
+// statements run side by side while each waits for its commit.
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -35,13 +33,14 @@
 #include <utility>
 #include <vector>
 
+#include "JsonLog.h"
+
 namespace scores {
 
 template <class Conn>
 class GroupCommit {
  public:
   static constexpr size_t kMaxBatch = 256;  // writes committed together at most
-  static constexpr std::chrono::microseconds kMaxGather{4000};
 
   // Called once the write's batch is committed, with what the write (or the commit) threw.
   using Done = std::function<void(std::exception_ptr error)>;
@@ -73,7 +72,6 @@ class GroupCommit {
       stopping_ = true;
     }
     waiting_.notify_all();
-    gathered_.notify_all();
     for (auto& t : writers_) t.join();
     {
       std::lock_guard lock(answersMutex_);
@@ -93,8 +91,7 @@ class GroupCommit {
     job->done = std::move(done);
     std::lock_guard lock(mutex_);
     jobs_.push_back(job.release());
-    if (gatherTarget_ > 0 && jobs_.size() >= gatherTarget_) gathered_.notify_one();
-    else if (idle_ > 0) waiting_.notify_one();
+    if (idle_ > 0) waiting_.notify_one();
   }
 
   // Runs `fn` on a writer connection inside the next batch; returns once that batch is committed,
@@ -116,8 +113,6 @@ class GroupCommit {
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   // A writer thread: batches until the queue is stopped and empty.
   void write(int slot) {
     for (;;) {
@@ -128,7 +123,6 @@ class GroupCommit {
         waiting_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
         --idle_;
         if (jobs_.empty()) return;  // stopping, and nothing left
-        gather(lock);
         const size_t share = std::min(kMaxBatch, (jobs_.size() + idle_) / (idle_ + 1));
         while (batch.size() < std::max<size_t>(share, 1) && !jobs_.empty()) {
           batch.push_back(jobs_.front());
@@ -141,20 +135,10 @@ class GroupCommit {
   }
 
   void commitAndAnswer(Batch& batch, int slot) {
-    const auto started = Clock::now();
     try {
       commit_(batch, slot);
     } catch (...) {
       for (Job* j : batch) j->error = std::current_exception();
-    }
-    const auto took = Clock::now() - started;
-    {
-      std::lock_guard lock(mutex_);
-      // The requests just committed come back (their clients' next writes) while the ones queued
-      // meanwhile wait: the next batch should hold both, or the two groups take turns and each
-      // write waits two commits instead of one.
-      expected_ = std::min(kMaxBatch, batch.size() + jobs_.size());
-      lastCommit_ = took;
     }
     // The answers go out from a thread of their own, so that the next batch begins at once.
     {
@@ -174,6 +158,7 @@ class GroupCommit {
         if (answers_.empty()) return;
         ready.swap(answers_);
       }
+      const LogBatch lines;  // the answers' log lines go out in one write
       for (Batch& batch : ready) {
         for (Job* j : batch) {
           std::unique_ptr<Job> owned(j);
@@ -188,15 +173,6 @@ class GroupCommit {
     }
   }
 
-  // With one slot: waits (briefly) until the writes expected are in hand.
-  void gather(std::unique_lock<std::mutex>& lock) {
-    if (slots_ != 1 || stopping_ || jobs_.size() >= expected_) return;
-    gatherTarget_ = expected_;
-    const auto wait = std::min<Clock::duration>(lastCommit_ / 2, kMaxGather);
-    gathered_.wait_for(lock, wait, [&] { return stopping_ || jobs_.size() >= gatherTarget_; });
-    gatherTarget_ = 0;
-  }
-
   const CommitFn commit_;
   const size_t slots_;
   std::mutex mutex_;
@@ -204,10 +180,6 @@ class GroupCommit {
   std::deque<Job*> jobs_;            // waiting for a writer
   size_t idle_ = 0;                  // writers waiting for writes
   bool stopping_ = false;
-  size_t expected_ = 0;  // writes the next batch should hold: the last one's and those that waited for it
-  Clock::duration lastCommit_{};
-  size_t gatherTarget_ = 0;  // while a writer gathers: the batch size it waits for
-  std::condition_variable gathered_;
   std::mutex answersMutex_;
   std::condition_variable answersReady_;
   std::deque<Batch> answers_;  // committed, waiting for their completions

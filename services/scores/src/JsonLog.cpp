@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <string>
 
 namespace scores {
 
@@ -21,15 +23,39 @@ std::string utcNow() {
   return buf;
 }
 
+std::mutex& outputMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+void writeOut(const std::string& text) {
+  std::lock_guard lock(outputMutex());
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+thread_local std::string* tBatch = nullptr;  // the lines of this thread's LogBatch, when one lives
+
 }  // namespace
 
 void logLine(nlohmann::json line) {
-  static std::mutex mutex;
   line["ts"] = utcNow();
-  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  std::lock_guard lock(mutex);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (tBatch) tBatch->append(text);
+  else writeOut(text);
+}
+
+LogBatch::LogBatch() {
+  if (tBatch) return;
+  tBatch = new std::string;
+  owner_ = true;
+}
+
+LogBatch::~LogBatch() {
+  if (!owner_) return;
+  std::unique_ptr<std::string> lines(tBatch);
+  tBatch = nullptr;
+  if (!lines->empty()) writeOut(*lines);
 }
 
 }  // namespace scores
