@@ -3,7 +3,6 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 
 #include "BoardPages.h"
 #include "JsonLog.h"
@@ -131,6 +130,64 @@ bool parseLevel(const std::string& text, int& level) {
   return ec == std::errc() && end == text.data() + text.size() && level >= 1 && level <= 3000;
 }
 
+// A path split at its slashes, once, for the routes to compare segment by segment.
+struct PathSegments {
+  static constexpr size_t kMax = 8;  // more than any route has
+  std::string_view at[kMax];
+  size_t count = 0;
+  bool tooMany = false;
+  explicit PathSegments(std::string_view path) {
+    for (size_t from = 0;;) {
+      const size_t slash = std::min(path.find('/', from), path.size());
+      if (count == kMax) {
+        tooMany = true;
+        return;
+      }
+      at[count++] = path.substr(from, slash - from);
+      if (slash == path.size()) return;
+      from = slash + 1;
+    }
+  }
+};
+
+// A route's path: literal segments, and "*N" for an id of 1 to N decimal digits.
+class PathPattern {
+ public:
+  explicit PathPattern(std::string_view pattern) : segments_(pattern) {
+    for (size_t i = 0; i < segments_.count; ++i) {
+      const std::string_view s = segments_.at[i];
+      if (!s.empty() && s[0] == '*') std::from_chars(s.data() + 1, s.data() + s.size(), digits_[i]);
+    }
+  }
+
+  // Whether `path` has this shape; the ids it holds, in order, go to `ids`.
+  bool match(const PathSegments& path, std::string_view (&ids)[2]) const {
+    if (path.tooMany || path.count != segments_.count) return false;
+    size_t found = 0;
+    for (size_t i = 0; i < path.count; ++i) {
+      const std::string_view got = path.at[i];
+      if (digits_[i] == 0) {
+        if (got != segments_.at[i]) return false;
+        continue;
+      }
+      if (got.empty() || got.size() > digits_[i]) return false;
+      for (char c : got)
+        if (c < '0' || c > '9') return false;
+      if (found < 2) ids[found++] = got;
+    }
+    return true;
+  }
+
+ private:
+  PathSegments segments_;
+  size_t digits_[PathSegments::kMax] = {};  // 0 for a literal segment
+};
+
+const PathPattern& postScorePath() {
+  static const PathPattern pattern("/v1/players/*19/scores");
+  return pattern;
+}
+
 // A score's post, answered.
 void replyToPost(const PostResult& r, Response& res) {
   switch (r.status) {
@@ -158,8 +215,9 @@ struct Api::Handlers {
     return true;
   }
 
-  // The player of the path, when the request carries that player's token; answers otherwise.
-  std::optional<PlayerRecord> authorize(const Request& req, Response& res) {
+  // The player of the path, when the request carries that player's token; answers otherwise. A
+  // player whose token hash is known needs no read (see KnownTokens).
+  std::optional<std::int64_t> authorize(const Request& req, Response& res) {
     std::int64_t id = 0;
     if (!parseId(pathId, id)) {
       fail(res, 404, "no such player");
@@ -171,19 +229,24 @@ struct Api::Handlers {
       fail(res, 401, "this needs the player's token (Authorization: Bearer <token>)");
       return std::nullopt;
     }
-    std::optional<PlayerRecord> p = api.store_.player(id);
-    if (!p) {
-      fail(res, 404, "no such player");
-      return std::nullopt;
+    std::optional<std::string> tokenHash = api.known_.find(id);
+    if (!tokenHash) {
+      std::optional<PlayerRecord> p = api.store_.player(id);
+      if (!p) {
+        fail(res, 404, "no such player");
+        return std::nullopt;
+      }
+      api.known_.remember(id, p->tokenHash);
+      tokenHash = std::move(p->tokenHash);
     }
-    if (!tokens::matches(token, p->tokenHash)) {
+    if (!tokens::matches(token, *tokenHash)) {
       res.headers.emplace_back("WWW-Authenticate", "Bearer");
       fail(res, 401, "the token does not belong to this player");
       return std::nullopt;
     }
     tContext.player = id;
     if (limited(api.byPlayer_, std::to_string(id), res)) return std::nullopt;
-    return p;
+    return id;
   }
 
   // A name from the body, checked; answers and returns nothing when it is not acceptable.
@@ -203,9 +266,11 @@ struct Api::Handlers {
     if (!n) return;
     if (limited(api.registrations_, api.clientAddress(req), res)) return;
     const std::string token = tokens::generate();
-    const RegisterResult r = api.store_.registerPlayer(n->name, rules::nameKeys(n->name), tokens::hash(token));
+    const std::string tokenHash = tokens::hash(token);
+    const RegisterResult r = api.store_.registerPlayer(n->name, rules::nameKeys(n->name), tokenHash);
     api.noteWrite(true);
     if (r.status == RegisterStatus::NameTaken) return fail(res, 409, "that name is taken");
+    api.known_.remember(r.id, tokenHash);
     tContext.player = r.id;
     reply(res, 201, json{{"id", r.id}, {"name", n->name}, {"token", token}});
   }
@@ -217,14 +282,14 @@ struct Api::Handlers {
     if (!n) return;
     auto p = authorize(req, res);
     if (!p) return;
-    const RenameStatus status = api.store_.rename(p->id, n->name, rules::nameKeys(n->name));
+    const RenameStatus status = api.store_.rename(*p, n->name, rules::nameKeys(n->name));
     api.noteWrite(true);
     switch (status) {
       case RenameStatus::NameTaken: return fail(res, 409, "that name is taken");
-      case RenameStatus::NoSuchPlayer: return fail(res, 404, "no such player");
+      case RenameStatus::NoSuchPlayer: api.known_.forget(*p); return fail(res, 404, "no such player");
       case RenameStatus::Ok: break;
     }
-    reply(res, 200, json{{"id", p->id}, {"name", n->name}});
+    reply(res, 200, json{{"id", *p}, {"name", n->name}});
   }
 
   void postScore(const Request& req, Response& res) {
@@ -242,7 +307,7 @@ struct Api::Handlers {
     auto p = authorize(req, res);
     if (!p) return;
     // The answer waits for the commit; this thread does not.
-    api.store_.postScoreThen(p->id, postId, int(score),
+    api.store_.postScoreThen(*p, postId, int(score),
                              [&a = api, line = api.requestLine(req), context = tContext, answer = std::move(*later)](
                                  const PostResult& r, std::exception_ptr error) {
                                tContext = context;
@@ -251,6 +316,7 @@ struct Api::Handlers {
                                  a.answerFault(error, true, out);
                                } else {
                                  a.noteWrite(true);
+                                 if (r.status == PostStatus::NoSuchPlayer) a.known_.forget(context.player);
                                  replyToPost(r, out);
                                }
                                a.log(line, out);
@@ -293,8 +359,8 @@ struct Api::Handlers {
     if (std::string e = readRunClaim(run.record, claim); !e.empty()) return fail(res, 400, e);
     auto p = authorize(req, res);
     if (!p) return;
-    if (limited(api.runs_, std::to_string(p->id), res)) return;
-    run.playerId = p->id;
+    if (limited(api.runs_, std::to_string(*p), res)) return;
+    run.playerId = *p;
     run.postId = postId;
     run.level = claim.level;
     run.dragon = claim.dragon;
@@ -304,7 +370,7 @@ struct Api::Handlers {
     const RunPostResult r = api.store_.postRun(run);
     api.noteWrite(true);
     switch (r.status) {
-      case RunPostStatus::NoSuchPlayer: return fail(res, 404, "no such player");
+      case RunPostStatus::NoSuchPlayer: api.known_.forget(*p); return fail(res, 404, "no such player");
       case RunPostStatus::Conflict: return fail(res, 409, "that post_id was already used for another run");
       case RunPostStatus::Duplicate: return reply(res, 200, json{{"run_id", r.runId}, {"state", runStateName(r.state)}});
       case RunPostStatus::Stored: break;
@@ -446,32 +512,33 @@ void Api::handle(const Request& req, Answer answer) {
 bool Api::route(const Request& req, Response& res, Answer& answer) {
   struct Route {
     const char* method;
-    std::regex path;
+    PathPattern path;
     void (Handlers::*handler)(const Request&, Response&);
     bool writes;
   };
   static const Route routes[] = {
-      {"POST", std::regex(R"(/v1/players)"), &Handlers::registerPlayer, true},
-      {"PATCH", std::regex(R"(/v1/players/(\d{1,19}))"), &Handlers::rename, true},
-      {"POST", std::regex(R"(/v1/players/(\d{1,19})/scores)"), &Handlers::postScore, true},
-      {"GET", std::regex(R"(/v1/players/(\d{1,19})/standing)"), &Handlers::standing, false},
-      {"GET", std::regex(R"(/v1/top)"), &Handlers::top, false},
-      {"POST", std::regex(R"(/v1/players/(\d{1,19})/runs)"), &Handlers::postRun, true},
-      {"GET", std::regex(R"(/v1/runs/(\d{1,19}))"), &Handlers::run, false},
-      {"GET", std::regex(R"(/v1/levels/(\d{1,4})/top)"), &Handlers::levelTop, false},
-      {"GET", std::regex(R"(/v1/levels/(\d{1,4})/players/(\d{1,19})/standing)"), &Handlers::levelStanding, false},
-      {"GET", std::regex(R"(/v1/levels/(\d{1,4})/record)"), &Handlers::levelRecord, false},
-      {"GET", std::regex(R"(/boards)"), &Handlers::boardsPage, false},
-      {"GET", std::regex(R"(/boards/level/(\d{1,4}))"), &Handlers::levelPage, false},
-      {"GET", std::regex(R"(/healthz)"), &Handlers::health, false},
+      {"POST", PathPattern("/v1/players"), &Handlers::registerPlayer, true},
+      {"PATCH", PathPattern("/v1/players/*19"), &Handlers::rename, true},
+      {"POST", postScorePath(), &Handlers::postScore, true},
+      {"GET", PathPattern("/v1/players/*19/standing"), &Handlers::standing, false},
+      {"GET", PathPattern("/v1/top"), &Handlers::top, false},
+      {"POST", PathPattern("/v1/players/*19/runs"), &Handlers::postRun, true},
+      {"GET", PathPattern("/v1/runs/*19"), &Handlers::run, false},
+      {"GET", PathPattern("/v1/levels/*4/top"), &Handlers::levelTop, false},
+      {"GET", PathPattern("/v1/levels/*4/players/*19/standing"), &Handlers::levelStanding, false},
+      {"GET", PathPattern("/v1/levels/*4/record"), &Handlers::levelRecord, false},
+      {"GET", PathPattern("/boards"), &Handlers::boardsPage, false},
+      {"GET", PathPattern("/boards/level/*4"), &Handlers::levelPage, false},
+      {"GET", PathPattern("/healthz"), &Handlers::health, false},
   };
   static const std::string noId;
   Handlers limits{*this, noId, noId, nullptr};
   if (limits.limited(byAddress_, clientAddress(req), res)) return true;
   const Route* route = nullptr;
-  std::smatch match;
+  const PathSegments path(req.path);
+  std::string_view ids[2];
   for (const Route& r : routes) {
-    if (req.method == r.method && std::regex_match(req.path, match, r.path)) {
+    if (req.method == r.method && r.path.match(path, ids)) {
       route = &r;
       break;
     }
@@ -480,8 +547,7 @@ bool Api::route(const Request& req, Response& res, Answer& answer) {
     fail(res, 404, defaultMessage(404));
     return true;
   }
-  const std::string id = match.size() > 1 ? match[1].str() : std::string();
-  const std::string id2 = match.size() > 2 ? match[2].str() : std::string();
+  const std::string id(ids[0]), id2(ids[1]);
   Handlers h{*this, id, id2, &answer};
   try {
     (h.*(route->handler))(req, res);
@@ -510,9 +576,17 @@ void Api::answerFault(std::exception_ptr fault, bool wrote, Response& res) {
 }
 
 bool Api::takesRecord(std::string_view method, std::string_view target) {
-  static const std::regex route(R"(/v1/players/\d{1,19}/runs)");
-  const std::string_view path = target.substr(0, target.find('?'));
-  return method == "POST" && std::regex_match(path.begin(), path.end(), route);
+  static const PathPattern route("/v1/players/*19/runs");
+  std::string_view ids[2];
+  return method == "POST" && route.match(PathSegments(target.substr(0, target.find('?'))), ids);
+}
+
+bool Api::answersWithoutReading(const Request& req) const {
+  std::string_view ids[2];
+  std::int64_t id = 0;
+  return req.method == "POST" && postScorePath().match(PathSegments(req.path), ids) &&
+         parseId(std::string(ids[0]), id) && !tokens::fromAuthorization(req.header("Authorization")).empty() &&
+         known_.knows(id);
 }
 
 HttpResponse Api::refuse(const Request& req, int status, const std::string& message) {

@@ -35,6 +35,7 @@
 
 #include "Config.h"
 #include "Http.h"
+#include "KnownTokens.h"
 #include "RateLimiter.h"
 #include "Store.h"
 
@@ -54,6 +55,10 @@ class Api {
   static const char* defaultMessage(int status);
   // Whether a request goes to the route that takes a race record (a larger body limit).
   static bool takesRecord(std::string_view method, std::string_view target);
+  // Whether `req` can be handled on the calling thread without waiting on the store: a post of a
+  // score by a player whose token is known, which goes straight to the writer. A server runs
+  // these on the thread that read them and the others on threads that may wait.
+  bool answersWithoutReading(const HttpRequest& req) const;
   // Called after a new run is stored (the verifiers of this instance look at once).
   void onRunPosted(std::function<void()> fn) { runPosted_ = std::move(fn); }
 
@@ -79,6 +84,7 @@ class Api {
   Store& store_;
   Config config_;
   RateLimiter byAddress_, registrations_, byPlayer_, runs_;
+  KnownTokens known_;
   std::function<void()> runPosted_;
   std::mutex writesMutex_;
   std::chrono::steady_clock::time_point lastWrite_{};

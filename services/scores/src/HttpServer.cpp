@@ -134,18 +134,22 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     return req;
   }
 
-  // The handler runs on the handler pool; its answer comes back through this connection's strand.
+  // The handler runs on the handler pool (or here, when it needs no read: a post of a score goes
+  // straight to the store's writer); its answer comes back through this connection's strand.
   void serve() {
     const bool keepAlive = parser_->get().keep_alive() && ++served_ < kMaxRequestsPerConnection;
     handling_ = true;
     auto pending = server_.unanswered();
-    asio::post(server_.handlers_, [self = shared_from_this(), req = request(true), keepAlive, pending]() mutable {
-      self->server_.handle(req, [self, keepAlive, pending](HttpResponse res) {
-        asio::post(self->executor(), [self, res = std::move(res), keepAlive]() mutable {
-          self->handling_ = false;
-          self->answer(std::move(res), keepAlive);
-        });
+    auto answer = [self = shared_from_this(), keepAlive, pending](HttpResponse res) {
+      asio::post(self->executor(), [self, res = std::move(res), keepAlive]() mutable {
+        self->handling_ = false;
+        self->answer(std::move(res), keepAlive);
       });
+    };
+    HttpRequest req = request(true);
+    if (server_.api_.answersWithoutReading(req)) return server_.handle(req, answer);
+    asio::post(server_.handlers_, [&server = server_, req = std::move(req), answer = std::move(answer)] {
+      server.handle(req, answer);
     });
   }
 

@@ -33,7 +33,10 @@ std::string generate() {
 std::string hash(std::string_view token) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
-  if (EVP_Digest(token.data(), token.size(), digest, &n, EVP_sha256(), nullptr) != 1)
+  // Fetched once: EVP_sha256() looks the algorithm up again on each use, under a lock that every
+  // request's thread would share.
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  if (!sha256 || EVP_Digest(token.data(), token.size(), digest, &n, sha256, nullptr) != 1)
     throw std::runtime_error("SHA-256 failed");
   return hex(digest, n);
 }

@@ -85,6 +85,32 @@ TEST_P(StoreEdges, HealthzReportsADatabaseThatTakesNoWrites) {
   EXPECT_EQ(healthUntil(*c, 200), 200);
 }
 
+// The service keeps the token hashes of players it has seen, so that their posts need no read; a
+// player removed from the database by hand must still be refused at once, by the write itself.
+TEST_P(StoreEdges, APlayerRemovedByHandIsRefusedThoughItsTokenWasKnown) {
+  Service svc(db_->setting(), {"--address-rate", "0", "--player-rate", "0", "--register-rate", "0"});
+  ASSERT_TRUE(svc.running());
+  auto c = svc.client();
+  Player p = registerPlayer(*c, "Vanished");
+  Player other = registerPlayer(*c, "Stays");
+  ASSERT_TRUE(p.id && other.id);
+  ASSERT_EQ(postScore(*c, p, 40, "vanish-0001").status, 200);
+  Player impostor = p;
+  impostor.token = other.token;
+  EXPECT_EQ(postScore(*c, impostor, 45, "vanish-0002").status, 401) << "a known player, another's token";
+
+  const std::string id = std::to_string(p.id);
+  db_->exec("DELETE FROM posts WHERE player_id = " + id);
+  db_->exec("DELETE FROM players WHERE id = " + id);
+  for (int k = 0; k < 2; ++k) {  // the write finds it gone, and so does the read after it
+    const Reply r = postScore(*c, p, 50, "vanish-000" + std::to_string(3 + k));
+    EXPECT_EQ(r.status, 404) << k;
+    EXPECT_EQ(r.body["error"], "no such player") << k;
+  }
+  EXPECT_EQ(send(*c, "PATCH", "/v1/players/" + id, json{{"name", "Back"}}.dump(), p.token).status, 404);
+  EXPECT_EQ(postScore(*c, other, 30, "stays-0001").status, 200);
+}
+
 TEST_P(StoreEdges, NamesFromEarlierRulesAreNormalisedAndLookAlikesRenamed) {
   const DatabaseTarget t = databaseTarget(db_->setting());
   std::vector<std::int64_t> ids;
