@@ -196,7 +196,12 @@ void replyToPost(const PostResult& r, Response& res) {
     case PostStatus::Stored:
     case PostStatus::Duplicate: break;
   }
-  reply(res, 200, json{{"best", r.best}, {"improved", r.improved}, {"duplicate", r.status == PostStatus::Duplicate}});
+  // Written out rather than built as a JSON object: the answering thread formats a commit's worth
+  // of these in turn, and every answer after this one waits for it. The same bytes as json's dump.
+  const auto flag = [](bool b) { return b ? "true" : "false"; };
+  res.status = 200;
+  res.body = "{\"best\":" + std::to_string(r.best) + ",\"duplicate\":" + flag(r.status == PostStatus::Duplicate) +
+             ",\"improved\":" + flag(r.improved) + "}";
 }
 
 }  // namespace
