@@ -223,10 +223,18 @@ HttpServer::HttpServer(Api& api, const Config& config)
     : api_(api),
       config_(config),
       connections_(config.maxConnections, config.maxConnectionsPerAddress),
+      ioc_(1),
       acceptorStrand_(asio::make_strand(ioc_)),
       acceptor_(acceptorStrand_),
       retryTimer_(acceptorStrand_),
-      handlers_(size_t(std::max(1, config.threads))) {}
+      handlers_(size_t(std::max(1, config.threads))) {
+  for (int i = 1; i < std::max(1, config.ioThreads); ++i) moreLoops_.push_back(std::make_unique<asio::io_context>(1));
+}
+
+asio::io_context& HttpServer::nextLoop() {
+  const size_t at = nextLoop_++ % (moreLoops_.size() + 1);
+  return at == 0 ? ioc_ : *moreLoops_[at - 1];
+}
 
 HttpServer::~HttpServer() = default;
 
@@ -251,7 +259,7 @@ int HttpServer::listen(const std::string& address, int port, std::string& error)
 }
 
 void HttpServer::accept() {
-  acceptor_.async_accept(asio::make_strand(ioc_), [this](beast::error_code ec, tcp::socket socket) {
+  acceptor_.async_accept(asio::make_strand(nextLoop()), [this](beast::error_code ec, tcp::socket socket) {
     if (!acceptor_.is_open()) return;
     if (ec) {
       // Out of file descriptors, most likely: wait a moment rather than spin.
@@ -340,14 +348,17 @@ std::shared_ptr<void> HttpServer::unanswered() {
 }
 
 void HttpServer::run() {
-  auto work = asio::make_work_guard(ioc_);
+  std::vector<asio::io_context*> loops{&ioc_};
+  for (auto& l : moreLoops_) loops.push_back(l.get());
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  for (asio::io_context* l : loops) work.push_back(asio::make_work_guard(*l));
   asio::dispatch(acceptorStrand_, [this] { accept(); });
   std::vector<std::thread> pool;
-  for (int i = 0; i < std::max(1, config_.ioThreads); ++i) {
-    pool.emplace_back([this] {
+  for (asio::io_context* l : loops) {
+    pool.emplace_back([this, l] {
       for (;;) {
         try {
-          ioc_.run();
+          l->run();
           return;
         } catch (const std::exception& e) {
           logLine({{"event", "internal_error"}, {"message", e.what()}});
@@ -379,8 +390,8 @@ void HttpServer::run() {
     std::unique_lock answers(answersMutex_);
     allAnswered_.wait(answers, [&] { return unanswered_ == 0; });
   }
-  work.reset();
-  ioc_.stop();
+  work.clear();
+  for (asio::io_context* l : loops) l->stop();
   for (auto& t : pool) t.join();
 }
 

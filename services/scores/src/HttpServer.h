@@ -5,12 +5,13 @@
 // within deadlines; the header block is bounded in bytes and fields, the body (with a length or
 // chunked) by --max-body as it arrives; connections are capped in all and per client address.
 //
-// Two sets of threads: a few I/O threads carry every connection's bytes and timers, and the
-// handlers (which wait on the database's reads) run on a pool of their own, each answer going back
-// through its connection's strand. So a store that is slow to commit or to read holds up only the
+// Two sets of threads: a few I/O threads, each with an event loop of its own, carry the bytes and
+// timers of the connections given to them in turn, and the handlers (which wait on the database's
+// reads) run on a pool of their own, each answer going back through its connection's strand. So a store that is slow to commit or to read holds up only the
 // requests that wait for it, never the connections that share an I/O thread with them. A post of a
-// score holds its handler only until it is handed to the store's writer, which answers it once its
-// commit is durable: how many posts one commit carries does not depend on the pool's size.
+// score by a player whose token is known needs no read, so it goes from its I/O thread straight
+// to the store's writer, which answers it once its commit is durable: how many posts one commit
+// carries does not depend on the pool's size.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Api.h"
 #include "Config.h"
@@ -72,7 +74,14 @@ class HttpServer {
   std::condition_variable allAnswered_;
   long unanswered_ = 0;  // requests taken and not yet answered (see unanswered())
 
-  boost::asio::io_context ioc_;  // after everything its pending handlers (the sessions) use
+  // One event loop per I/O thread, each connection on one of them (the first also accepts): a
+  // loop that several threads share wakes one after another for every answer handed in, and the
+  // wake-ups, not the bytes, were most of a post's way through the front.
+  boost::asio::io_context& nextLoop();
+  // After everything their pending handlers (the sessions) use.
+  boost::asio::io_context ioc_;
+  std::vector<std::unique_ptr<boost::asio::io_context>> moreLoops_;  // the other I/O threads'
+  size_t nextLoop_ = 0;  // on the acceptor's strand only
   boost::asio::strand<boost::asio::io_context::executor_type> acceptorStrand_;
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::steady_timer retryTimer_;
