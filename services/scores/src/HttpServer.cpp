@@ -41,7 +41,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(HttpServer& server, tcp::socket socket, std::string address)
       : server_(server), stream_(std::move(socket)), address_(std::move(address)) {}
-  ~Session() { server_.forget(this, address_); }
+  ~Session() { server_.forget(this, counted_ ? address_ : std::string()); }
 
   void start() { readHeader(); }
 
@@ -171,6 +171,14 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     response_.body() = std::move(res.body);
     response_.keep_alive(keepAlive && !stopping_);
     response_.prepare_payload();
+    // The last answer of a connection that served its share of requests: its client, once
+    // answered, connects again at once, often before this thread has closed the socket (and the
+    // clients of a busy I/O thread all come to their share together), so the connection gives back
+    // its place under the caps now rather than refuse its own client's next connection.
+    if (served_ >= kMaxRequestsPerConnection && !lingerAfterAnswer_ && counted_) {
+      counted_ = false;
+      server_.connections_.release(address_);
+    }
     writing_ = true;
     stream_.expires_after(stopping_ ? kStopGrace : seconds(server_.config_.bodyTimeout));
     http::async_write(stream_, response_, beast::bind_front_handler(&Session::onWritten, shared_from_this()));
@@ -217,6 +225,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   size_t drained_ = 0;
   int served_ = 0;
   bool writing_ = false, handling_ = false, stopping_ = false, closed_ = false, lingerAfterAnswer_ = false;
+  bool counted_ = true;  // still holds its place under the connection caps
 };
 
 HttpServer::HttpServer(Api& api, const Config& config)
@@ -314,7 +323,7 @@ void HttpServer::refuseConnection(tcp::socket& socket) {
 }
 
 void HttpServer::forget(Session* session, const std::string& address) {
-  connections_.release(address);
+  if (!address.empty()) connections_.release(address);
   std::lock_guard lock(mutex_);
   sessions_.erase(session);
   changed_.notify_all();

@@ -53,6 +53,7 @@ class HttpServer {
   void accept();
   void admit(boost::asio::ip::tcp::socket socket);
   void refuseConnection(boost::asio::ip::tcp::socket& socket);
+  // A session has ended; `address` is empty when it gave back its place under the caps already.
   void forget(Session* session, const std::string& address);
   // On a handler thread: answers one request through `answer`, whatever the handler throws (a
   // post of a score later, from the store's writer).

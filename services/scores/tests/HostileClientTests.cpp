@@ -87,6 +87,18 @@ TEST_F(HostileClients, ConnectionsAreCappedPerAddressAndInAll) {
   EXPECT_EQ(status, "HTTP/1.1 200 OK") << "places freed by closed connections";
 }
 
+// The service closes a connection after its share of requests (1000); the client's next
+// connection must not be refused because the old one still held the address's only place.
+TEST_F(HostileClients, AClientAtItsCapGoesOnPastItsConnectionsShare) {
+  auto svc = start({"--max-connections-per-address", "1"});
+  auto c = svc->client();
+  c->set_keep_alive(true);
+  Player p = registerPlayer(*c, "Steady");
+  ASSERT_TRUE(p.id);
+  for (int k = 1; k <= 1100; ++k)
+    ASSERT_EQ(postScore(*c, p, 5 * k, "steady-" + std::to_string(k)).status, 200) << "post " << k;
+}
+
 // A chunked body has no length to refuse up front: it is counted as it arrives and refused as
 // soon as it passes --max-body, long before the client is done sending.
 TEST_F(HostileClients, ChunkedBodyPastTheLimitIsRefusedAsItArrives) {
