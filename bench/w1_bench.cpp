@@ -14,6 +14,14 @@
 #include <memory>
 #include <string>
 
+// Under callgrind (--collect-atstart=no), only the measured frames are counted.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define EW_COLLECT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define EW_COLLECT_TOGGLE() ((void)0)
+#endif
+
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -157,7 +165,9 @@ int main(int argc, char** argv) {
   counter.steps = 0;
   const double physicsBefore = physics->stepSeconds();
   const auto start = std::chrono::steady_clock::now();
+  EW_COLLECT_TOGGLE();
   engine->runFrames(kMeasuredFrames);
+  EW_COLLECT_TOGGLE();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   rusage usage{};

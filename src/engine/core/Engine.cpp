@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/prefs/PrefSaver.h"
 #include "engine/prefs/PrefStore.h"
 
 namespace ew {
@@ -23,7 +24,30 @@ Engine::~Engine() {
   flushDestroyed();
   routines_.clear();
   while (!owned_.empty()) owned_.pop_back();  // a system's destructor may still ask for another
+  prefSaver_.reset();  // finishes a save under way
   if (prefs_) prefs_->saveIfDirty();
+}
+
+void Engine::setPrefs(PrefStore* prefs) {
+  prefSaver_.reset();  // its thread writes the store it was made for
+  prefs_ = prefs;
+}
+
+void Engine::flushPrefSaves() {
+  if (prefSaver_) prefSaver_->flush();
+}
+
+// A frame never waits for the disk: a store kept in a file is written by the saver's thread. A
+// store in memory has nothing to wait for, and a read-only one nothing to write.
+void Engine::savePrefsInBackground() {
+  if (!prefs_ || !prefs_->dirty()) return;
+  if (prefs_->path().empty()) {
+    prefs_->save();
+    return;
+  }
+  if (prefs_->readOnly()) return;
+  if (!prefSaver_) prefSaver_ = std::make_unique<PrefSaver>([store = prefs_] { store->saveIfDirty(); });
+  prefSaver_->request();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -82,7 +106,7 @@ void Engine::runFrame() {
   phase("end");
   flushDestroyed();
   applyPendingSwitch();
-  if (prefs_) prefs_->saveIfDirty();
+  savePrefsInBackground();
 }
 
 void Engine::runFixedSteps() {

@@ -18,6 +18,7 @@
 namespace ew {
 
 class PrefStore;
+class PrefSaver;
 
 // Where a system runs among the others: within each of its hooks (beginFrame, afterFixedUpdate,
 // afterGui) the engine calls the systems in this order, whatever order they were made in.
@@ -173,8 +174,12 @@ class Engine {
       if (auto* t = typeCast<T>(s)) return t;
     return nullptr;
   }
-  void setPrefs(PrefStore* prefs) { prefs_ = prefs; }
+  // The store saved at the end of every frame that changed it, in the background (PrefSaver);
+  // it must outlive the engine or the next setPrefs.
+  void setPrefs(PrefStore* prefs);
   PrefStore* prefs() const { return prefs_; }
+  // Waits until the background saves asked for so far are on disk.
+  void flushPrefSaves();
 
   // Hooks for tests: called at the named points of each frame.
   std::function<void(const char* phase)> phaseObserver;
@@ -209,6 +214,7 @@ class Engine {
   void resumeRoutine(RoutineSlot& slot);
   void flushDestroyed();
   void applyPendingSwitch();
+  void savePrefsInBackground();
   void switchTo(int buildIndex);
   void unloadActive();
 
@@ -274,6 +280,7 @@ class Engine {
   std::vector<System*> systems_;  // in phase order
   std::vector<std::unique_ptr<System>> owned_;
   PrefStore* prefs_ = nullptr;
+  std::unique_ptr<PrefSaver> prefSaver_;  // made with the first change to save
   MainThreadQueue posted_;
 };
 

@@ -1,5 +1,5 @@
-// The real game killed with SIGKILL at random moments while it saves its store every frame: the
-// store always reads as one complete state, and the next start clears what the kill left behind.
+// The real game killed with SIGKILL at random moments while its store changes, and is saved, every
+// frame: the store always reads as one complete state, and the next start clears what the kill left behind.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "engine/prefs/PrefStore.h"
-#include "state/Settings.h"
 
 extern char** environ;
 
@@ -67,22 +66,23 @@ pid_t startGame(const std::vector<std::string>& args) {
   return pid;
 }
 
-// What is wrong with the store file as found after a kill; empty when it is one complete state.
-std::string checkStore(const fs::path& file) {
+nlohmann::json valuesOf(const fs::path& file) {
   const auto doc = nlohmann::json::parse(readFile(file), nullptr, false);
-  if (doc.is_discarded()) return "the store is not whole JSON";
-  if (doc.value("format", 0) != 1 || !doc.contains("values") || !doc["values"].is_object()) return "the store has no format 1 values";
-  const nlohmann::json& v = doc["values"];
+  if (doc.is_discarded() || doc.value("format", 0) != 1 || !doc.contains("values") || !doc["values"].is_object()) return nullptr;
+  return doc["values"];
+}
+
+// What is wrong with the store file as found after a kill; empty when it is one complete state:
+// every seeded key as it was, and no key that a whole run of the game (`whole`) does not write.
+std::string checkStore(const fs::path& file, const nlohmann::json& whole) {
+  const nlohmann::json v = valuesOf(file);
+  if (v.is_null()) return "the store is not whole format 1 JSON";
   for (int i = 0; i < kFillKeys; ++i)
     if (!v.contains(fillKey(i)) || v[fillKey(i)] != i * 7) return "the store lost " + fillKey(i);
   const std::set<int> toggleStates{0, 1, 10};
   if (v.contains("enemyactivez") && !toggleStates.count(v["enemyactivez"].get<int>())) return "the view toggle holds a value never written";
-  // Beside the fill keys: the view toggle, one key of the game's own and the options' defaults.
-  ew::PrefStore options;
-  emberwing::Settings::writeDefaultsOnce(options);
-  std::size_t optionKeys = 0;
-  for (const auto& [key, value] : options.all()) optionKeys += v.contains(key) ? 1 : 0;
-  if (v.size() > std::size_t(kFillKeys) + 2 + optionKeys) return "the store holds keys never written";
+  for (const auto& [key, value] : v.items())
+    if (!whole.contains(key)) return "the store holds " + key + ", a key never written";
   return {};
 }
 
@@ -113,8 +113,21 @@ class CrashInjection : public testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  std::vector<std::string> gameArgs(const std::string& frames) const {
-    return {"--headless", "--scene", "GamePlay", "--autopilot", "--frames", frames, "--input", script_.string(), "--prefs", store_.string()};
+  std::vector<std::string> gameArgs(const std::string& frames, const fs::path& store) const {
+    return {"--headless", "--scene", "GamePlay", "--autopilot", "--frames", frames, "--input", script_.string(), "--prefs", store.string()};
+  }
+  std::vector<std::string> gameArgs(const std::string& frames) const { return gameArgs(frames, store_); }
+  // The values a run left alone writes from the same seeded store. Saves run beside the frames,
+  // so a killed run may have got as far as the race's finish and its pay: 20,000 frames is far
+  // past what a run does in the moments before its kill.
+  nlohmann::json wholeRunValues() const {
+    const fs::path whole = dir_ / "whole";
+    fs::create_directories(whole);
+    fs::copy_file(store_, whole / "prefs.json");
+    const pid_t game = startGame(gameArgs("20000", whole / "prefs.json"));
+    int status = 0;
+    if (game <= 0 || ::waitpid(game, &status, 0) != game || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return nullptr;
+    return valuesOf(whole / "prefs.json");
   }
   fs::path dir_, store_, script_;
 };
@@ -124,6 +137,8 @@ TEST_F(CrashInjection, KilledDuringPerFrameSavesTheStoreIsAlwaysWhole) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> afterFirstSaveUs(0, 40000);
+  const nlohmann::json whole = wholeRunValues();
+  ASSERT_FALSE(whole.is_null()) << "a run left alone did not end with a whole store";
 
   int midWrite = 0;
   for (int round = 0; round < kKills; ++round) {
@@ -143,7 +158,7 @@ TEST_F(CrashInjection, KilledDuringPerFrameSavesTheStoreIsAlwaysWhole) {
     ASSERT_TRUE(saving) << "waited " << kFirstSaveBound.count() << " s for the game's first save; it never saved";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the game ended before the kill";
 
-    ASSERT_EQ(checkStore(store_), "");
+    ASSERT_EQ(checkStore(store_, whole), "");
     // The kill may leave the one temporary file it was writing; the start before it cleared older ones.
     const std::size_t temporaries = temporariesIn(dir_).size();
     ASSERT_LE(temporaries, 1u);
@@ -157,7 +172,7 @@ TEST_F(CrashInjection, KilledDuringPerFrameSavesTheStoreIsAlwaysWhole) {
   int status = 0;
   ASSERT_EQ(::waitpid(last, &status, 0), last);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(checkStore(store_), "");
+  EXPECT_EQ(checkStore(store_, whole), "");
   EXPECT_TRUE(temporariesIn(dir_).empty());
   const std::string log = readFile(dir_ / "emberwing.log");
   EXPECT_EQ(log.find("corrupt"), std::string::npos) << log.substr(0, 2000);

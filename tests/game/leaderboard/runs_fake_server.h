@@ -5,6 +5,8 @@
 // run once (a 503 after storing it), or answer a level route with any status and body.
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -58,6 +60,11 @@ class RunsFakeServer {
   // --- what the test reads
   std::vector<Run> runs() { return with([&] { return runs_; }); }
   int runPosts() { return with([&] { return runPosts_; }); }  // POSTs of runs answered, refused or lost
+  // Waits, up to `bound`, until `count` runs are stored; false when they were not.
+  bool waitForRuns(size_t count, std::chrono::milliseconds bound) {
+    std::unique_lock lock(mutex_);
+    return stored_.wait_for(lock, bound, [&] { return runs_.size() >= count; });
+  }
   std::vector<std::string> requests() { return with([&] { return requests_; }); }
 
  private:
@@ -96,7 +103,10 @@ class RunsFakeServer {
       }
       const std::string postId = in.value("post_id", "");
       const bool seen = !postIds_.insert({id, postId}).second;
-      if (!seen) runs_.push_back({id, postId, in["record"].get<std::string>()});
+      if (!seen) {
+        runs_.push_back({id, postId, in["record"].get<std::string>()});
+        stored_.notify_all();
+      }
       if (loseNextRunReply_) {  // stored, and the answer lost on the way
         loseNextRunReply_ = false;
         res.status = 503;
@@ -135,6 +145,7 @@ class RunsFakeServer {
   int port_ = 0;
   std::thread thread_;
   std::mutex mutex_;
+  std::condition_variable stored_;  // a run stored
   bool down_ = false, refuseRuns_ = false, loseNextRunReply_ = false;
   int runPosts_ = 0;
   std::map<long long, std::string> tokens_;

@@ -73,12 +73,13 @@ TEST_F(BestRunPostThreads, ANewBestIsPostedOnceAsTheRecordKept) {
   ASSERT_TRUE(runUntil([&] { return timer->times().finished; }, 60 * 200)) << timer->dump().dump();
   ASSERT_TRUE(timer->times().newBest) << "the first race of a layout and dragon is its best";
   // The record is written on the best times' worker and handed to the board after it. Headless
-  // frames outrun the disk, and the completion points of two game seconds later would reach the
-  // board first, whose refresh this fake answers as if the player were gone: the write is let
-  // finish here, as two seconds of a player's time would.
+  // frames outrun the disk and the network, and the completion points of two game seconds later
+  // would reach the board first, whose refresh this fake answers as if the player were gone: the
+  // write is let finish, and the post reach the service, before the game goes on, as two seconds
+  // of a player's time would.
   BestKeeper::of(*engine).finish();
   EXPECT_FALSE(timer->times().keeping);
-  ASSERT_TRUE(framesUntil([&] { return !service.runs().empty(); })) << "no run reached the service";
+  ASSERT_TRUE(service.waitForRuns(1, 60s)) << "no run reached the service";
   engine->runFrames(120);  // the dragon glides on; nothing more is sent
   const auto runs = service.runs();
   ASSERT_EQ(runs.size(), 1u);

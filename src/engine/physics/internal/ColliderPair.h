@@ -23,7 +23,6 @@ struct ColliderPair {
   static ColliderPair of(ColliderState* x, ColliderState* y, bool trigger) {
     return colliderBefore(y, x) ? ColliderPair{y, x, trigger} : ColliderPair{x, y, trigger};
   }
-  bool sameColliders(const ColliderPair& o) const { return a == o.a && b == o.b; }
 };
 
 inline bool pairBefore(const ColliderPair& x, const ColliderPair& y) {
@@ -42,12 +41,16 @@ struct KeyedPair {
   }
 };
 
-// Puts pairs in pairBefore's order.
-inline void sortPairs(std::vector<ColliderPair>& pairs, std::vector<KeyedPair>& scratch) {
-  scratch.clear();
-  for (const ColliderPair& p : pairs) scratch.push_back({p.a->objectId, p.a->serial, p.b->objectId, p.b->serial, p});
-  std::sort(scratch.begin(), scratch.end());
-  for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = scratch[i].pair;
+inline KeyedPair keyed(const ColliderPair& p) { return {p.a->objectId, p.a->serial, p.b->objectId, p.b->serial, p}; }
+inline bool sameKeys(const KeyedPair& x, const KeyedPair& y) {
+  return x.aSerial == y.aSerial && x.bSerial == y.bSerial;  // serials are unique
+}
+
+// The pairs with their keys, in pairBefore's order.
+inline void sortPairs(const std::vector<ColliderPair>& pairs, std::vector<KeyedPair>& sorted) {
+  sorted.clear();
+  for (const ColliderPair& p : pairs) sorted.push_back(keyed(p));
+  std::sort(sorted.begin(), sorted.end());
 }
 
 }  // namespace ew::physics

@@ -21,8 +21,8 @@ ColliderState* sideOf(const btCollisionObject* o, int childIndex) {
 
 }  // namespace
 
-void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<ColliderPair>& triggerPairs) {
-  solids_.clear();
+void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<KeyedPair>& triggerPairs) {
+  touches_.clear();
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -31,32 +31,36 @@ void ContactTracker::collect(btDispatcher& dispatcher, const std::vector<Collide
       ColliderState* s0 = sideOf(m->getBody0(), pt.m_index0);
       ColliderState* s1 = sideOf(m->getBody1(), pt.m_index1);
       if (!s0 || !s1 || s0 == s1 || pt.getDistance() > kSolidTouch) continue;
-      solids_.push_back(ColliderPair::of(s0, s1, false));
+      touches_.push_back(ColliderPair::of(s0, s1, false));
     }
   }
-  std::sort(solids_.begin(), solids_.end(), pairBefore);
-  solids_.erase(std::unique(solids_.begin(), solids_.end(), [](const ColliderPair& x, const ColliderPair& y) { return x.sameColliders(y); }), solids_.end());
+  sortPairs(touches_, solids_);
+  solids_.erase(std::unique(solids_.begin(), solids_.end(), sameKeys), solids_.end());
   now_.clear();
-  std::merge(solids_.begin(), solids_.end(), triggerPairs.begin(), triggerPairs.end(), std::back_inserter(now_), pairBefore);
+  std::merge(solids_.begin(), solids_.end(), triggerPairs.begin(), triggerPairs.end(), std::back_inserter(now_));
 }
 
 ContactEvent ContactTracker::eventFor(EventKind kind, const ColliderPair& p) {
   return ContactEvent{kind, p.a, p.b};
 }
 
-std::vector<ContactEvent> ContactTracker::update(btDispatcher& dispatcher, const std::vector<ColliderPair>& triggerPairs) {
+std::vector<ContactEvent> ContactTracker::update(btDispatcher& dispatcher, const std::vector<KeyedPair>& triggerPairs) {
   collect(dispatcher, triggerPairs);
-  // The pairs that ended and began; the colliders and objects their events will read are requested
-  // from memory all at once before any is read.
+  // The pairs that ended and began (each side's count of pairs follows); the colliders and objects
+  // their events will read are requested from memory all at once before any is read.
   ended_.clear();
   began_.clear();
   size_t i = 0, j = 0;
   while (i < tracked_.size() || j < now_.size()) {
-    if (j == now_.size() || (i < tracked_.size() && pairBefore(tracked_[i], now_[j]))) {
-      if (tracked_[i].trigger) ended_.push_back(tracked_[i]);
+    if (j == now_.size() || (i < tracked_.size() && tracked_[i] < now_[j])) {
+      const ColliderPair& p = tracked_[i].pair;
+      --p.a->pairs, --p.b->pairs;
+      if (p.trigger) ended_.push_back(p);
       ++i;
-    } else if (i == tracked_.size() || pairBefore(now_[j], tracked_[i])) {
-      began_.push_back(now_[j]);
+    } else if (i == tracked_.size() || now_[j] < tracked_[i]) {
+      const ColliderPair& p = now_[j].pair;
+      ++p.a->pairs, ++p.b->pairs;
+      began_.push_back(p);
       ++j;
     } else {
       ++i, ++j;
@@ -72,15 +76,14 @@ std::vector<ContactEvent> ContactTracker::update(btDispatcher& dispatcher, const
   events.reserve(ended_.size() + began_.size());
   for (const ColliderPair& p : ended_) events.push_back(eventFor(EventKind::TriggerExit, p));
   for (const ColliderPair& p : began_) events.push_back(eventFor(p.trigger ? EventKind::TriggerEnter : EventKind::CollisionBegin, p));
-  for (const ColliderPair& p : tracked_) --p.a->pairs, --p.b->pairs;
   tracked_.swap(now_);
-  for (const ColliderPair& p : tracked_) ++p.a->pairs, ++p.b->pairs;
   return events;
 }
 
 void ContactTracker::forget(ColliderState& c) {
   if (c.pairs == 0) return;
-  std::erase_if(tracked_, [&](const ColliderPair& p) {
+  std::erase_if(tracked_, [&](const KeyedPair& k) {
+    const ColliderPair& p = k.pair;
     if (p.a != &c && p.b != &c) return false;
     --p.a->pairs, --p.b->pairs;
     return true;
@@ -115,21 +118,21 @@ Hook hookFor(EventKind kind) {
   return {&Component::onTriggerEnter, Component::kTriggerEnterHook};
 }
 
-// Calls the hook on each live component of one side's receiver that has it, while the event still
-// holds: since any handler may change the world, the entries are looked up again after each call.
-void deliver(const ContactEvent& e, bool sideA, bool bodySide, Hook hook) {
-  if (!holds(e)) return;
+// Calls the hook on each live component of one side's receiver that has it; the event holds when
+// it is called. Since any handler may change the world, the event is checked again and the entries
+// looked up again after each call. Returns whether the event still holds.
+bool deliver(const ContactEvent& e, bool sideA, bool bodySide, Hook hook) {
   for (size_t i = 0;; ++i) {
     ColliderState* a = e.a;
     ColliderState* b = e.b;
     SceneObject* receiver = receiverOf(sideA ? *a : *b, bodySide);
-    if (!receiver || !receiver->mayHear(hook.kind)) return;
+    if (!receiver || !receiver->mayHear(hook.kind)) return true;
     const auto& comps = receiver->components();
-    if (i >= comps.size()) return;
+    if (i >= comps.size()) return true;
     Component* c = comps[i].get();
     if (!c->hears(hook.kind) || !liveNow(*c)) continue;
     (c->*hook.fn)(sideA ? *b->object : *a->object);
-    if (!holds(e)) return;
+    if (!holds(e)) return false;
   }
 }
 
@@ -145,10 +148,11 @@ void dispatchEvents(const std::vector<ContactEvent>& events) {
     const Hook hook = hookFor(e.kind);
     // A side's body hears only when it is another object than the collider's (most have none).
     // (A retired entry is still there to read, though what it points to may not be.)
-    deliver(e, true, false, hook);
-    if (e.a->body && holds(e) && receiverOf(*e.a, true)) deliver(e, true, true, hook);
-    deliver(e, false, false, hook);
-    if (e.b->body && holds(e) && receiverOf(*e.b, true)) deliver(e, false, true, hook);
+    if (!holds(e)) continue;
+    bool held = deliver(e, true, false, hook);
+    if (held && e.a->body && receiverOf(*e.a, true)) held = deliver(e, true, true, hook);
+    if (held) held = deliver(e, false, false, hook);
+    if (held && e.b->body && receiverOf(*e.b, true)) deliver(e, false, true, hook);
   }
 }
 

@@ -27,18 +27,20 @@ class ContactTracker {
   // Reads the solid pairs touching now from the dispatcher's manifolds, adds the trigger pairs
   // overlapping now (sorted), compares them with those of the previous step and returns the events
   // in the order they are sent.
-  std::vector<ContactEvent> update(btDispatcher& dispatcher, const std::vector<ColliderPair>& triggerPairs);
+  std::vector<ContactEvent> update(btDispatcher& dispatcher, const std::vector<KeyedPair>& triggerPairs);
   // Drops the pairs of a collider that leaves the world, without events.
   void forget(ColliderState& c);
   size_t size() const { return tracked_.size(); }
 
  private:
-  void collect(btDispatcher& dispatcher, const std::vector<ColliderPair>& triggerPairs);
+  void collect(btDispatcher& dispatcher, const std::vector<KeyedPair>& triggerPairs);
   static ContactEvent eventFor(EventKind kind, const ColliderPair& p);
 
-  std::vector<ColliderPair> tracked_;  // sorted; touching at the last step
-  std::vector<ColliderPair> solids_;   // scratch: solid pairs touching at this step
-  std::vector<ColliderPair> now_;      // scratch: all pairs touching at this step
+  // Pairs are kept with their sides' keys: comparing two reads no collider.
+  std::vector<KeyedPair> tracked_;     // sorted; touching at the last step
+  std::vector<ColliderPair> touches_;  // scratch: solid contacts at this step
+  std::vector<KeyedPair> solids_;      // scratch: solid pairs touching at this step
+  std::vector<KeyedPair> now_;         // scratch: all pairs touching at this step
   std::vector<ColliderPair> ended_;    // scratch: trigger pairs that stopped overlapping
   std::vector<ColliderPair> began_;    // scratch: pairs that started touching
 };

@@ -269,9 +269,10 @@ bool TriggerPass::touching(const btCollisionShape& a, const btTransform& ta, con
   return result.overlap;
 }
 
-const std::vector<ColliderPair>& TriggerPass::find(const StaticGrid& solids) {
+const std::vector<KeyedPair>& TriggerPass::find(const StaticGrid& solids) {
   pairs_.clear();
-  if (movingTriggers_ == 0 && staticTriggers_.size() == 0) return pairs_;
+  keyed_.clear();
+  if (movingTriggers_ == 0 && staticTriggers_.size() == 0) return keyed_;
   solids_ = &solids;
   refresh();
   sortAlongAxis();
@@ -285,7 +286,7 @@ const std::vector<ColliderPair>& TriggerPass::find(const StaticGrid& solids) {
     __builtin_prefetch(other->object);
   }
   sortPairs(pairs_, keyed_);
-  return pairs_;
+  return keyed_;
 }
 
 }  // namespace ew::physics

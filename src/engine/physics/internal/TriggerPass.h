@@ -34,8 +34,9 @@ class TriggerPass {
   void addMover(ColliderState& cs);
   void removeMover(ColliderState& cs);
 
-  // The overlapping pairs now, sorted. `solids` is Bullet's grid of static solids (items: colliders).
-  const std::vector<ColliderPair>& find(const StaticGrid& solids);
+  // The overlapping pairs now, sorted, with their keys. `solids` is Bullet's grid of static solids
+  // (items: colliders).
+  const std::vector<KeyedPair>& find(const StaticGrid& solids);
 
  private:
   struct Mover {
@@ -78,7 +79,7 @@ class TriggerPass {
   std::vector<Candidate> candidates_;                           // scratch: what a grid found
   std::vector<std::pair<ColliderState*, ColliderState*>> hits_;  // scratch: movers touching statics
   std::vector<ColliderPair> pairs_;
-  std::vector<KeyedPair> keyed_;  // scratch: pairs_ being sorted
+  std::vector<KeyedPair> keyed_;  // pairs_ in order, with their keys
 };
 
 // The world pose of a collider's shape now.
