@@ -17,9 +17,9 @@
 // the requests it has just answered come back and queue for the next batch, so a commit holds
 // what a round of clients sends in the time of one commit. (Holding a batch back for the clients
 // of the last one, for up to half a commit, made every post wait for the whole round's commit
-// and cost a third of the posts at 16 to 256 clients.) With several slots a writer takes an
-// equal part of what waits for each idle writer and wakes another for the rest, so their
-// statements run side by side while each waits for its commit.
+// and cost a quarter to a third of the posts at 16 to 256 clients.) With several slots a writer
+// takes an equal part of what waits for each idle writer and wakes another for the rest, so
+// their statements run side by side while each waits for its commit.
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
