@@ -16,11 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppSystems.h"
+#include "HeadlessGame.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/PrefStore.h"
 #include "race/BestTimes.h"
-#include "scenes/SceneList.h"
 #include "state/GameState.h"
 #include "state/Names.h"
 
@@ -88,16 +87,8 @@ int main(int argc, char** argv) {
     ew::PrefStore prefs(dir / "prefs.json");
     ew::Engine engine(std::make_unique<ew::FixedClock>(1.0 / 60.0));
     engine.setPrefs(&prefs);
-    Options options;
-    options.headless = true;
-    options.autopilot = true;
-    std::string error;
     int exitCode = 0;
-    if (!installSystems(engine, options, nullptr, error, exitCode)) {
-      std::fprintf(stderr, "finish_bench: %s\n", error.c_str());
-      return exitCode;
-    }
-    registerScenes(engine);
+    if (!bench::startHeadlessGame(engine, /*autopilot=*/true, "finish_bench", exitCode)) return exitCode;
     const BestTimes store(dir / BestTimes::kFolderName);
     const fs::path bestFile = store.fileFor(layoutOfLevel(level), 1);
     std::vector<double> walls;

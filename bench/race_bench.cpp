@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/AppSystems.h"
+#include "HeadlessGame.h"
 #include "app/autopilot/Autopilot.h"
 #include "course/CourseLayout.h"
 #include "engine/core/Engine.h"
@@ -30,7 +30,6 @@
 #include "race/EnemyBullets.h"
 #include "race/fireforward.h"
 #include "race/fireforwardplayer.h"
-#include "scenes/SceneList.h"
 #include "course/CourseInfo.h"
 #include "state/GameState.h"
 #include "state/Names.h"
@@ -147,16 +146,8 @@ int main(int argc, char** argv) {
   ew::PrefStore prefs;
   ew::Engine engine(std::make_unique<ew::FixedClock>(1.0 / 60.0));
   engine.setPrefs(&prefs);
-  Options options;
-  options.headless = true;
-  options.autopilot = true;
-  std::string error;
   int exitCode = 0;
-  if (!installSystems(engine, options, nullptr, error, exitCode)) {
-    std::fprintf(stderr, "race_bench: %s\n", error.c_str());
-    return exitCode;
-  }
-  registerScenes(engine);
+  if (!bench::startHeadlessGame(engine, /*autopilot=*/true, "race_bench", exitCode)) return exitCode;
 
   const int only = argc > 1 ? std::atoi(argv[1]) : 0;
   const int first = only > 0 ? only : 1, last = only > 0 ? only : LevelManager::kLayouts;

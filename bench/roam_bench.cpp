@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/AppSystems.h"
+#include "HeadlessGame.h"
 #include "app/autopilot/RandomPilot.h"
 #include "course/CourseGeometry.h"
 #include "course/CourseKeeper.h"
@@ -16,7 +16,6 @@
 #include "engine/prefs/PrefStore.h"
 #include "flight/FlightSystem.h"
 #include "level/LevelManager.h"
-#include "scenes/SceneList.h"
 #include "course/CourseInfo.h"
 #include "state/GameState.h"
 #include "state/Names.h"
@@ -27,15 +26,8 @@ int main(int argc, char** argv) {
   ew::PrefStore prefs;
   ew::Engine engine(std::make_unique<ew::FixedClock>(1.0 / 60.0));
   engine.setPrefs(&prefs);
-  Options options;
-  options.headless = true;
-  std::string error;
   int exitCode = 0;
-  if (!installSystems(engine, options, nullptr, error, exitCode)) {
-    std::fprintf(stderr, "roam_bench: %s\n", error.c_str());
-    return exitCode;
-  }
-  registerScenes(engine);
+  if (!bench::startHeadlessGame(engine, /*autopilot=*/false, "roam_bench", exitCode)) return exitCode;
 
   int escapes = 0;
   for (int k = 0; k < LevelManager::kLayouts; ++k) {

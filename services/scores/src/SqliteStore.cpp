@@ -222,6 +222,25 @@ class Statement {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
+// One read transaction over a scope's statements, so that they see one snapshot; ended however
+// the scope ends (a failed COMMIT of a read changes nothing).
+template <class Conn>
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(Conn& c) : c_(c) { c_.exec("BEGIN"); }
+  ~ReadSnapshot() {
+    try {
+      c_.exec("COMMIT");
+    } catch (const StoreError&) {
+    }
+  }
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+ private:
+  Conn& c_;
+};
+
 }  // namespace
 
 class SqliteStore::Connection {
@@ -543,16 +562,7 @@ std::vector<Entry> SqliteStore::top(int n) {
 std::optional<Standing> SqliteStore::standing(std::int64_t id, int neighbours) {
   Reader reader(*this);
   Connection& c = *reader;
-  c.exec("BEGIN");  // one snapshot for the rank and both neighbour lists
-  struct End {
-    Connection& c;
-    ~End() {
-      try {
-        c.exec("COMMIT");
-      } catch (const StoreError&) {
-      }
-    }
-  } end{c};
+  const ReadSnapshot snapshot(c);  // one snapshot for the rank and both neighbour lists
   Standing out;
   std::int64_t reached = 0;
   {
@@ -662,16 +672,7 @@ std::vector<LevelEntry> SqliteStore::levelTop(int level, int n) {
 std::optional<LevelEntry> SqliteStore::levelStanding(int level, std::int64_t playerId) {
   Reader reader(*this);
   Connection& c = *reader;
-  c.exec("BEGIN");  // one snapshot for the best and its rank
-  struct End {
-    Connection& c;
-    ~End() {
-      try {
-        c.exec("COMMIT");
-      } catch (const StoreError&) {
-      }
-    }
-  } end{c};
+  const ReadSnapshot snapshot(c);  // one snapshot for the best and its rank
   LevelEntry e;
   {
     Use s(c, kLevelBest);

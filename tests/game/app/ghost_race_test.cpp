@@ -37,10 +37,7 @@ namespace fs = std::filesystem;
 using test::Outcome;
 using test::lastJson;
 using test::run;
-
-fs::path bestFile(const fs::path& dir, int level, int dragon) {
-  return dir / "best" / ("layout" + std::to_string((level - 1) % 15 + 1) + "-dragon" + std::to_string(dragon) + ".run");
-}
+using test::keptBestFile;
 
 // An autopilot race of `level` with `dragon` on the preferences in `dir`; its state dump at the end.
 nlohmann::json race(const fs::path& dir, int level, int dragon, const std::string& extra = "") {
@@ -59,7 +56,7 @@ TEST(GhostRace, TheNextRaceOfTheLayoutFliesTheBestAsItsGhostAndThePanelSaysTheTi
   EXPECT_EQ(first["level"]["finish"]["difference"], "NEW BEST");
   EXPECT_TRUE(first["level"]["finish"]["raceGhost"].get<bool>());
   RaceRecord best;
-  ASSERT_EQ(RaceRecord::load(bestFile(dir, 2, 1), best), "");
+  ASSERT_EQ(RaceRecord::load(keptBestFile(dir, 2, 1), best), "");
 
   const nlohmann::json second = race(dir, 17, 1);  // level 17 flies layout 2 too; no boost: slower
   EXPECT_EQ(second["ghost"]["state"], "flying") << second.dump();
@@ -106,7 +103,7 @@ TEST(ThreadsGhostRace, TheScenesWorkerHandsThePathOverThroughTheMainThreadQueue)
   const nlohmann::json first = race(dir, 5, 2);
   ASSERT_TRUE(first["times"]["newBest"].get<bool>()) << first.dump();
   RaceRecord best;
-  ASSERT_EQ(RaceRecord::load(bestFile(dir, 5, 2), best), "");
+  ASSERT_EQ(RaceRecord::load(keptBestFile(dir, 5, 2), best), "");
 
   resetGameState();
   const fs::path savedBinary = GhostPathJob::gameBinary;
@@ -124,7 +121,7 @@ TEST(ThreadsGhostRace, TheScenesWorkerHandsThePathOverThroughTheMainThreadQueue)
     // The player flies dragon 4 against the record file of dragon 2's run, as a downloaded one.
     gameState.GuiManager.dragonlevel = 5;
     gameState.GuiManager.dragon = 4;
-    raceWithGhostFrom(5, bestFile(dir, 5, 2));
+    raceWithGhostFrom(5, keptBestFile(dir, 5, 2));
     engine.openScene(engine.buildIndexOf(scene::GamePlay));
     engine.runFrame();
     RaceGhost* ghost = engine.findFirst<RaceGhost>();
@@ -182,12 +179,12 @@ std::string flyAndVerify(const Flight& f, int index) {
   std::string problem;
   RaceRecord kept;
   if (r.code != 0 || !dump.contains("times") || !dump["times"]["finished"].get<bool>()) problem = "did not finish";
-  else if (std::string e = RaceRecord::load(bestFile(dir, f.level, f.dragon), kept); !e.empty()) problem = "kept no record: " + e;
+  else if (std::string e = RaceRecord::load(keptBestFile(dir, f.level, f.dragon), kept); !e.empty()) problem = "kept no record: " + e;
   else if (kept.header.frames != dump["times"]["frames"].get<int64_t>() || kept.header.timeMs != dump["times"]["timeMs"].get<int64_t>())
     problem = "the record claims another time than the race had";
   if (problem.empty()) {
     const fs::path pathFile = dir / "ghost.path";
-    const Outcome v = run("--verify " + bestFile(dir, f.level, f.dragon).string() + " --ghost-path " + pathFile.string());
+    const Outcome v = run("--verify " + keptBestFile(dir, f.level, f.dragon).string() + " --ghost-path " + pathFile.string());
     const nlohmann::json result = lastJson(v.out);
     GhostPath path;
     if (v.code != 0 || result["outcome"] != "verified") problem = "verify said " + result.dump();

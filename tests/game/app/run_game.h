@@ -60,4 +60,10 @@ inline nlohmann::json lastJson(const std::string& out) {
   return found;
 }
 
+// The best run a race on `level` with `dragon` leaves beside the store in `dir`, by the name the
+// game gives it on disk (fifteen layouts, repeated up the levels).
+inline std::filesystem::path keptBestFile(const std::filesystem::path& dir, int level, int dragon) {
+  return dir / "best" / ("layout" + std::to_string((level - 1) % 15 + 1) + "-dragon" + std::to_string(dragon) + ".run");
+}
+
 }  // namespace emberwing::test

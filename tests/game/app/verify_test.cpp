@@ -27,7 +27,7 @@ fs::path raceAndKeep(const fs::path& dir, int level, int dragon, nlohmann::json&
                         std::to_string(dragon) + " --prefs " + (dir / "prefs.json").string() + " " + extra);
   EXPECT_EQ(r.code, 0) << r.out.substr(0, 2000);
   dump = lastJson(r.out);
-  return dir / "best" / ("layout" + std::to_string((level - 1) % 15 + 1) + "-dragon" + std::to_string(dragon) + ".run");
+  return test::keptBestFile(dir, level, dragon);
 }
 
 // Level, dragon and the player's tilt sensitivity (per cent).

@@ -23,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/fresh_state.h"
+#include "game/frames_until.h"
 #include "leaderboard/HttpTransport.h"
 #include "leaderboard/Leaderboard.h"
 #include "leaderboard/LeaderboardPanel.h"
@@ -98,12 +99,7 @@ struct LevelTabThreads : ::testing::Test {
   }
   template <class Pred>
   bool frames(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      engine.runFrame();
-      if (done()) return true;
-      std::this_thread::sleep_for(1ms);
-    }
+    if (test::framesUntil(engine, done, 60s, 1ms)) return true;
     ADD_FAILURE() << "timed out after 60 s waiting for the leaderboard client's results to reach the panel";
     return false;
   }

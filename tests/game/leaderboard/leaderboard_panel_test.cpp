@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
+#include "game/frames_until.h"
 #include "leaderboard/Leaderboard.h"
 #include "leaderboard/LeaderboardPanel.h"
 #include "leaderboard/NameField.h"
@@ -51,12 +52,7 @@ struct LeaderboardPanelThreads : ::testing::Test {
   // worker thread may be slow to get the processor on a busy machine, under a sanitizer.
   template <class Pred>
   bool frames(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      engine.runFrame();
-      if (done()) return true;
-      std::this_thread::sleep_for(1ms);
-    }
+    if (test::framesUntil(engine, done, 60s, 1ms)) return true;
     ADD_FAILURE() << "timed out after 60 s waiting for the leaderboard client's results to reach the panel";
     return false;
   }

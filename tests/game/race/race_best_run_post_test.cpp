@@ -13,6 +13,7 @@
 
 #include "app/autopilot/Autopilot.h"
 #include "game/e2e_harness.h"
+#include "game/frames_until.h"
 #include "game/leaderboard/runs_fake_server.h"
 #include "leaderboard/HttpTransport.h"
 #include "leaderboard/Leaderboard.h"
@@ -49,12 +50,7 @@ class BestRunPostThreads : public test::HeadlessGame {
   // Runs frames until `done`, 60 s of wall time at most (the client's worker delivers meanwhile).
   template <class Pred>
   bool framesUntil(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      engine->runFrame();
-      if (done()) return true;
-    }
-    return false;
+    return test::framesUntil(*engine, done, 60s);
   }
 
   fs::path dir = fs::temp_directory_path() / ("emberwing-bestpost-" + std::to_string(::getpid()));

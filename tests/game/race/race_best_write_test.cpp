@@ -17,6 +17,7 @@
 
 #include "app/autopilot/Autopilot.h"
 #include "game/e2e_harness.h"
+#include "game/frames_until.h"
 #include "level/LevelManager.h"
 #include "presentation/RaceGhost.h"
 #include "race/BestKeeper.h"
@@ -97,12 +98,7 @@ class ThreadsBestWrite : public test::HeadlessGame {
   }
   template <class Pred>
   bool framesUntil(Pred done) {
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      engine->runFrame();
-      if (done()) return true;
-    }
-    return false;
+    return test::framesUntil(*engine, done, 120s);
   }
   nlohmann::json finishTexts() const { return engine->findFirst<LevelManager>()->dump()["finish"]; }
 
