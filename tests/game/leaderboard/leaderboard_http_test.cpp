@@ -13,6 +13,7 @@
 #include "leaderboard/HttpTransport.h"
 #include "leaderboard/LeaderboardClient.h"
 #include "leaderboard_hostile_server.h"
+#include "main_queue.h"
 
 namespace emberwing::test {
 namespace {
@@ -133,25 +134,6 @@ TEST(LeaderboardHttpThreads, ADownloadIsReadToItsOwnBoundAndNoFurther) {
 
 // The whole client, as the game runs it: a hostile service leaves the board offline and the
 // game free to close whenever it likes.
-struct Main {
-  std::mutex mutex;
-  std::vector<std::function<void()>> calls;
-  LeaderboardClient::Poster poster() {
-    return [this](std::function<void()> fn) {
-      std::lock_guard lock(mutex);
-      calls.push_back(std::move(fn));
-    };
-  }
-  void drain() {
-    std::vector<std::function<void()>> now;
-    {
-      std::lock_guard lock(mutex);
-      now.swap(calls);
-    }
-    for (auto& fn : now) fn();
-  }
-};
-
 TEST(LeaderboardHttpThreads, TheClientShowsAnUnreadableBoardAsOffline) {
   struct Case {
     const char* what;
@@ -166,7 +148,7 @@ TEST(LeaderboardHttpThreads, TheClientShowsAnUnreadableBoardAsOffline) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     HostileServer server(c.mode, c.reply);
-    Main main;
+    test::MainQueue main;
     ew::LogCapture log;
     LeaderboardClient::Settings s;
     s.firstRetry = 10ms;
@@ -189,7 +171,7 @@ TEST(LeaderboardHttpThreads, TheClientShowsAnUnreadableBoardAsOffline) {
 
 TEST(LeaderboardHttpThreads, TheClientStopsAtOnceWhileAReplyIsStalled) {
   HostileServer server(Mode::Stall);
-  Main main;
+  test::MainQueue main;
   auto client = std::make_unique<LeaderboardClient>(LeaderboardClient::Settings{},
                                                     std::make_unique<HttpTransport>(server.url(), limits(60s)),
                                                     main.poster());
